@@ -1,0 +1,87 @@
+// The main menu loop and its dispatch.
+#include "app/menu_loop.h"
+
+#include <cctype>
+
+#include "config_editor/config_editor.h"
+#include "files/config_file.h"
+#include "key_tables/key_tables.h"
+#include "link/transfer.h"
+#include "options/option_editor.h"
+#include "platform/terminal.h"
+#include "shell/main_screen.h"
+#include "shell/screen.h"
+
+namespace qt77 {
+
+void StartUp(Session& s) {
+  s.side_panel_shown = SidePanel::Nothing;
+  ResetConfiguration(s);
+  ResetScreen(s);
+}
+
+namespace {
+MenuEntry SwitchPort(Session& s) {
+  s.port_number = s.port_number == 1 ? 2 : 1;
+  ShowPortStatus(s);
+  return MenuEntry::MenuKeyWait;
+}
+
+MenuEntry RunCommand(Session& s, char letter) {
+  switch (std::toupper(static_cast<unsigned char>(letter))) {
+    case 'C':
+      return EditConfiguration(s);
+    case 'M':
+      return EditMatrixTable(s);
+    case 'I':
+      return EditInputTable(s);
+    case 'O':
+      return EditOptions(s);
+    case 'U':
+      return UploadConfig(s);
+    case 'D':
+      return DownloadConfig(s);
+    case 'W':
+      return SaveConfigFile(s);
+    case 'R':
+      return LoadConfigFile(s);
+    case 'Q':
+      return MenuEntry::Exit;
+    default:
+      Beep(s);
+      return MenuEntry::MenuKeyWait;
+  }
+}
+
+void Exit(Session& s) {
+  SetColor(s, kLightGrey, kBlack);
+  s.screen.Clear();
+  s.screen.ShowCursor(false);
+  s.platform.terminal.Present(s.screen);
+}
+}  // namespace
+
+MenuEntry Dispatch(Session& s, std::string_view key) {
+  if (IsExtendedKey(key)) {
+    if (ScanCode(key) == kScanF2) return SwitchPort(s);
+    Beep(s);
+    return MenuEntry::MenuKeyWait;
+  }
+  if (key.size() != 1) return MenuEntry::MenuKeyWait;
+  return RunCommand(s, key[0]);
+}
+
+void RunMainMenu(Session& s) {
+  MenuEntry entry = MenuEntry::MenuFullRedraw;
+  while (entry != MenuEntry::Exit) {
+    if (entry == MenuEntry::MenuFullRedraw) DrawConfigTable(s);
+    if (entry != MenuEntry::MenuKeyWait) DrawMainMenu(s);
+    Locate(s, 8, 65);
+    s.screen.ShowCursor(true);
+    WaitKey(s);
+    entry = Dispatch(s, s.last_key);
+  }
+  Exit(s);
+}
+
+}  // namespace qt77

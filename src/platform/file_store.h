@@ -1,0 +1,37 @@
+// What the configuration file commands need of the file system: read a file
+// byte by byte, and write one so that the old file survives any failure.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace qt77 {
+
+class InputFile {
+ public:
+  virtual ~InputFile() = default;
+  static constexpr int kEnd = -1;
+  static constexpr int kError = -2;
+  virtual int ReadByte() = 0;  // 0..255, kEnd or kError
+};
+
+class OutputFile {
+ public:
+  // Destroying a file that was not closed abandons it: the old file stays.
+  virtual ~OutputFile() = default;
+  virtual bool WriteByte(uint8_t byte) = 0;
+  // Finishes the file (the new content replaces the old); false on error.
+  virtual bool Close() = 0;
+};
+
+class FileStore {
+ public:
+  virtual ~FileStore() = default;
+  // nullptr when the name is not an existing regular file that can be read.
+  virtual std::unique_ptr<InputFile> OpenRead(const std::string& name) = 0;
+  // nullptr when the file cannot be created.
+  virtual std::unique_ptr<OutputFile> OpenWrite(const std::string& name) = 0;
+};
+
+}  // namespace qt77

@@ -1,0 +1,341 @@
+// The ncursesw terminal backend and the signal handlers that restore the tty.
+#include "platform/ncurses_terminal.h"
+
+#include <curses.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <term.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstring>
+#include <cwchar>
+
+#include "platform/cp437.h"
+
+namespace qt77 {
+
+namespace {
+
+// State the signal handlers need; written before they are installed.
+struct SignalState {
+  struct termios saved {};
+  bool saved_valid = false;
+  char reset[256] = {};
+  size_t reset_length = 0;
+  int wake_pipe[2] = {-1, -1};
+  volatile sig_atomic_t termination = 0;
+};
+SignalState g_signals;  // async-signal-safe access needs a static
+
+void OnTerminate(int sig) {
+  g_signals.termination = sig;
+  if (g_signals.wake_pipe[1] >= 0) {
+    const char c = 1;
+    [[maybe_unused]] ssize_t n = write(g_signals.wake_pipe[1], &c, 1);
+  }
+}
+
+void OnCrash(int sig) {
+  if (g_signals.reset_length > 0) {
+    [[maybe_unused]] ssize_t n = write(STDOUT_FILENO, g_signals.reset, g_signals.reset_length);
+  }
+  if (g_signals.saved_valid) tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_signals.saved);
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+void AppendCapability(const char* name) {
+  char* cap = tigetstr(const_cast<char*>(name));
+  if (cap == nullptr || cap == reinterpret_cast<char*>(-1)) return;
+  const size_t n = std::strlen(cap);
+  if (g_signals.reset_length + n >= sizeof(g_signals.reset)) return;
+  std::memcpy(g_signals.reset + g_signals.reset_length, cap, n);
+  g_signals.reset_length += n;
+}
+
+void InstallHandlers() {
+  struct sigaction sa {};
+  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = OnTerminate;
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
+  sa.sa_handler = OnCrash;
+  sa.sa_flags = SA_RESETHAND;
+  for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGQUIT}) sigaction(sig, &sa, nullptr);
+}
+
+void RestoreHandlers() {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGQUIT}) {
+    signal(sig, SIG_DFL);
+  }
+}
+
+// CGA colour number to the curses colour number.
+constexpr short kCgaToCurses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                   COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+// Cursor keys and F2 in both families, for terminfo entries that lack one.
+struct KeyDefinition {
+  const char* sequence;
+  int code;
+};
+constexpr KeyDefinition kExtraKeys[] = {
+    {"\033[A", KEY_UP},     {"\033[B", KEY_DOWN},   {"\033[C", KEY_RIGHT}, {"\033[D", KEY_LEFT},
+    {"\033OA", KEY_UP},     {"\033OB", KEY_DOWN},   {"\033OC", KEY_RIGHT}, {"\033OD", KEY_LEFT},
+    {"\033OQ", KEY_F(2)},   {"\033[12~", KEY_F(2)}, {"\033[3~", KEY_DC},   {"\033OP", KEY_F(1)},
+    {"\033[11~", KEY_F(1)}, {"\033[H", KEY_HOME},   {"\033[F", KEY_END},   {"\033OH", KEY_HOME},
+    {"\033OF", KEY_END},
+};
+
+// Scan code characters of the extended keys ncurses names.
+char ScanCodeOf(int key) {
+  switch (key) {
+    case KEY_UP:
+      return 'H';
+    case KEY_DOWN:
+      return 'P';
+    case KEY_LEFT:
+      return 'K';
+    case KEY_RIGHT:
+      return 'M';
+    case KEY_DC:
+      return 'S';
+    case KEY_IC:
+      return 'R';
+    case KEY_HOME:
+      return 'G';
+    case KEY_END:
+      return 'O';
+    case KEY_PPAGE:
+      return 'I';
+    case KEY_NPAGE:
+      return 'Q';
+    case KEY_F(11):
+      return static_cast<char>(133);
+    case KEY_F(12):
+      return static_cast<char>(134);
+    default:
+      break;
+  }
+  if (key >= KEY_F(1) && key <= KEY_F(10)) return static_cast<char>(59 + key - KEY_F(1));
+  if (key >= KEY_F(13) && key <= KEY_F(22)) return static_cast<char>(84 + key - KEY_F(13));
+  return 0;
+}
+
+int UnicodeToCp437(wint_t ch) {
+  if (ch < 128) return static_cast<int>(ch);
+  for (int i = 128; i < 256; ++i) {
+    if (Cp437ToUnicode(static_cast<uint8_t>(i)) == static_cast<char32_t>(ch)) return i;
+  }
+  return -1;
+}
+
+// A keystroke from what wget_wch gave; empty for nothing we use.
+std::string Keystroke(int status, wint_t ch) {
+  if (status == KEY_CODE_YES) {
+    if (ch == KEY_BACKSPACE) return "\b";
+    if (ch == KEY_ENTER) return "\r";
+    const char scan = ScanCodeOf(static_cast<int>(ch));
+    if (scan == 0) return {};
+    return std::string{'\0', scan};
+  }
+  if (ch == 127 || ch == 8) return "\b";
+  if (ch == 10 || ch == 13) return "\r";
+  const int code = UnicodeToCp437(ch);
+  if (code <= 0) return {};
+  return std::string(1, static_cast<char>(code));
+}
+
+}  // namespace
+
+NcursesTerminal::NcursesTerminal() {
+  std::setlocale(LC_ALL, "");
+  utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  g_signals.saved_valid = tcgetattr(STDIN_FILENO, &g_signals.saved) == 0;
+  if (pipe(g_signals.wake_pipe) == 0) {
+    for (int fd : g_signals.wake_pipe) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+  }
+  initscr();
+  active_ = true;
+  raw();
+  noecho();
+  nonl();
+  keypad(stdscr, TRUE);
+  nodelay(stdscr, TRUE);
+  set_escdelay(25);
+  for (const KeyDefinition& k : kExtraKeys) {
+    if (key_defined(k.sequence) == 0) define_key(k.sequence, k.code);
+  }
+  if (has_colors()) {
+    start_color();
+    has_colour_ = COLOR_PAIRS >= 65;
+    sixteen_colours_ = COLORS >= 16 && COLOR_PAIRS >= 129;
+    const int foregrounds = sixteen_colours_ ? 16 : 8;
+    for (int fg = 0; has_colour_ && fg < foregrounds; ++fg) {
+      for (int bg = 0; bg < 8; ++bg) {
+        const short curses_fg = static_cast<short>(kCgaToCurses[fg & 7] + (fg & 8));
+        init_pair(static_cast<short>(fg * 8 + bg + 1), curses_fg, kCgaToCurses[bg]);
+      }
+    }
+  }
+  for (const char* cap : {"sgr0", "cnorm", "rmcup"}) AppendCapability(cap);
+  InstallHandlers();
+}
+
+NcursesTerminal::~NcursesTerminal() { Shutdown(); }
+
+void NcursesTerminal::Shutdown() {
+  if (!active_) return;
+  active_ = false;
+  curs_set(1);
+  endwin();
+  RestoreHandlers();
+  for (int& fd : g_signals.wake_pipe) {
+    if (fd >= 0) close(fd);
+    fd = -1;
+  }
+}
+
+int NcursesTerminal::Attributes(int fg, int bg) const {
+  if (!has_colour_) return bg != 0 ? A_REVERSE : (fg >= 8 ? A_BOLD : A_NORMAL);
+  if (sixteen_colours_) return COLOR_PAIR(fg * 8 + bg + 1);
+  return COLOR_PAIR((fg & 7) * 8 + bg + 1) | (fg >= 8 ? A_BOLD : A_NORMAL);
+}
+
+void NcursesTerminal::PaintCell(int row, int column, const Cell& cell) {
+  wchar_t text[2] = {0, 0};
+  if (utf8_) {
+    text[0] = static_cast<wchar_t>(Cp437ToUnicode(cell.ch));
+  } else {
+    text[0] = static_cast<wchar_t>(static_cast<unsigned char>(Cp437ToAscii(cell.ch)));
+  }
+  const int attrs = Attributes(cell.fg, cell.bg);
+  cchar_t cc;
+  setcchar(&cc, text, static_cast<attr_t>(attrs & ~A_COLOR), static_cast<short>(PAIR_NUMBER(attrs)),
+           nullptr);
+  mvadd_wch(row - 1, column - 1, &cc);
+}
+
+void NcursesTerminal::PaintBorder(int colour) {
+  border_shown_ = colour;
+  if (LINES <= kScreenRows && COLS <= kScreenColumns) return;
+  const int attrs = Attributes(kScreenRows > 0 ? 7 : 7, colour & 7);
+  attrset(attrs);
+  for (int r = 0; r < LINES; ++r) {
+    const int first = r < kScreenRows ? kScreenColumns : 0;
+    for (int c = first; c < COLS; ++c) mvaddch(r, c, ' ');
+  }
+  attrset(A_NORMAL);
+}
+
+bool NcursesTerminal::TooSmall() const { return LINES < kScreenRows || COLS < kScreenColumns; }
+
+void NcursesTerminal::ShowTooSmall() {
+  erase();
+  curs_set(0);
+  const std::string msg = "qt77-config needs a terminal of at least 80 columns by 25 rows;";
+  const std::string now = "this one is " + std::to_string(COLS) + " by " + std::to_string(LINES) +
+                          ". Please make it larger.";
+  mvaddnstr(0, 0, msg.c_str(), COLS);
+  mvaddnstr(1, 0, now.c_str(), COLS);
+  refresh();
+  full_redraw_ = true;
+}
+
+void NcursesTerminal::RedrawAll(const TextScreen& screen) {
+  erase();
+  for (int r = 1; r <= kScreenRows; ++r) {
+    for (int c = 1; c <= kScreenColumns; ++c) {
+      shown_[(r - 1) * kScreenColumns + (c - 1)] = screen.At(r, c);
+      PaintCell(r, c, screen.At(r, c));
+    }
+  }
+  PaintBorder(screen.Border());
+  full_redraw_ = false;
+}
+
+void NcursesTerminal::Present(const TextScreen& screen) {
+  last_screen_ = &screen;
+  if (!active_) return;
+  if (TooSmall()) return ShowTooSmall();
+  if (full_redraw_) {
+    RedrawAll(screen);
+  } else {
+    for (int r = 1; r <= kScreenRows; ++r) {
+      for (int c = 1; c <= kScreenColumns; ++c) {
+        Cell& seen = shown_[(r - 1) * kScreenColumns + (c - 1)];
+        if (seen == screen.At(r, c)) continue;
+        seen = screen.At(r, c);
+        PaintCell(r, c, seen);
+      }
+    }
+    if (border_shown_ != screen.Border()) PaintBorder(screen.Border());
+  }
+  const int row = std::min(std::max(screen.CursorRow(), 1), kScreenRows);
+  const int column = std::min(std::max(screen.CursorColumn(), 1), kScreenColumns);
+  move(row - 1, column - 1);
+  curs_set(screen.CursorShown() ? 1 : 0);
+  refresh();
+}
+
+void NcursesTerminal::CheckTermination() {
+  if (g_signals.termination != 0) throw TerminationRequested(g_signals.termination);
+}
+
+void NcursesTerminal::DrainInput() {
+  for (;;) {
+    wint_t ch = 0;
+    const int status = get_wch(&ch);
+    if (status == ERR) return;
+    if (status == KEY_CODE_YES && ch == KEY_RESIZE) {
+      full_redraw_ = true;
+      if (last_screen_ != nullptr) Present(*last_screen_);
+      continue;
+    }
+    if (TooSmall()) continue;  // keys typed at the size message are dropped
+    std::string key = Keystroke(status, ch);
+    if (!key.empty()) keys_.push_back(std::move(key));
+  }
+}
+
+void NcursesTerminal::WaitForInput() {
+  struct pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {g_signals.wake_pipe[0], POLLIN, 0}};
+  const int n = poll(fds, g_signals.wake_pipe[0] >= 0 ? 2 : 1, -1);
+  if (n < 0 && errno != EINTR) throw TerminationRequested(SIGHUP);
+  if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) throw TerminationRequested(SIGHUP);
+  if ((fds[1].revents & POLLIN) != 0) {
+    char drain[16];
+    while (read(g_signals.wake_pipe[0], drain, sizeof drain) > 0) {
+    }
+  }
+}
+
+std::string NcursesTerminal::ReadKey(const TextScreen& screen) {
+  Present(screen);
+  for (;;) {
+    CheckTermination();
+    DrainInput();
+    if (!keys_.empty()) break;
+    WaitForInput();
+  }
+  std::string key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+std::string NcursesTerminal::PollKey() {
+  CheckTermination();
+  DrainInput();
+  if (keys_.empty()) return {};
+  std::string key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+void NcursesTerminal::Beep() { beep(); }
+
+}  // namespace qt77

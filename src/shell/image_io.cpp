@@ -1,0 +1,18 @@
+// Placeholder until the image codec lands.
+#include "shell/image_io.h"
+
+#include "shell/status_box.h"
+
+namespace qt77 {
+
+void EncodeImage(Session& s) {
+  ShowCollectingNotice(s);
+  ClearStatusLines(s);
+}
+
+void DecodeImage(Session& s) {
+  ShowCollectingNotice(s);
+  ClearStatusLines(s);
+}
+
+}  // namespace qt77

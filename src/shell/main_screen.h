@@ -1,0 +1,28 @@
+// The main screen: the menu box with its frame, title, version and port
+// lines, and the configuration table on the side panel.
+#pragma once
+
+#include <string>
+
+#include "shell/session.h"
+
+namespace qt77 {
+
+inline constexpr const char* kProgramName = "qt77-config";
+inline constexpr const char* kProgramVersion = "4.20";
+
+void DrawMainMenu(Session& s);
+void DrawConfigTable(Session& s);
+void ClearSidePanel(Session& s);
+
+// A count in two cells: a blank and the digit below 10.
+std::string TwoCellCount(int value);
+// Row and column of the label and of the pin letter of pin slot 0..23.
+struct SlotPlace {
+  int row;
+  int label_column;
+  int letter_column;
+};
+SlotPlace SlotPlaceOf(int slot);
+
+}  // namespace qt77

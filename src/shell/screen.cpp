@@ -1,0 +1,151 @@
+// The screen and input toolkit.
+#include "shell/screen.h"
+
+#include <algorithm>
+
+#include "platform/terminal.h"
+
+namespace qt77 {
+
+bool IsExtendedKey(std::string_view key) { return key.size() == 2 && key[0] == '\0'; }
+
+char ScanCode(std::string_view key) { return IsExtendedKey(key) ? key[1] : '\0'; }
+
+char KeyChar(std::string_view key) { return key.size() == 1 ? key[0] : '\0'; }
+
+void SetColor(Session& s, int fg, int bg) { s.screen.SetColor(fg, bg); }
+
+void Locate(Session& s, int row, int column) { s.screen.Locate(row, column); }
+
+void Write(Session& s, std::string_view cp437) { s.screen.Write(cp437); }
+
+void WriteAt(Session& s, int row, int column, std::string_view cp437) {
+  s.screen.Locate(row, column);
+  s.screen.Write(cp437);
+}
+
+void SetBox(Session& s, int top, int left, int bottom, int right) {
+  s.box = {top, left, bottom, right};
+}
+
+void SetStatusBox(Session& s) { SetBox(s, 2, 60, 6, 79); }
+
+void Beep(Session& s) { s.platform.terminal.Beep(); }
+
+void ResetScreen(Session& s) {
+  SetColor(s, kLightGrey, kBlack);
+  s.screen.Clear();
+}
+
+namespace {
+void HorizontalLine(Session& s, int row, uint8_t left_corner, uint8_t right_corner) {
+  const Box& b = s.box;
+  Locate(s, row, b.left);
+  s.screen.WriteChar(left_corner);
+  for (int c = b.left + 1; c < b.right; ++c) s.screen.WriteChar(196);
+  s.screen.WriteChar(right_corner);
+}
+
+void VerticalEdge(Session& s, int column) {
+  for (int r = s.box.top + 1; r < s.box.bottom; ++r) {
+    Locate(s, r, column);
+    s.screen.WriteChar(179);
+  }
+}
+}  // namespace
+
+void DrawBox(Session& s) {
+  SetColor(s, kGreen, kBlack);
+  HorizontalLine(s, s.box.top, 218, 191);
+  VerticalEdge(s, s.box.right);
+  VerticalEdge(s, s.box.left);
+  HorizontalLine(s, s.box.bottom, 192, 217);
+}
+
+void ClearBox(Session& s) {
+  SetColor(s, kLightGrey, kBlack);
+  const std::string blanks(static_cast<size_t>(std::max(0, s.box.right - s.box.left + 1)), ' ');
+  for (int r = s.box.top; r <= s.box.bottom; ++r) WriteAt(s, r, s.box.left, blanks);
+}
+
+void WaitKey(Session& s) { s.last_key = s.platform.terminal.ReadKey(s.screen); }
+
+void FlushKeys(Session& s) {
+  while (!s.platform.terminal.PollKey().empty()) {
+  }
+  s.last_key.clear();
+}
+
+void ShowPortStatus(Session& s) {
+  const bool com1 = s.port_number == 1;
+  Locate(s, 2, 2);
+  s.screen.ShowCursor(false);
+  SetColor(s, kWhite, kBlack);
+  Write(s, com1 ? " << COM1 >>" : " << COM2 >>");
+  Locate(s, 3, 2);
+  SetColor(s, kLightBlue, kBlack);
+  Write(s, com1 ? "(F2 = COM2)" : "(F2 = COM1)");
+}
+
+namespace {
+bool Accepted(const EntryField& f, char ch) {
+  const auto code = static_cast<uint8_t>(ch);
+  return f.digits_only ? (code >= '0' && code <= '9') : code > 31;
+}
+
+// Reads keys until one ends the entry; leaves the ending key in last_key.
+void RunEntryKeys(Session& s, int row, int first, int last) {
+  for (;;) {
+    WaitKey(s);
+    if (IsExtendedKey(s.last_key)) {
+      s.last_key = std::string(1, s.last_key[1]);
+      if (s.field.arrows_exit && (s.last_key[0] == kScanUp || s.last_key[0] == kScanDown)) return;
+      continue;
+    }
+    const char ch = KeyChar(s.last_key);
+    if (ch == kEnter || ch == kEsc) return;
+    if (ch == kBackspace && s.screen.CursorColumn() > first) {
+      Locate(s, row, s.screen.CursorColumn() - 1);
+      continue;
+    }
+    if (!Accepted(s.field, ch)) continue;
+    s.screen.WriteChar(static_cast<uint8_t>(ch));
+    s.field.typed = true;
+    if (s.screen.CursorColumn() > last || s.screen.CursorRow() != row) Locate(s, row, last);
+  }
+}
+
+std::string FieldContent(const Session& s, int row, int first, int last) {
+  std::string text;
+  for (int c = first; c <= last; ++c) {
+    const uint8_t ch = s.screen.CharAt(row, c);
+    if (ch != ' ') text.push_back(static_cast<char>(ch));
+  }
+  return text;
+}
+}  // namespace
+
+void EditField(Session& s) {
+  s.field.typed = false;
+  const int row = s.screen.CursorRow();
+  const int first = s.screen.CursorColumn();
+  const int last = first + s.field.width - 1;
+  SetColor(s, kBlack, kLightGrey);
+  if (!s.field.keep_text) Write(s, std::string(static_cast<size_t>(s.field.width), ' '));
+  Locate(s, row, first);
+  s.screen.ShowCursor(true);
+  RunEntryKeys(s, row, first, last);
+  s.field.text = FieldContent(s, row, first, last);
+  SetColor(s, kYellow, kBlack);
+  Locate(s, row, first);
+  s.screen.ShowCursor(false);
+}
+
+std::string PadLeft(std::string_view text, int width) {
+  std::string out(text);
+  if (static_cast<int>(out.size()) < width)
+    out.insert(0, static_cast<size_t>(width) - out.size(), ' ');
+  return out;
+}
+
+}  // namespace qt77

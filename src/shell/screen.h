@@ -1,0 +1,58 @@
+// The screen and input toolkit: boxes, the key wait, the keyboard flush, the
+// port lines and the one-line entry field, over the Session's text screen.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "shell/session.h"
+
+namespace qt77 {
+
+inline constexpr char kEsc = 27;
+inline constexpr char kEnter = 13;
+inline constexpr char kBackspace = 8;
+
+// Scan code characters of the extended keys.
+inline constexpr char kScanUp = 'H';
+inline constexpr char kScanDown = 'P';
+inline constexpr char kScanLeft = 'K';
+inline constexpr char kScanRight = 'M';
+inline constexpr char kScanF2 = '<';
+inline constexpr char kScanDel = 'S';
+
+// Colours of the CGA palette the screens use.
+inline constexpr int kBlack = 0;
+inline constexpr int kBlue = 1;
+inline constexpr int kGreen = 2;
+inline constexpr int kLightGrey = 7;
+inline constexpr int kLightBlue = 9;
+inline constexpr int kYellow = 14;
+inline constexpr int kWhite = 15;
+
+bool IsExtendedKey(std::string_view key);
+// The scan code character of an extended key, 0 for any other key.
+char ScanCode(std::string_view key);
+// The character of a one-character key, 0 for an extended or empty key.
+char KeyChar(std::string_view key);
+
+void SetColor(Session& s, int fg, int bg);
+void Locate(Session& s, int row, int column);
+void Write(Session& s, std::string_view cp437);
+void WriteAt(Session& s, int row, int column, std::string_view cp437);
+void SetBox(Session& s, int top, int left, int bottom, int right);
+void SetStatusBox(Session& s);  // rows 2..6, columns 60..79
+void Beep(Session& s);
+
+void ResetScreen(Session& s);
+void DrawBox(Session& s);
+void ClearBox(Session& s);
+void WaitKey(Session& s);
+void FlushKeys(Session& s);
+void ShowPortStatus(Session& s);
+void EditField(Session& s);
+
+// The text right-aligned in `width` cells, padded on the left with blanks.
+std::string PadLeft(std::string_view text, int width);
+
+}  // namespace qt77

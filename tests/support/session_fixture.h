@@ -1,0 +1,55 @@
+// A Session over a scripted terminal, a fake clock, a fake serial port and
+// an in-memory file store, for screen tests.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/file_store.h"
+#include "platform/serial_port.h"
+#include "shell/session.h"
+#include "support/fake_clock.h"
+#include "support/scripted_terminal.h"
+
+namespace qt77::test {
+
+// A serial port with no device behind it: every open fails. Link tests
+// replace it with a scripted one.
+class NoSerialPort : public SerialPort {
+ public:
+  bool Open(const std::string&) override { return false; }
+  void Close() override {}
+  bool Write(std::string_view) override { return false; }
+  int Waiting() override { return -1; }
+  int ReadByte() override { return -1; }
+  bool WaitForByte(int) override { return false; }
+};
+
+// Files held in memory by name.
+class MemoryFileStore : public FileStore {
+ public:
+  std::map<std::string, std::string> files;
+  std::unique_ptr<InputFile> OpenRead(const std::string& name) override;
+  std::unique_ptr<OutputFile> OpenWrite(const std::string& name) override;
+};
+
+struct SessionFixture {
+  SessionFixture();
+  explicit SessionFixture(SerialPort& serial);
+
+  // Runs the main menu loop from start-up until the script ends or Q.
+  void RunMenu();
+  // Row r of the screen as text (80 characters).
+  std::string Row(int r) const { return session.screen.Row(r); }
+  std::string Text(int r, int first, int last) const { return session.screen.Text(r, first, last); }
+
+  ScriptedTerminal terminal;
+  FakeClock clock;
+  NoSerialPort no_serial;
+  MemoryFileStore files;
+  Session session;
+};
+
+}  // namespace qt77::test
