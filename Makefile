@@ -23,7 +23,7 @@ test: build
 	@./scripts/fuzz.sh
 
 bench: build
-	./$(BUILD)/qt77-bench
+	@for b in $(BUILD)/qt77-*-bench; do [ -x "$$b" ] && "$$b"; done; true
 
 demo: build
 	./scripts/demo.sh $(BUILD)

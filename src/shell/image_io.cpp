@@ -5,10 +5,13 @@
 
 namespace qt77 {
 
-void EncodeImage(Session& s) {
+bool EncodeImage(Session& s) {
   ShowCollectingNotice(s);
   ClearStatusLines(s);
+  return false;
 }
+
+void ShowMacroAreaFull(Session& s) { ClearStatusLines(s); }
 
 void DecodeImage(Session& s) {
   ShowCollectingNotice(s);

@@ -7,8 +7,13 @@
 namespace qt77 {
 
 // Rebuilds the working image's code and macro areas, with the collecting
-// notice; tells when macros had to be dropped.
-void EncodeImage(Session& s);
+// notice. Returns true when macro steps or whole macros did not fit the macro
+// area and were left out of the image.
+bool EncodeImage(Session& s);
+// " MACRO AREA FULL " and " (PRESS ANY KEY) " in the status box, a key, the
+// lines blanked: a save or download whose encoding dropped macros says so
+// before it ends.
+void ShowMacroAreaFull(Session& s);
 // Takes the received image over into the model, or shows the data error and
 // changes nothing.
 void DecodeImage(Session& s);

@@ -1,0 +1,100 @@
+// End-to-end harness: runs a real binary in a pseudo-terminal and reads what
+// it draws back through libvterm, a real terminal emulator, so tests see the
+// screen a user would see.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qt77::test {
+
+// Key sequences as an xterm sends them.
+namespace keyseq {
+inline constexpr std::string_view kUp = "\033[A", kDown = "\033[B", kRight = "\033[C",
+                                  kLeft = "\033[D", kF2 = "\033OQ", kDel = "\033[3~",
+                                  kEnter = "\r", kEsc = "\033", kBackspace = "\177";
+}
+
+struct ScreenCell {
+  char32_t ch = U' ';
+  int fg = 7;  // palette index 0..15 as the program chose it
+  int bg = 0;
+};
+
+struct PtyOptions {
+  int rows = 25;
+  int columns = 80;
+  std::vector<std::string> env;  // extra NAME=value entries (TERM and LANG are set)
+  std::string working_directory;  // empty: the current one
+};
+
+class PtyApp {
+ public:
+  PtyApp(std::vector<std::string> argv, PtyOptions options = {});
+  ~PtyApp();  // kills the program if it still runs
+  PtyApp(const PtyApp&) = delete;
+  PtyApp& operator=(const PtyApp&) = delete;
+
+  // Writes raw bytes to the program's terminal; then waits ~50 ms for output.
+  void Send(std::string_view bytes);
+  // Sends one key and waits until the program has drawn its answer
+  // (output goes quiet for `quiet_ms`).
+  void Key(std::string_view bytes, int quiet_ms = 60);
+  // Reads the program's output for up to `ms`; returns early never.
+  void Pump(int ms);
+  // Reads output until `done()` holds or `timeout_ms` passes.
+  bool WaitUntil(const std::function<bool()>& done, int timeout_ms = 5000);
+  // Waits until row `row` (1-based) contains `text` (UTF-8).
+  bool WaitForText(int row, std::string_view text, int timeout_ms = 5000);
+  // Waits until any row contains `text`.
+  bool WaitForTextAnywhere(std::string_view text, int timeout_ms = 5000);
+
+  // Row `row` (1-based) as UTF-8, every column, trailing blanks kept.
+  std::string Row(int row) const;
+  std::u32string RowCodepoints(int row) const;
+  ScreenCell Cell(int row, int column) const;  // 1-based
+  int CursorRow() const;     // 1-based
+  int CursorColumn() const;  // 1-based
+  bool CursorVisible() const;
+  // Every byte the program wrote so far.
+  size_t BytesReceived() const;
+  // Bytes received since the last call of this function.
+  size_t TakeBytesReceived();
+  int Beeps() const;
+
+  // Waits for the program to end; its exit status, 128 + signal when killed
+  // by one, or -1 on timeout.
+  int WaitExit(int timeout_ms = 5000);
+  bool Running();
+  pid_t pid() const;
+  void Resize(int rows, int columns);
+  // The whole screen as text, for failure messages.
+  std::string Dump() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// A scratch folder removed at the end of the test.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  const std::string& path() const { return path_; }
+  std::string File(std::string_view name) const { return path_ + "/" + std::string(name); }
+
+ private:
+  std::string path_;
+};
+
+std::string ReadWholeFile(const std::string& path);
+void WriteWholeFile(const std::string& path, std::string_view data);
+
+}  // namespace qt77::test
