@@ -1,0 +1,167 @@
+// The toolkit over a scripted terminal: boxes, the entry field, the key
+// flush, the status texts.
+#include <gtest/gtest.h>
+
+#include "shell/screen.h"
+#include "shell/status_box.h"
+#include "support/session_fixture.h"
+
+namespace qt77::test {
+namespace {
+
+struct Toolkit : ::testing::Test {
+  SessionFixture f;
+  Session& s = f.session;
+
+  // Runs EditField at (row, column) over the keys typed so far.
+  void Edit(int row, int column, int width, bool digits = false, bool keep = false,
+            bool arrows = false) {
+    s.field.width = width;
+    s.field.digits_only = digits;
+    s.field.keep_text = keep;
+    s.field.arrows_exit = arrows;
+    Locate(s, row, column);
+    EditField(s);
+  }
+};
+
+TEST_F(Toolkit, DrawBoxFramesAndClearBoxBlanksTheFrameToo) {
+  SetBox(s, 2, 60, 6, 79);
+  DrawBox(s);
+  EXPECT_EQ(f.Text(2, 60, 79), "\xDA" + std::string(18, '\xC4') + "\xBF");
+  EXPECT_EQ(f.Text(4, 60, 60), "\xB3");
+  EXPECT_EQ(f.Text(4, 79, 79), "\xB3");
+  EXPECT_EQ(f.Text(6, 60, 79), "\xC0" + std::string(18, '\xC4') + "\xD9");
+  EXPECT_EQ(s.screen.At(2, 60).fg, kGreen);
+  EXPECT_EQ(s.screen.Foreground(), kGreen);
+  ClearBox(s);
+  for (int r = 2; r <= 6; ++r) EXPECT_EQ(f.Text(r, 60, 79), std::string(20, ' '));
+  EXPECT_EQ(s.screen.Foreground(), kLightGrey);
+}
+
+TEST_F(Toolkit, BoxOfHeightTwoHasNoSides) {
+  SetBox(s, 10, 10, 11, 13);
+  DrawBox(s);
+  EXPECT_EQ(f.Text(10, 10, 13), "\xDA\xC4\xC4\xBF");
+  EXPECT_EQ(f.Text(11, 10, 13), "\xC0\xC4\xC4\xD9");
+}
+
+struct EntryCase {
+  const char* name;
+  std::vector<std::string> keys;
+  int width;
+  bool digits;
+  std::string text;
+  bool typed;
+  std::string last_key;
+};
+
+TEST_F(Toolkit, EditFieldCases) {
+  const EntryCase cases[] = {
+      {"width one replaces", {"a", "b", "c", "\r"}, 1, false, "c", true, "\r"},
+      {"backspace does not erase", {"1", "2", "3", "\b", "\r"}, 5, true, "123", true, "\r"},
+      {"backspace then overwrite", {"1", "2", "3", "\b", "4", "\r"}, 5, true, "124", true, "\r"},
+      {"backspace on first cell", {"\b", "\r"}, 5, false, "", false, "\r"},
+      {"blanks dropped", {"A", " ", "B", "\r"}, 5, false, "AB", true, "\r"},
+      {"digits only ignores others", {"x", " ", "-", "\r"}, 3, true, "", false, "\r"},
+      {"esc keeps the text", {"4", "\x1b"}, 3, true, "4", true, "\x1b"},
+      {"arrows ignored without exit", {kUp, kDown, "7", "\r"}, 3, true, "7", true, "\r"},
+  };
+  for (const EntryCase& c : cases) {
+    SessionFixture g;
+    for (const std::string& k : c.keys) g.terminal.Press(k);
+    Session& t = g.session;
+    t.field = {c.width, c.digits, false, false, "", false};
+    Locate(t, 21, 53);
+    EditField(t);
+    EXPECT_EQ(t.field.text, c.text) << c.name;
+    EXPECT_EQ(t.field.typed, c.typed) << c.name;
+    EXPECT_EQ(t.last_key, c.last_key) << c.name;
+    EXPECT_EQ(t.screen.CursorRow(), 21) << c.name;
+    EXPECT_EQ(t.screen.CursorColumn(), 53) << c.name;
+    EXPECT_FALSE(t.screen.CursorShown()) << c.name;
+    EXPECT_EQ(t.screen.Foreground(), kYellow) << c.name;
+  }
+}
+
+TEST_F(Toolkit, TypingPastTheWidthKeepsReplacingTheLastCell) {
+  f.terminal.Type("ABCDEFGHIJKLMNOPQRSTUVWXY\r");
+  Edit(21, 53, 22);
+  EXPECT_EQ(s.field.text, "ABCDEFGHIJKLMNOPQRSTUY");
+  EXPECT_EQ(s.screen.At(21, 74).bg, kLightGrey);
+  EXPECT_EQ(s.screen.CharAt(21, 75), ' ') << "nothing is written past the field";
+}
+
+TEST_F(Toolkit, FieldAtTheScreenEdgeDoesNotWrap) {
+  f.terminal.Type("12\r");
+  Edit(7, 80, 1, true);
+  EXPECT_EQ(s.field.text, "2");
+  EXPECT_EQ(s.screen.CharAt(8, 1), ' ');
+}
+
+TEST_F(Toolkit, ArrowsEndTheEntryAsSingleScanCharacters) {
+  f.terminal.Press(kUp);
+  Edit(7, 23, 2, true, true, true);
+  EXPECT_EQ(s.last_key, "H");
+  f.terminal.Press(kDown);
+  Edit(7, 23, 2, true, true, true);
+  EXPECT_EQ(s.last_key, "P");
+  f.terminal.Press(kF2);
+  f.terminal.Press(kEnterKey);
+  Edit(7, 23, 2, true, true, true);
+  EXPECT_EQ(s.last_key, "\r") << "other extended keys are ignored";
+}
+
+TEST_F(Toolkit, KeepTextStartsFromTheCellsShown) {
+  WriteAt(s, 7, 23, " 8");
+  f.terminal.Press(kEnterKey);
+  Edit(7, 23, 2, true, true);
+  EXPECT_EQ(s.field.text, "8");
+  EXPECT_FALSE(s.field.typed);
+}
+
+TEST_F(Toolkit, FlushKeysDiscardsWaitingKeysOnly) {
+  f.terminal.QueueTypeAhead("a");
+  f.terminal.QueueTypeAhead("b");
+  f.terminal.Type("c");
+  s.last_key = "z";
+  FlushKeys(s);
+  EXPECT_EQ(s.last_key, "");
+  WaitKey(s);
+  EXPECT_EQ(s.last_key, "c");
+}
+
+TEST_F(Toolkit, PortStatusLines) {
+  ShowPortStatus(s);
+  EXPECT_EQ(f.Text(2, 2, 12), " << COM1 >>");
+  EXPECT_EQ(f.Text(3, 2, 12), "(F2 = COM2)");
+  EXPECT_EQ(s.screen.At(2, 2).fg, kWhite);
+  EXPECT_EQ(s.screen.At(3, 2).fg, kLightBlue);
+  s.port_number = 2;
+  ShowPortStatus(s);
+  EXPECT_EQ(f.Text(2, 2, 12), " << COM2 >>");
+  EXPECT_EQ(f.Text(3, 2, 12), "(F2 = COM1)");
+  EXPECT_FALSE(s.screen.CursorShown());
+}
+
+TEST(ProgressText, HalvesGoToTheEvenNeighbour) {
+  const std::pair<int, const char*> cases[] = {{0, "       0 %"},
+                                               {63, "      12 %"},
+                                               {191, "      38 %"},
+                                               {25, "       5 %"},
+                                               {511, "     100 %"}};
+  for (auto [n, text] : cases) EXPECT_EQ(ProgressText(n), text) << n;
+}
+
+TEST_F(Toolkit, DataErrorBeepsWaitsAndBlanksTheLines) {
+  SetStatusBox(s);
+  DrawBox(s);
+  f.terminal.Type("x");
+  ShowDataError(s);
+  EXPECT_EQ(f.terminal.beeps(), 1);
+  EXPECT_EQ(f.terminal.reads(), 1);
+  for (int r = 3; r <= 5; ++r) EXPECT_EQ(f.Text(r, 62, 78), std::string(17, ' '));
+}
+
+}  // namespace
+}  // namespace qt77::test

@@ -1,0 +1,26 @@
+// Command-line parsing.
+#include "app/args.h"
+
+#include <gtest/gtest.h>
+
+namespace qt77 {
+namespace {
+
+TEST(Args, DevicesDefaultsAndErrors) {
+  Options o = ParseArgs({});
+  EXPECT_EQ(o.com1, "/dev/ttyS0");
+  EXPECT_EQ(o.com2, "/dev/ttyS1");
+  EXPECT_TRUE(o.error.empty());
+  o = ParseArgs({"--com1", "/dev/ttyUSB0", "--com2=/dev/pts/7"});
+  EXPECT_EQ(o.com1, "/dev/ttyUSB0");
+  EXPECT_EQ(o.com2, "/dev/pts/7");
+  EXPECT_TRUE(ParseArgs({"--help"}).help);
+  EXPECT_TRUE(ParseArgs({"--version"}).version);
+  EXPECT_EQ(ParseArgs({"-x"}).error, "unknown option '-x'");
+  EXPECT_EQ(ParseArgs({"--com2"}).error, "option '--com2' needs a device file");
+  EXPECT_EQ(ParseArgs({"--com1="}).error, "option '--com1' needs a device file");
+  EXPECT_EQ(ParseArgs({"stray"}).error, "unknown option 'stray'");
+}
+
+}  // namespace
+}  // namespace qt77
