@@ -126,6 +126,13 @@ char ScanCodeOf(int key) {
   return 0;
 }
 
+// The colour pair of a CGA pair. With 8 colours only 64 pairs may exist:
+// light grey on light grey, never drawn, gives way to the default pair 0.
+short PairOf(int fg, int bg, bool sixteen) {
+  const int index = (sixteen ? fg : (fg & 7)) * 8 + bg + 1;
+  return static_cast<short>(!sixteen && index == 64 ? 0 : index);
+}
+
 int UnicodeToCp437(wint_t ch) {
   if (ch < 128) return static_cast<int>(ch);
   for (int i = 128; i < 256; ++i) {
@@ -172,13 +179,14 @@ NcursesTerminal::NcursesTerminal() {
   }
   if (has_colors()) {
     start_color();
-    has_colour_ = COLOR_PAIRS >= 65;
+    has_colour_ = COLOR_PAIRS >= 64;
     sixteen_colours_ = COLORS >= 16 && COLOR_PAIRS >= 129;
     const int foregrounds = sixteen_colours_ ? 16 : 8;
     for (int fg = 0; has_colour_ && fg < foregrounds; ++fg) {
       for (int bg = 0; bg < 8; ++bg) {
+        const short pair = PairOf(fg, bg, sixteen_colours_);
         const short curses_fg = static_cast<short>(kCgaToCurses[fg & 7] + (fg & 8));
-        init_pair(static_cast<short>(fg * 8 + bg + 1), curses_fg, kCgaToCurses[bg]);
+        if (pair != 0) init_pair(pair, curses_fg, kCgaToCurses[bg]);
       }
     }
   }
@@ -202,8 +210,8 @@ void NcursesTerminal::Shutdown() {
 
 int NcursesTerminal::Attributes(int fg, int bg) const {
   if (!has_colour_) return bg != 0 ? A_REVERSE : (fg >= 8 ? A_BOLD : A_NORMAL);
-  if (sixteen_colours_) return COLOR_PAIR(fg * 8 + bg + 1);
-  return COLOR_PAIR((fg & 7) * 8 + bg + 1) | (fg >= 8 ? A_BOLD : A_NORMAL);
+  const int pair = COLOR_PAIR(PairOf(fg, bg, sixteen_colours_));
+  return sixteen_colours_ ? pair : pair | (fg >= 8 ? A_BOLD : A_NORMAL);
 }
 
 void NcursesTerminal::PaintCell(int row, int column, const Cell& cell) {

@@ -99,6 +99,29 @@ TEST(MainScreenE2E, TooSmallTerminalWaitsForAResize) {
   EXPECT_EQ(p.Cell(27, 90).bg, 1) << "the border around the screen is blue";
 }
 
+TEST(MainScreenE2E, EightColoursAndAsciiLocale) {
+  PtyOptions plain;
+  plain.env = {"TERM=xterm-color", "LANG=C", "LC_ALL=C"};
+  Program p({}, plain);
+  p.WaitForMenu();
+  EXPECT_EQ(p.Row(1), "+" + std::string(78, '-') + "+");
+  EXPECT_EQ(p.Row(6).substr(0, 4), "|  +");
+  EXPECT_EQ(p.Cell(2, 25).fg, 14) << "bright yellow as bold yellow";
+  EXPECT_EQ(p.Cell(7, 23).bg, 7);
+  p.Send("Q");
+  EXPECT_EQ(p.WaitExit(kTimeout), 0);
+}
+
+TEST(MainScreenE2E, HangupAndQuitSignalsRestoreTheTerminal) {
+  for (int sig : {SIGHUP, SIGQUIT}) {
+    Program p;
+    p.WaitForMenu();
+    kill(p.pid(), sig);
+    EXPECT_EQ(p.WaitExit(kTimeout), 128 + sig) << sig;
+    EXPECT_EQ(p.Dump().find("CONFIGURATION"), std::string::npos) << sig;
+  }
+}
+
 int RunCaptured(const std::string& args, std::string& out) {
   FILE* f = popen((std::string(QT77_CONFIG_BIN) + " " + args + " 2>&1 </dev/null").c_str(), "r");
   char buf[4096];
