@@ -162,6 +162,11 @@ PtyApp::~PtyApp() {
 }
 
 void PtyApp::Send(std::string_view bytes) {
+  Write(bytes);
+  Pump(50);
+}
+
+void PtyApp::Write(std::string_view bytes) {
   size_t off = 0;
   while (off < bytes.size()) {
     const ssize_t n = write(impl_->master, bytes.data() + off, bytes.size() - off);
@@ -173,7 +178,6 @@ void PtyApp::Send(std::string_view bytes) {
       impl_->ReadOnce(5);
     }
   }
-  Pump(50);
 }
 
 void PtyApp::Key(std::string_view bytes, int quiet_ms) {

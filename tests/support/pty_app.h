@@ -17,8 +17,8 @@ namespace qt77::test {
 // Key sequences as an xterm sends them.
 namespace keyseq {
 inline constexpr std::string_view kUp = "\033[A", kDown = "\033[B", kRight = "\033[C",
-                                  kLeft = "\033[D", kF2 = "\033OQ", kDel = "\033[3~",
-                                  kEnter = "\r", kEsc = "\033", kBackspace = "\177";
+                                  kLeft = "\033[D", kF2 = "\033OQ", kDel = "\033[3~", kEnter = "\r",
+                                  kEsc = "\033", kBackspace = "\177";
 }
 
 struct ScreenCell {
@@ -30,7 +30,7 @@ struct ScreenCell {
 struct PtyOptions {
   int rows = 25;
   int columns = 80;
-  std::vector<std::string> env;  // extra NAME=value entries (TERM and LANG are set)
+  std::vector<std::string> env;   // extra NAME=value entries (TERM and LANG are set)
   std::string working_directory;  // empty: the current one
 };
 
@@ -43,6 +43,8 @@ class PtyApp {
 
   // Writes raw bytes to the program's terminal; then waits ~50 ms for output.
   void Send(std::string_view bytes);
+  // Writes raw bytes and returns at once.
+  void Write(std::string_view bytes);
   // Sends one key and waits until the program has drawn its answer
   // (output goes quiet for `quiet_ms`).
   void Key(std::string_view bytes, int quiet_ms = 60);
@@ -59,8 +61,8 @@ class PtyApp {
   std::string Row(int row) const;
   std::u32string RowCodepoints(int row) const;
   ScreenCell Cell(int row, int column) const;  // 1-based
-  int CursorRow() const;     // 1-based
-  int CursorColumn() const;  // 1-based
+  int CursorRow() const;                       // 1-based
+  int CursorColumn() const;                    // 1-based
   bool CursorVisible() const;
   // Every byte the program wrote so far.
   size_t BytesReceived() const;
