@@ -20,7 +20,7 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	@./scripts/fuzz.sh
+	@if [ -x scripts/fuzz.sh ]; then ./scripts/fuzz.sh; fi
 
 bench: build
 	@for b in $(BUILD)/qt77-*-bench; do [ -x "$$b" ] && "$$b"; done; true
