@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "keys/key_positions.h"
+
 namespace qt77 {
 
 // Two lines of exactly five characters each.
@@ -17,5 +19,13 @@ struct LabelLines {
 LabelLines KeyLabel(int code);
 // The label of a code in RS-232 mode: decimal over hexadecimal, or not used.
 LabelLines CodeLabel(int code);
+
+// The number of keys on a picture row (1..6); 0 for any other row.
+int PictureRowLength(int picture_row);
+// The key at a picture row and position; values outside the picture are
+// brought to its nearest edge.
+const KeyPosition& KeyAt(int picture_row, int position);
+// The key with a key number, or nullptr for a number that names no key.
+const KeyPosition* FindKey(int key_number);
 
 }  // namespace qt77

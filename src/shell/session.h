@@ -65,8 +65,8 @@ struct Session {
   SidePanel side_panel_shown = SidePanel::Nothing;
 
   // Key picker: remembered for the whole run.
-  int picker_row = 0;
-  int picker_position = 0;
+  int picker_row = 1;  // 1..6, the Esc key at start-up
+  int picker_position = 1;
   bool keep_picture = false;
   int picked_key = 0;
 

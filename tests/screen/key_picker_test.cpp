@@ -1,0 +1,221 @@
+// The key picker: the keyboard picture, the highlight's moves and the ends of
+// the picking loop.
+#include "keys/key_picker.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "shell/screen.h"
+#include "support/session_fixture.h"
+
+namespace qt77 {
+namespace {
+
+using test::kDown;
+using test::kEnterKey;
+using test::kEscKey;
+using test::kLeft;
+using test::kRight;
+using test::kUp;
+using test::ScriptEnded;
+
+// The text of UTF-8 `text` as code page 437 bytes.
+std::string Cp437(const std::string& text) {
+  std::map<char32_t, char> bytes;
+  for (int b = 255; b >= 1; --b)
+    bytes[Cp437ToUnicode(static_cast<uint8_t>(b))] = static_cast<char>(b);
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t cp = length == 1 ? lead : lead & (0x3F >> (length - 1));
+    for (int k = 1; k < length; ++k)
+      cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    out.push_back(bytes.at(cp));
+    i += static_cast<size_t>(length);
+  }
+  return out;
+}
+
+// The published picture, rows 1 to 13 from column 1.
+const std::vector<std::string> kPublishedPicture = {
+    "█████████████████████████████████████████████████████████████████████████████",
+    "██Esc██ F1█ F2█ F3█ F4██ F5█ F6█ F7█ F8██ F9█F10█F11█F12██PrS█ScL█Pau████████",
+    "█████████████████████████████████████████████████████████████████████████████",
+    "██~`█!1█@2█#3█$4█%5█^6█&7█*8█(9█)0█_-█+=█|\\█BS███INS█HOM█PgU██NuL█ /█ *█ -███",
+    "█████████████████████████████████████████████████████████████████████████████",
+    "██TAB█ Q█ W█ E█ R█ T█ Y█ U█ I█ O█ P█{[█}]████████Del█End█PgD███ 7█ 8█ 9██████",
+    "█████████████████████████████████████████████████████████████████████████████",
+    "██Cap██ A█ S█ D█ F█ G█ H█ J█ K█ L█:;█\"'██Enter█████████████████ 4█ 5█ 6█ +███",
+    "█████████████████████████████████████████████████████████████████████████████",
+    "██L Shf█ Z█ X█ C█ V█ B█ N█ M█<,█>.█?/█R ShF█████████ ↑ ████████ 1█ 2█ 3██████",
+    "█████████████████████████████████████████████████████████████████████████████",
+    "██L Ctrl██L Alt███  SPACE  ███R Alt██R Ctrl█████ ← █ ↓ █ → ████  0  █ .█En███",
+    "█████████████████████████████████████████████████████████████████████████████",
+};
+
+constexpr char kPrompt[] = "     Use the arrow keys to select key, then press <Enter>            ";
+
+// A session with helpers to run the picker.
+struct Picker : test::SessionFixture {
+  // Runs PickKey until the script ends (the highlight then shows in yellow).
+  void PickUntilScriptEnds() {
+    try {
+      PickKey(session);
+      FAIL() << "the picker ended";
+    } catch (const ScriptEnded&) {
+    }
+  }
+  void Pick(const std::vector<std::string>& keys) {
+    for (const std::string& key : keys) terminal.Press(key);
+    PickKey(session);
+  }
+  void Place(int row, int position) {
+    session.picker_row = row;
+    session.picker_position = position;
+  }
+  bool Yellow(int row, int first, int last) const {
+    for (int c = first; c <= last; ++c) {
+      if (session.screen.At(row, c).fg != kYellow) return false;
+    }
+    return true;
+  }
+};
+
+struct KeyPicker : ::testing::Test, Picker {};
+
+TEST_F(KeyPicker, DrawsThePublishedPictureInGreyWithThePrompt) {
+  PickUntilScriptEnds();
+  for (int r = 1; r <= 13; ++r) {
+    const std::string expected = Cp437(kPublishedPicture[static_cast<size_t>(r - 1)]);
+    ASSERT_EQ(expected.size(), 77u) << "row " << r;
+    EXPECT_EQ(Text(r, 1, 77), expected) << "row " << r;
+    EXPECT_EQ(KeyboardPictureRow(r), expected) << "row " << r;
+  }
+  EXPECT_EQ(session.screen.CharAt(2, 3), 'E');
+  for (int r = 1; r <= 13; ++r) {
+    for (int c = 1; c <= 77; ++c) {
+      if (r == 2 && c >= 3 && c <= 5) continue;  // the highlighted Esc
+      ASSERT_EQ(session.screen.At(r, c).fg, kLightGrey) << r << "," << c;
+      ASSERT_EQ(session.screen.At(r, c).bg, kBlack) << r << "," << c;
+    }
+  }
+  EXPECT_EQ(Text(24, 7, 75), kPrompt);
+  EXPECT_EQ(session.screen.At(24, 7).fg, kWhite);
+  EXPECT_EQ(Text(24, 1, 6), "      ") << "the prompt starts at column 7";
+}
+
+TEST_F(KeyPicker, FirstCallHighlightsEscAndEnterGivesItsNumber) {
+  PickUntilScriptEnds();
+  EXPECT_TRUE(Yellow(2, 3, 5));
+  EXPECT_FALSE(session.screen.CursorShown());
+  EXPECT_EQ(session.picked_key, 110);
+
+  Picker fresh;
+  fresh.Pick({kEnterKey});
+  EXPECT_EQ(fresh.session.last_key, kEnterKey);
+  EXPECT_EQ(fresh.session.picked_key, 110);
+  for (int r = 1; r <= 13; ++r) EXPECT_EQ(fresh.Row(r), std::string(80, ' ')) << "row " << r;
+  EXPECT_EQ(fresh.Text(24, 7, 75), kPrompt) << "the prompt is left to the caller";
+  EXPECT_FALSE(fresh.session.screen.CursorShown());
+  EXPECT_EQ(fresh.session.screen.Foreground(), kLightGrey);
+}
+
+struct MoveCase {
+  int row, position;
+  std::vector<std::string> keys;
+  int end_row, end_position, key_number;
+};
+
+TEST_F(KeyPicker, MovesByPositionWithoutWrapping) {
+  const std::vector<MoveCase> cases = {
+      {2, 22, {kDown}, 3, 19, 101},                // keypad - to keypad 9
+      {3, 14, {kDown}, 4, 14, 92},                 // Del to keypad 4
+      {4, 13, {kDown}, 5, 13, 83},                 // Enter to the up arrow
+      {1, 16, {kDown}, 2, 16, 75},                 // Pau to INS
+      {1, 16, {kDown, kDown, kDown}, 4, 16, 102},  // then PgD, then keypad 6
+      {1, 1, {kLeft}, 1, 1, 110},                  // no wrap at any edge
+      {1, 16, {kRight}, 1, 16, 126},
+      {1, 5, {kUp}, 1, 5, 115},
+      {6, 11, {kDown, kRight}, 6, 11, 108},
+      {2, 22, {kDown, kUp}, 2, 19, 90},  // the cut position is kept
+      {6, 3, {kUp, kUp, kRight}, 4, 4, 33},
+      {3, 5, {std::string("\0;", 2), std::string("\0S", 2)}, 3, 5, 20},  // F1, Del
+  };
+  for (const MoveCase& c : cases) {
+    Picker f;
+    f.Place(c.row, c.position);
+    std::vector<std::string> keys = c.keys;
+    keys.push_back(kEnterKey);
+    f.Pick(keys);
+    EXPECT_EQ(f.session.picker_row, c.end_row) << c.row << "," << c.position;
+    EXPECT_EQ(f.session.picker_position, c.end_position) << c.row << "," << c.position;
+    EXPECT_EQ(f.session.picked_key, c.key_number) << c.row << "," << c.position;
+  }
+}
+
+TEST_F(KeyPicker, LettersAndDigitsAreIgnoredSilently) {
+  terminal.Type("a1Q ");
+  terminal.Press(kRight);
+  PickUntilScriptEnds();
+  EXPECT_EQ(terminal.reads(), 5) << "the picker kept reading";
+  EXPECT_EQ(session.picker_position, 2);
+  EXPECT_TRUE(Yellow(2, 8, 10)) << "F1 is highlighted";
+  EXPECT_FALSE(Yellow(2, 3, 5)) << "Esc went back to grey";
+  EXPECT_EQ(terminal.beeps(), 0);
+}
+
+TEST_F(KeyPicker, EscGivesTheHighlightedKeyAndThePlaceIsKept) {
+  Pick({kRight, kRight, kDown, kEscKey});
+  EXPECT_EQ(session.last_key, kEscKey);
+  EXPECT_EQ(session.picked_key, 3);  // @2, row 2 position 3
+  for (int r = 1; r <= 13; ++r) EXPECT_EQ(Row(r), std::string(80, ' ')) << "row " << r;
+
+  terminal.Press(kEnterKey);
+  PickKey(session);
+  EXPECT_EQ(session.picked_key, 3) << "the next call starts where the last ended";
+}
+
+TEST_F(KeyPicker, KeptPictureHasNoPromptAndStays) {
+  session.keep_picture = true;
+  Pick({kDown, kEnterKey});
+  EXPECT_EQ(session.picked_key, 1);
+  for (int r = 1; r <= 13; ++r) {
+    EXPECT_EQ(Text(r, 1, 77), KeyboardPictureRow(r)) << "row " << r;
+  }
+  EXPECT_EQ(Row(24), std::string(80, ' '));
+  EXPECT_FALSE(Yellow(4, 3, 4)) << "the taken key is back to grey";
+  EXPECT_FALSE(session.screen.CursorShown());
+}
+
+TEST_F(KeyPicker, VisitedCapsLockAndRightShiftShowTheirLegends) {
+  session.keep_picture = true;
+  Place(4, 1);
+  Pick({kDown, kRight, kRight, kRight, kRight, kRight, kRight, kRight, kRight, kRight, kRight,
+        kRight, kEnterKey});
+  EXPECT_EQ(session.picked_key, 57);
+  EXPECT_EQ(Text(8, 3, 5), "CAP");
+  EXPECT_EQ(Text(10, 39, 43), "R Shf");
+  Place(1, 1);
+  Pick({kEscKey});
+  EXPECT_EQ(Text(8, 3, 5), "Cap") << "a new picture has the picture's own text";
+  EXPECT_EQ(Text(10, 39, 43), "R ShF");
+}
+
+TEST_F(KeyPicker, ClearKeyboardPictureBlanksRowsOneToThirteenOnly) {
+  session.screen.Locate(14, 1);
+  session.screen.Write("keep");
+  DrawKeyboardPicture(session);
+  ClearKeyboardPicture(session);
+  for (int r = 1; r <= 13; ++r) EXPECT_EQ(Row(r), std::string(80, ' ')) << "row " << r;
+  EXPECT_EQ(Text(14, 1, 4), "keep");
+  EXPECT_EQ(Text(24, 7, 75), kPrompt);
+  EXPECT_EQ(session.screen.Foreground(), kLightGrey);
+}
+
+}  // namespace
+}  // namespace qt77
