@@ -1,13 +1,119 @@
-// Not built yet: the menu beeps at this command.
+// The option editor: its screen, the editing loop, the selection over the
+// option rows and the confirmation of a change of the header-input routing.
 #include "options/option_editor.h"
 
+#include <cctype>
+#include <string>
+
+#include "options/option_help.h"
+#include "options/option_rows.h"
+#include "shell/main_screen.h"
 #include "shell/screen.h"
 
 namespace qt77 {
 
+namespace {
+// Up-arrow " SELECT " down-arrow, eight blanks, left-arrow " CHANGE " right-arrow.
+constexpr std::string_view kHint = "\x18 SELECT \x19        \x1b CHANGE \x1a";
+constexpr std::string_view kWarningTop =
+    "*** WARNING! - Changing this setting will clear the matrix and *** ";
+constexpr std::string_view kWarningBottom =
+    "discrete key code tables. Are you sure you want to change it? (Y/N) ";
+
+void WriteHint(Session& s) {
+  SetColor(s, kYellow, kBlack);
+  WriteAt(s, 22, 7, kHint);
+}
+
+void DrawOptionScreen(Session& s) {
+  if (s.side_panel_shown != SidePanel::OptionList) ClearSidePanel(s);
+  s.side_panel_shown = SidePanel::OptionList;
+  SetBox(s, 5, 4, 21, 39);
+  DrawBox(s);
+  SetColor(s, kYellow, kBlack);
+  WriteAt(s, 4, 15, "SETUP OPTIONS");
+  WriteHint(s);
+  SetColor(s, kLightGrey, kBlack);
+  for (int row = 1; row <= kOptionRows; ++row) {
+    WriteAt(s, OptionScreenRow(row), 6, std::string(OptionLabel(row)) + " ");
+  }
+}
+
+// Asks whether to change the routing of the header inputs; only Y or N (either
+// case) answers, and the answer stays in last_key.
+bool ConfirmModeChange(Session& s) {
+  SetColor(s, kWhite, kBlack);
+  WriteAt(s, 22, 5, kWarningTop);
+  s.screen.ShowCursor(true);
+  WriteAt(s, 23, 5, kWarningBottom);
+  int answer = 0;
+  while (answer != 'Y' && answer != 'N') {
+    WaitKey(s);
+    answer = std::toupper(static_cast<unsigned char>(KeyChar(s.last_key)));
+  }
+  WriteAt(s, 22, 5, std::string(68, ' '));
+  s.screen.ShowCursor(false);
+  WriteAt(s, 23, 5, std::string(70, ' '));
+  WriteHint(s);
+  return answer == 'Y';
+}
+
+void ChangeOption(Session& s, int row, bool right) {
+  if (row != kSwitchesRow) {
+    StepOption(s.model, row, right);
+  } else if (ConfirmModeChange(s)) {
+    SwitchInputRouting(s.model);
+  }
+}
+
+// The next selectable row in the direction of `step`, wrapping past the ends.
+int MoveSelection(int row, int step) {
+  do {
+    row += step;
+    if (row > kOptionRows) row = 1;
+    if (row < 1) row = kOptionRows;
+  } while (IsSpacerRow(row));
+  return row;
+}
+
+int SelectionAfter(int row, char key) {
+  if (key == kScanDown || key == kEnter) return MoveSelection(row, 1);
+  if (key == kScanUp) return MoveSelection(row, -1);
+  return row;
+}
+}  // namespace
+
+void WaitOptionKey(Session& s) {
+  for (;;) {
+    WaitKey(s);
+    const char scan = ScanCode(s.last_key);
+    if (scan == kScanUp || scan == kScanDown || scan == kScanLeft || scan == kScanRight) {
+      s.last_key = std::string(1, scan);
+      return;
+    }
+    const char ch = KeyChar(s.last_key);
+    if (ch == kEnter || ch == kEsc) return;
+  }
+}
+
 MenuEntry EditOptions(Session& s) {
-  Beep(s);
-  return MenuEntry::MenuKeyWait;
+  DrawOptionScreen(s);
+  int row = 1;
+  int highlighted_row = 0;
+  s.help_panel_drawn = false;
+  for (;;) {
+    DrawOptionValues(s);
+    if (row != highlighted_row) ShowOptionHelp(s, row, highlighted_row);
+    Locate(s, OptionScreenRow(row), kOptionValueColumn);
+    WaitOptionKey(s);
+    const char key = KeyChar(s.last_key);
+    if (key == kScanLeft || key == kScanRight) ChangeOption(s, row, key == kScanRight);
+    row = SelectionAfter(row, KeyChar(s.last_key));
+    if (KeyChar(s.last_key) == kEsc) break;
+  }
+  SetBox(s, 6, 41, 20, 73);
+  ClearBox(s);
+  return MenuEntry::MenuRedraw;
 }
 
 }  // namespace qt77

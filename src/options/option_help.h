@@ -1,0 +1,23 @@
+// The option help panels: the help text of each option and the routine that
+// shows a panel and moves the label highlight in the option list.
+#pragma once
+
+#include <string_view>
+
+#include "shell/session.h"
+
+namespace qt77 {
+
+inline constexpr int kHelpLinesPerPanel = 13;
+
+// Help line 0..12 of option row n (line 0 is the panel's title); empty for a
+// spacer row.
+std::string_view OptionHelpLine(int row, int line);
+
+// Shows the help panel of option row n (rows 6..20, columns 41..73: framed
+// the first time, only its inside blanked afterwards), writes the label of
+// the previously highlighted row in light grey and that of row n in white,
+// and makes n the highlighted row.
+void ShowOptionHelp(Session& s, int row, int& highlighted_row);
+
+}  // namespace qt77
