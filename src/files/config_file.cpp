@@ -1,18 +1,202 @@
-// Not built yet: the menu beeps at this command.
+// The configuration file commands: the name box, the replace question, the
+// byte-by-byte transfer with its progress, and the file error messages.
 #include "files/config_file.h"
 
+#include <array>
+
+#include "platform/clock.h"
+#include "platform/terminal.h"
+#include "shell/image_io.h"
+#include "shell/main_screen.h"
 #include "shell/screen.h"
+#include "shell/status_box.h"
 
 namespace qt77 {
 
+namespace {
+
+constexpr int kNameWidth = 22;
+constexpr int kCannotOpenPauseMs = 2000;
+constexpr const char* kPressAnyKey = " (PRESS ANY KEY) ";
+
+// The name followed by blanks up to the width of the name field.
+std::string PaddedName(const std::string& name) {
+  const int blanks = kNameWidth - static_cast<int>(name.size());
+  return name + std::string(static_cast<size_t>(blanks > 0 ? blanks : 0), ' ');
+}
+
+// The file box with its prompt and the name field; false when Esc ended the
+// entry, after the file box has been cleared again.
+bool AskFileName(Session& s, const char* prompt) {
+  SetBox(s, 20, 30, 22, 75);
+  ClearBox(s);
+  DrawBox(s);
+  WriteAt(s, 21, 32, prompt);
+  s.field.width = kNameWidth;
+  s.field.digits_only = false;
+  s.field.keep_text = false;
+  s.field.arrows_exit = false;
+  EditField(s);
+  if (s.last_key != std::string(1, kEsc)) return true;
+  ClearBox(s);
+  DrawConfigTable(s);
+  return false;
+}
+
+void CloseFileBox(Session& s) {
+  ClearBox(s);
+  DrawConfigTable(s);
+}
+
+void EndInStatusBox(Session& s) {
+  SetStatusBox(s);
+  ClearBox(s);
+}
+
+void WaitForAnyKey(Session& s) {
+  WriteAt(s, 5, 62, kPressAnyKey);
+  WaitKey(s);
+}
+
+// Encodes the model and writes the working image's 512 cells to the open file.
+void WriteImageFile(Session& s, OpenConfigFile& file) {
+  SetStatusBox(s);
+  DrawBox(s);
+  const bool dropped = EncodeImage(s);
+  WriteAt(s, 3, 62, " SAVING TO FILE  ");
+  for (int n = 0; n < kImageSize; ++n) {
+    WriteFileByte(s, file, static_cast<uint8_t>(s.model.working[n]));
+    if (s.link_status == 1) {
+      CloseFile(s, file);
+      return;
+    }
+    ShowProgress(s, n);
+  }
+  const bool saved = CloseFile(s, file);
+  if (dropped && saved) {
+    ShowMacroAreaFull(s);
+  } else {
+    WaitForAnyKey(s);
+  }
+}
+
+// The file's first 512 bytes, 0 past its end. False after the file error
+// when a byte could not be read.
+bool ReadImageFile(Session& s, OpenConfigFile& file, std::array<uint8_t, kImageSize>& image) {
+  bool ended = false;
+  for (int n = 0; n < kImageSize; ++n) {
+    const int byte = ended ? InputFile::kEnd : file.input->ReadByte();
+    if (byte == InputFile::kError) {
+      s.link_status = 1;
+      ShowFileError(s);
+      return false;
+    }
+    ended = byte == InputFile::kEnd;
+    image[n] = ended ? 0 : static_cast<uint8_t>(byte);
+    ShowProgress(s, n);
+  }
+  return true;
+}
+
+// Reads the open file into the received image and decodes it. A file that
+// could not be read to its 512th byte leaves the model as it was.
+void LoadImageFile(Session& s, OpenConfigFile& file) {
+  SetStatusBox(s);
+  DrawBox(s);
+  WriteAt(s, 3, 62, "  LOADING FILE   ");
+  std::array<uint8_t, kImageSize> image{};
+  const bool read = ReadImageFile(s, file, image);
+  if (read && file.input->ReadByte() >= 0) s.link_status = 1;  // longer than 512 bytes
+  CloseFile(s, file);
+  if (!read) return;
+  s.model.received = image;
+  if (s.link_status != 1) WaitForAnyKey(s);
+  DecodeImage(s);
+}
+
+}  // namespace
+
 MenuEntry SaveConfigFile(Session& s) {
-  Beep(s);
+  s.link_status = 0;
+  s.screen.ShowCursor(false);
+  if (!AskFileName(s, " SAVE TO FILE    ==> ")) return MenuEntry::MenuKeyWait;
+  OpenConfigFile file;
+  OpenForWrite(s, file, s.field.text);
+  CloseFileBox(s);
+  if (s.link_status != 1) WriteImageFile(s, file);
+  EndInStatusBox(s);
   return MenuEntry::MenuKeyWait;
 }
 
 MenuEntry LoadConfigFile(Session& s) {
-  Beep(s);
+  s.link_status = 0;
+  s.screen.ShowCursor(false);
+  if (!AskFileName(s, " READ FROM FILE  ==> ")) return MenuEntry::MenuKeyWait;
+  OpenConfigFile file;
+  OpenForRead(s, file, s.field.text);
+  CloseFileBox(s);
+  if (s.link_status == 1) {
+    CloseFile(s, file);
+  } else {
+    LoadImageFile(s, file);
+  }
+  EndInStatusBox(s);
+  DrawConfigTable(s);
   return MenuEntry::MenuKeyWait;
+}
+
+void OpenForWrite(Session& s, OpenConfigFile& file, const std::string& name) {
+  if (s.platform.files.OpenRead(name) != nullptr) {
+    SetColor(s, kYellow, kBlack);
+    WriteAt(s, 21, 32, " REPLACE EXISTING ?? " + PaddedName(name));
+    WaitKey(s);
+    if (s.last_key != "Y" && s.last_key != "y") {
+      s.link_status = 1;
+      return;
+    }
+  }
+  file.output = s.platform.files.OpenWrite(name);
+  if (file.output == nullptr) ShowCannotOpen(s, name);
+}
+
+void OpenForRead(Session& s, OpenConfigFile& file, const std::string& name) {
+  file.input = s.platform.files.OpenRead(name);
+  if (file.input == nullptr) ShowCannotOpen(s, name);
+}
+
+void WriteFileByte(Session& s, OpenConfigFile& file, uint8_t byte) {
+  if (file.output != nullptr && file.output->WriteByte(byte)) return;
+  s.link_status = 1;
+  ShowFileError(s);
+}
+
+bool CloseFile(Session& s, OpenConfigFile& file) {
+  file.input.reset();
+  if (file.output == nullptr) return true;
+  std::unique_ptr<OutputFile> output = std::move(file.output);
+  if (s.link_status == 1) return false;  // abandoned: destroying it keeps the old file
+  if (output->Close()) return true;
+  ShowFileError(s);
+  return false;
+}
+
+void ShowCannotOpen(Session& s, const std::string& name) {
+  SetColor(s, kYellow, kBlack);
+  WriteAt(s, 21, 32, " CANNOT OPEN FILE => " + PaddedName(name));
+  Beep(s);
+  s.link_status = 1;
+  // The message has to be on the screen while the program pauses.
+  s.platform.terminal.Present(s.screen);
+  s.platform.clock.Pause(kCannotOpenPauseMs);
+  FlushKeys(s);
+}
+
+void ShowFileError(Session& s) {
+  Beep(s);
+  WriteAt(s, 3, 62, "***** ERROR *****");
+  WriteAt(s, 5, 62, kPressAnyKey);
+  WaitKey(s);
+  ClearBox(s);
 }
 
 }  // namespace qt77

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,13 +25,22 @@ class NoSerialPort : public SerialPort {
   bool Write(std::string_view) override { return false; }
   int Waiting() override { return -1; }
   int ReadByte() override { return -1; }
-  bool WaitForByte(int) override { return false; }
+  WaitResult WaitForByte(int) override { return WaitResult::Failed; }
 };
 
-// Files held in memory by name.
+// Files held in memory by name. A file being written replaces the stored one
+// only when it is closed without error, as the real store's saves do.
 class MemoryFileStore : public FileStore {
  public:
   std::map<std::string, std::string> files;
+  // Names of folders: they open neither for reading nor for writing.
+  std::set<std::string> folders;
+  // Failure seams: writing fails once this many bytes of a file are written
+  // (a full disk); finishing a written file fails; reading fails at this
+  // byte offset. -1 and false mean no failure.
+  int write_limit = -1;
+  bool close_fails = false;
+  int read_error_at = -1;
   std::unique_ptr<InputFile> OpenRead(const std::string& name) override;
   std::unique_ptr<OutputFile> OpenWrite(const std::string& name) override;
 };

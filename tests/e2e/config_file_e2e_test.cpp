@@ -1,0 +1,75 @@
+// The real program in a pseudo-terminal saves the start-up configuration to a
+// file, then replaces it, and the file holds exactly the encoded image.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "model/image.h"
+#include "support/pty_app.h"
+
+namespace qt77::test {
+namespace {
+
+constexpr int kTimeout = 5000;
+
+bool AtMenu(const PtyApp& p) {
+  return p.CursorRow() == 8 && p.CursorColumn() == 65 &&
+         p.Row(18).find("Q - Exit Program") != std::string::npos;
+}
+
+std::string StartUpImage() {
+  ConfigModel model;
+  ResetImage(model);
+  EncodeImage(model);
+  std::string bytes;
+  for (int16_t cell : model.working) bytes.push_back(static_cast<char>(cell));
+  return bytes;
+}
+
+TEST(ConfigFileE2E, SaveWritesTheImageAndReplacesItOnlyWhenAsked) {
+  TempDir dir;
+  PtyOptions options;
+  options.working_directory = dir.path();
+  PtyApp p({QT77_CONFIG_BIN}, options);
+  ASSERT_TRUE(p.WaitUntil([&] { return AtMenu(p); }, kTimeout)) << p.Dump();
+
+  p.Key("w");
+  ASSERT_TRUE(p.WaitForText(21, "SAVE TO FILE    ==>", kTimeout)) << p.Dump();
+  p.Send("saved.cfg");
+  p.Key(keyseq::kEnter);
+  ASSERT_TRUE(p.WaitForText(5, " (PRESS ANY KEY) ", kTimeout)) << p.Dump();
+  EXPECT_TRUE(p.WaitForText(4, "100 %", kTimeout)) << p.Dump();
+  p.Key("x");
+  ASSERT_TRUE(p.WaitUntil([&] { return AtMenu(p); }, kTimeout)) << p.Dump();
+  EXPECT_EQ(ReadWholeFile(dir.File("saved.cfg")), StartUpImage());
+
+  WriteWholeFile(dir.File("saved.cfg"), "old");
+  p.Key("w");
+  p.Send("saved.cfg");
+  p.Key(keyseq::kEnter);
+  ASSERT_TRUE(p.WaitForText(21, "REPLACE EXISTING ?? saved.cfg", kTimeout)) << p.Dump();
+  p.Key("n");
+  ASSERT_TRUE(p.WaitUntil([&] { return AtMenu(p); }, kTimeout)) << p.Dump();
+  EXPECT_EQ(ReadWholeFile(dir.File("saved.cfg")), "old");
+
+  p.Key("w");
+  p.Send("saved.cfg");
+  p.Key(keyseq::kEnter);
+  ASSERT_TRUE(p.WaitForText(21, "REPLACE EXISTING ??", kTimeout)) << p.Dump();
+  p.Key("y");
+  ASSERT_TRUE(p.WaitForText(5, " (PRESS ANY KEY) ", kTimeout)) << p.Dump();
+  p.Key("x");
+  ASSERT_TRUE(p.WaitUntil([&] { return AtMenu(p); }, kTimeout)) << p.Dump();
+  EXPECT_EQ(ReadWholeFile(dir.File("saved.cfg")), StartUpImage());
+  int entries = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1) << "no temporary file is left beside the saved one";
+
+  p.Send("q");
+  EXPECT_EQ(p.WaitExit(kTimeout), 0);
+}
+
+}  // namespace
+}  // namespace qt77::test
