@@ -1,17 +1,126 @@
-// Not built yet: the menu beeps at this command.
+// Upload (menu key U) and download (menu key D) of the 512-byte
+// configuration image, one byte per command, inside the status box.
 #include "link/transfer.h"
 
+#include <string>
+
+#include "link/serial_link.h"
+#include "shell/image_io.h"
+#include "shell/main_screen.h"
 #include "shell/screen.h"
+#include "shell/status_box.h"
 
 namespace qt77 {
 
+namespace {
+// A command letter followed by the two address bytes, high byte first.
+std::string AddressedCommand(char letter, int address) {
+  std::string command(1, letter);
+  command.push_back(static_cast<char>(address / 256));
+  command.push_back(static_cast<char>(address % 256));
+  return command;
+}
+
+void OpenStatusBox(Session& s) {
+  s.screen.ShowCursor(false);
+  SetStatusBox(s);
+  DrawBox(s);
+}
+
+// "Q" closes a complete transfer; nothing is awaited, its result not looked
+// at. Then the key prompt, or the notice that macros were left out of the
+// image the device now holds (which has the same prompt and key wait).
+void FinishTransfer(Session& s, bool macros_dropped = false) {
+  s.send_buffer = "Q";
+  SendString(s);
+  if (macros_dropped) {
+    ShowMacroAreaFull(s);
+    return;
+  }
+  WriteAt(s, 5, 62, " (PRESS ANY KEY) ");
+  WaitKey(s);
+}
+
+void EndTransfer(Session& s) {
+  ClosePort(s);
+  ClearBox(s);
+}
+
+MenuEntry FailTransfer(Session& s) {
+  ShowDataError(s);
+  EndTransfer(s);
+  return MenuEntry::MenuKeyWait;
+}
+
+// Reads addresses 0..511 into the received image; false at the first step
+// that fails.
+bool ReadImage(Session& s) {
+  for (int n = 0; n < kImageSize; ++n) {
+    s.send_buffer = AddressedCommand('R', n);
+    ExchangeCommand(s);
+    if (s.link_status == 1) return false;
+    ShowProgress(s, n);
+    s.model.received[static_cast<size_t>(n)] = static_cast<uint8_t>(s.received_char);
+  }
+  return true;
+}
+
+bool SendOneLetter(Session& s, const char* letter) {
+  s.send_buffer = letter;
+  ExchangeCommand(s);
+  return s.link_status != 1;
+}
+
+// "K", then "W" with address and byte for 0..511, then "S"; false at the
+// first step that fails. Each W step shows its percentage, a failing one too.
+bool WriteImage(Session& s) {
+  if (!SendOneLetter(s, "K")) return false;
+  for (int n = 0; n < kImageSize; ++n) {
+    s.send_buffer = AddressedCommand('W', n);
+    s.send_buffer.push_back(static_cast<char>(s.model.working[static_cast<size_t>(n)]));
+    ExchangeCommand(s);
+    ShowProgress(s, n);
+    if (s.link_status == 1) return false;
+  }
+  return SendOneLetter(s, "S");
+}
+}  // namespace
+
 MenuEntry UploadConfig(Session& s) {
-  Beep(s);
+  OpenStatusBox(s);
+  WriteAt(s, 3, 62, " LOADING CONFIG  ");
+  OpenPort(s);
+  if (s.link_status == kOpenAttempts) return FailTransfer(s);
+  PingDevice(s);
+  if (s.link_status == 1) {
+    ClosePort(s);
+    return MenuEntry::MenuKeyWait;
+  }
+  if (ReadImage(s)) {
+    FinishTransfer(s);
+    DecodeImage(s);
+  } else {
+    ShowDataError(s);
+  }
+  EndTransfer(s);
+  DrawConfigTable(s);
   return MenuEntry::MenuKeyWait;
 }
 
 MenuEntry DownloadConfig(Session& s) {
-  Beep(s);
+  OpenStatusBox(s);
+  const bool macros_dropped = EncodeImage(s);
+  WriteAt(s, 3, 62, " SETTING CONFIG  ");
+  OpenPort(s);
+  if (s.link_status == kOpenAttempts) return FailTransfer(s);
+  PingDevice(s);
+  if (s.link_status == 1) {
+    ClosePort(s);
+    return MenuEntry::MenuKeyWait;
+  }
+  if (!WriteImage(s)) return FailTransfer(s);
+  FinishTransfer(s, macros_dropped);
+  EndTransfer(s);
   return MenuEntry::MenuKeyWait;
 }
 

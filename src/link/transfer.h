@@ -1,4 +1,5 @@
-// Upload of the device's configuration image and download to it.
+// Upload of the device's configuration image (menu key U) and download of
+// the working image to the device (menu key D). Both end at MenuKeyWait.
 #pragma once
 
 #include "shell/session.h"

@@ -1,5 +1,9 @@
-// The serial port on a Linux device file through termios.
+// The serial port on a Linux device file through termios: raw 9600 8N1,
+// exclusive, with waits that block in poll() and fail at once when the
+// port goes away.
 #pragma once
+
+#include <memory>
 
 #include "platform/serial_port.h"
 
@@ -7,16 +11,27 @@ namespace qt77 {
 
 class PosixSerialPort : public SerialPort {
  public:
+  PosixSerialPort();
   ~PosixSerialPort() override;
+  PosixSerialPort(const PosixSerialPort&) = delete;
+  PosixSerialPort& operator=(const PosixSerialPort&) = delete;
+
   bool Open(const std::string& device) override;
   void Close() override;
   bool Write(std::string_view bytes) override;
   int Waiting() override;
   int ReadByte() override;
-  bool WaitForByte(int timeout_ms) override;
+  WaitResult WaitForByte(int timeout_ms) override;
 
  private:
+  struct SavedSettings;  // the line settings found at open, put back at close
+  bool Configure();
+  bool WaitWritable(int timeout_ms);
+  void NoteError();  // marks the port vanished when errno says it went away
+
   int fd_ = -1;
+  bool vanished_ = false;  // the port reported a hang-up or an I/O error
+  std::unique_ptr<SavedSettings> saved_;
 };
 
 }  // namespace qt77

@@ -9,20 +9,29 @@
 
 namespace qt77 {
 
+// How a wait for a received byte ended.
+enum class WaitResult {
+  Ready,    // at least one byte is waiting
+  Timeout,  // the time ran out with the queue still empty
+  Failed,   // a line error, or the port vanished
+};
+
 class SerialPort {
  public:
   virtual ~SerialPort() = default;
   // Opens the device at 9600 8N1, raw, DTR up and RTS down, exclusively.
   virtual bool Open(const std::string& device) = 0;
   virtual void Close() = 0;  // errors ignored; closing a closed port does nothing
+  // Writes every byte unchanged; false if any of them could not be written.
   virtual bool Write(std::string_view bytes) = 0;
   // Bytes waiting in the receive queue; -1 on a line error or a vanished port.
   virtual int Waiting() = 0;
   // One byte 0..255 from the queue; -1 on error.
   virtual int ReadByte() = 0;
-  // Returns true as soon as a byte is waiting, false after timeout_ms without
-  // one or on an error. Never spins.
-  virtual bool WaitForByte(int timeout_ms) = 0;
+  // Returns Ready as soon as a byte is waiting (at once if one already is),
+  // Timeout after timeout_ms without one, Failed at once on an error. Blocks
+  // while it waits; never spins.
+  virtual WaitResult WaitForByte(int timeout_ms) = 0;
 };
 
 }  // namespace qt77

@@ -1,0 +1,216 @@
+// Upload and download through the real program, with the simulator as the
+// device on a pseudo-terminal: upload then save and compare the file, load a
+// file then download and compare the simulator's image, an absent device and
+// a missing port.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "model/image.h"
+#include "model/model.h"
+#include "support/pty_app.h"
+#include "support/sim_process.h"
+
+namespace qt77::test {
+namespace {
+
+constexpr int kTimeout = 10000;
+
+// A configuration as the encoder writes it: a 3 by 4 matrix with some keys,
+// one macro, RS-232 codes off, the inputs on the remaining pins.
+std::string EncodedImage(int variant) {
+  ConfigModel m;
+  ResetImage(m);
+  ResetCodeTable(m);
+  m.working[kRowCount] = 3;
+  m.working[kColumnCount] = 4;
+  for (int p = 0; p < 12; ++p) m.codes[static_cast<size_t>(p)] = static_cast<int16_t>(p + variant);
+  m.macros[5][0] = 30;
+  m.macros[5][1] = static_cast<int16_t>(31 + variant);
+  m.macros[5][16] = 158;
+  UpdateMacroMarker(m, 5);
+  m.working[kTypematicSettings] = static_cast<int16_t>(40 + variant);
+  EncodeImage(m);
+  std::string image(512, '\0');
+  for (int a = 0; a < 512; ++a) image[static_cast<size_t>(a)] = static_cast<char>(m.working[a]);
+  return image;
+}
+
+// The image the program would save after taking `image` over.
+std::string ReEncoded(const std::string& image) {
+  ConfigModel m;
+  ResetImage(m);
+  for (int a = 0; a < 512; ++a) m.received[static_cast<size_t>(a)] = static_cast<uint8_t>(image[a]);
+  EXPECT_TRUE(DecodeImage(m));
+  EncodeImage(m);
+  std::string out(512, '\0');
+  for (int a = 0; a < 512; ++a) out[static_cast<size_t>(a)] = static_cast<char>(m.working[a]);
+  return out;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  return lines;
+}
+
+struct Program : PtyApp {
+  Program(const std::string& com1, const std::string& folder)
+      : PtyApp({QT77_CONFIG_BIN, "--com1", com1}, Options(folder)) {}
+  static PtyOptions Options(const std::string& folder) {
+    PtyOptions o;
+    o.working_directory = folder;
+    return o;
+  }
+  void WaitForMenu() {
+    ASSERT_TRUE(WaitUntil([&] { return CursorRow() == 8 && CursorColumn() == 65; }, kTimeout))
+        << Dump();
+  }
+  // The status box line at row r, columns 62..78.
+  std::string StatusLine(int r) const {
+    const std::u32string row = RowCodepoints(r);
+    std::string text;
+    for (size_t c = 61; c < 78 && c < row.size(); ++c) text.push_back(static_cast<char>(row[c]));
+    return text;
+  }
+  bool WaitForStatus(int r, const std::string& text) {
+    return WaitUntil([&] { return StatusLine(r) == text; }, kTimeout);
+  }
+  // Answers the file box with a name and waits for the end of the transfer.
+  void FileCommand(const char* key, const char* prompt, const std::string& name) {
+    Key(key);
+    ASSERT_TRUE(WaitForText(21, prompt, kTimeout)) << Dump();
+    Send(name + "\r");
+    ASSERT_TRUE(WaitForStatus(5, " (PRESS ANY KEY) ")) << Dump();
+    EXPECT_EQ(StatusLine(4), "     100 %       ");
+    Key(" ");
+  }
+};
+
+TEST(LinkE2E, UploadFromTheDeviceThenSaveGivesTheDevicesImage) {
+  TempDir dir;
+  const std::string device_image = EncodedImage(1);
+  ASSERT_EQ(ReEncoded(device_image), device_image) << "the test image must be the encoder's";
+  WriteWholeFile(dir.File("device.bin"), device_image);
+  SimProcess sim(QT77_SIM_BIN, {"--load", dir.File("device.bin")});
+  ASSERT_FALSE(sim.device().empty());
+  Program p(sim.device(), dir.path());
+  p.WaitForMenu();
+  p.Key("u");
+  ASSERT_TRUE(p.WaitForStatus(5, " (PRESS ANY KEY) ")) << p.Dump();
+  EXPECT_EQ(p.StatusLine(3), " LOADING CONFIG  ");
+  EXPECT_EQ(p.StatusLine(4), "     100 %       ");
+  p.Key(" ");
+  ASSERT_TRUE(p.WaitForStatus(5, std::string(17, ' '))) << p.Dump();
+  EXPECT_NE(p.Row(7).find("Number of Rows =  3"), std::string::npos) << p.Dump();
+  EXPECT_NE(p.Row(8).find("Number of Cols =  4"), std::string::npos) << p.Dump();
+  p.FileCommand("w", "SAVE TO FILE", "saved.bin");
+  EXPECT_EQ(ReadWholeFile(dir.File("saved.bin")), device_image);
+}
+
+TEST(LinkE2E, LoadAFileThenDownloadGivesTheDeviceThatFile) {
+  TempDir dir;
+  const std::string file_image = EncodedImage(2);
+  ASSERT_EQ(ReEncoded(file_image), file_image) << "the test image must be the encoder's";
+  WriteWholeFile(dir.File("config.bin"), file_image);
+  SimProcess sim(QT77_SIM_BIN, {"--save", dir.File("device.bin"), "--trace", dir.File("trace")});
+  ASSERT_FALSE(sim.device().empty());
+  Program p(sim.device(), dir.path());
+  p.WaitForMenu();
+  p.FileCommand("r", "READ FROM FILE", "config.bin");
+  p.Key("d");
+  ASSERT_TRUE(p.WaitForStatus(5, " (PRESS ANY KEY) ")) << p.Dump();
+  EXPECT_EQ(p.StatusLine(3), " SETTING CONFIG  ");
+  EXPECT_EQ(p.StatusLine(4), "     100 %       ");
+  p.Key(" ");
+  ASSERT_TRUE(p.WaitForStatus(5, std::string(17, ' '))) << p.Dump();
+  EXPECT_EQ(sim.Stop(), 0);
+  EXPECT_EQ(ReadWholeFile(dir.File("device.bin")), file_image);
+  const std::vector<std::string> trace = Lines(ReadWholeFile(dir.File("trace")));
+  ASSERT_EQ(trace.size(), 516u);
+  EXPECT_EQ(trace[0], "E");
+  EXPECT_EQ(trace[1], "K");
+  EXPECT_EQ(trace[2], "W 0 0 " + std::to_string(static_cast<uint8_t>(file_image[0])));
+  EXPECT_EQ(trace[513], "W 1 255 " + std::to_string(static_cast<uint8_t>(file_image[511])));
+  EXPECT_EQ(trace[514], "S");
+  EXPECT_EQ(trace[515], "Q");
+}
+
+// A device fault the simulator plays, the command key, and what the status
+// box shows on its middle line at the end of the transfer.
+struct FaultCase {
+  const char* name;
+  std::vector<std::string> sim_options;
+  const char* key;
+  std::string row4;
+  bool completes;  // the transfer ends with Q
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
+class LinkFaultE2E : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(LinkFaultE2E, TheProgramEndsTheTransferAsTheDeviceBehaves) {
+  const FaultCase& c = GetParam();
+  TempDir dir;
+  std::vector<std::string> options = c.sim_options;
+  options.insert(options.end(), {"--trace", dir.File("trace")});
+  SimProcess sim(QT77_SIM_BIN, options);
+  ASSERT_FALSE(sim.device().empty());
+  Program p(sim.device(), dir.path());
+  p.WaitForMenu();
+  p.Key(c.key);
+  ASSERT_TRUE(p.WaitForStatus(4, c.row4)) << p.Dump();
+  p.Key(" ");
+  EXPECT_TRUE(p.WaitForStatus(4, std::string(17, ' '))) << p.Dump();
+  EXPECT_EQ(sim.Stop(), 0);
+  const std::vector<std::string> trace = Lines(ReadWholeFile(dir.File("trace")));
+  ASSERT_FALSE(trace.empty());
+  EXPECT_EQ(trace.back() == "Q", c.completes) << trace.back();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LinkFaultE2E,
+    ::testing::Values(
+        FaultCase{"StopsAtAddress100", {"--quiet-after", "102"}, "d", " DATA INCORRECT! ", false},
+        FaultCase{"TwoByteReply", {"--double-at", "7"}, "u", " DATA INCORRECT! ", false},
+        FaultCase{"LatePing", {"--ping-delay", "2500"}, "u", "NO QT-77 RESPONSE", false},
+        FaultCase{"OddReplyBytes",
+                  {"--reply-e", "0", "--reply-k", "0", "--reply-w", "255", "--reply-s", "13"},
+                  "d",
+                  "     100 %       ",
+                  true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LinkE2E, AnAbsentDeviceGivesTheNoResponseMessage) {
+  TempDir dir;
+  SimProcess sim(QT77_SIM_BIN, {"--silent"});
+  ASSERT_FALSE(sim.device().empty());
+  Program p(sim.device(), dir.path());
+  p.WaitForMenu();
+  const int beeps = p.Beeps();
+  p.Key("d");
+  ASSERT_TRUE(p.WaitForStatus(4, "NO QT-77 RESPONSE")) << p.Dump();
+  EXPECT_EQ(p.StatusLine(3), "***** ERROR *****");
+  EXPECT_EQ(p.Beeps(), beeps + 1);
+  p.Key(" ");
+  EXPECT_TRUE(p.WaitForStatus(4, std::string(17, ' '))) << p.Dump();
+}
+
+TEST(LinkE2E, AMissingPortGivesTheDataErrorOnUpload) {
+  TempDir dir;
+  Program p("/dev/qt77-no-such-port", dir.path());
+  p.WaitForMenu();
+  p.Key("u");
+  ASSERT_TRUE(p.WaitForStatus(4, " DATA INCORRECT! ")) << p.Dump();
+  p.Key(" ");
+  EXPECT_TRUE(p.WaitForStatus(3, std::string(17, ' '))) << p.Dump();
+  EXPECT_NE(p.Row(2).find("<< COM1 >>"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qt77::test
