@@ -8,7 +8,6 @@
 #include "key_tables/key_tables.h"
 #include "link/transfer.h"
 #include "options/option_editor.h"
-#include "platform/terminal.h"
 #include "shell/main_screen.h"
 #include "shell/screen.h"
 
@@ -57,7 +56,7 @@ void Exit(Session& s) {
   SetColor(s, kLightGrey, kBlack);
   s.screen.Clear();
   s.screen.ShowCursor(false);
-  s.platform.terminal.Present(s.screen);
+  Refresh(s);
 }
 }  // namespace
 

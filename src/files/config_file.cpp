@@ -5,7 +5,6 @@
 #include <array>
 
 #include "platform/clock.h"
-#include "platform/terminal.h"
 #include "shell/image_io.h"
 #include "shell/main_screen.h"
 #include "shell/screen.h"
@@ -186,7 +185,7 @@ void ShowCannotOpen(Session& s, const std::string& name) {
   Beep(s);
   s.link_status = 1;
   // The message has to be on the screen while the program pauses.
-  s.platform.terminal.Present(s.screen);
+  Refresh(s);
   s.platform.clock.Pause(kCannotOpenPauseMs);
   FlushKeys(s);
 }

@@ -64,7 +64,10 @@ void FlushPort(Session& s) {
 
 void SendString(Session& s) { s.link_status = Port(s).Write(s.send_buffer) ? 0 : 1; }
 
-void ReceiveByte(Session& s) { s.link_status = ShortWait(Port(s)) && TakeByte(s) ? 0 : 1; }
+void ReceiveByte(Session& s) {
+  Refresh(s);  // the status box shows while the device is awaited
+  s.link_status = ShortWait(Port(s)) && TakeByte(s) ? 0 : 1;
+}
 
 void AwaitReply(Session& s) {
   if (Port(s).WaitForByte(kReplyTimeLimitMs) != WaitResult::Ready || !TakeByte(s)) {

@@ -70,6 +70,8 @@ void ClearBox(Session& s) {
 
 void WaitKey(Session& s) { s.last_key = s.platform.terminal.ReadKey(s.screen); }
 
+void Refresh(Session& s) { s.platform.terminal.Present(s.screen); }
+
 void FlushKeys(Session& s) {
   while (!s.platform.terminal.PollKey().empty()) {
   }

@@ -48,6 +48,9 @@ void ResetScreen(Session& s);
 void DrawBox(Session& s);
 void ClearBox(Session& s);
 void WaitKey(Session& s);
+// Shows the text screen on the terminal now: before a pause or a device wait,
+// and for running progress, which no key wait would show.
+void Refresh(Session& s);
 void FlushKeys(Session& s);
 void ShowPortStatus(Session& s);
 void EditField(Session& s);

@@ -38,6 +38,9 @@ std::string ProgressText(int n) {
   return PadLeft(" " + std::to_string(percent), 8) + " %";
 }
 
-void ShowProgress(Session& s, int n) { WriteAt(s, 4, 62, ProgressText(n)); }
+void ShowProgress(Session& s, int n) {
+  WriteAt(s, 4, 62, ProgressText(n));
+  Refresh(s);
+}
 
 }  // namespace qt77

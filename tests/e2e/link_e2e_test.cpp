@@ -112,6 +112,28 @@ TEST(LinkE2E, UploadFromTheDeviceThenSaveGivesTheDevicesImage) {
   EXPECT_EQ(ReadWholeFile(dir.File("saved.bin")), device_image);
 }
 
+TEST(LinkE2E, ThePercentageRunsWhileTheLineIsBusy) {
+  TempDir dir;
+  SimProcess sim(QT77_SIM_BIN, {"--baud", "9600"});
+  ASSERT_FALSE(sim.device().empty());
+  Program p(sim.device(), dir.path());
+  p.WaitForMenu();
+  p.Write("u");
+  ASSERT_TRUE(p.WaitForStatus(3, " LOADING CONFIG  ")) << p.Dump();
+  // At 9600 baud the upload takes about two seconds: the terminal must show
+  // figures between the first and the last, not only the final 100 %.
+  std::vector<std::string> seen;
+  p.WaitUntil(
+      [&] {
+        const std::string line = p.StatusLine(4);
+        if (seen.empty() || seen.back() != line) seen.push_back(line);
+        return line == "     100 %       ";
+      },
+      kTimeout);
+  EXPECT_GT(seen.size(), 5u) << "figures seen: " << seen.size();
+  EXPECT_EQ(seen.back(), "     100 %       ");
+}
+
 TEST(LinkE2E, LoadAFileThenDownloadGivesTheDeviceThatFile) {
   TempDir dir;
   const std::string file_image = EncodedImage(2);
