@@ -2,6 +2,10 @@
 // option editor, driven by keys and read back from the screen.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <string_view>
+#include <utility>
+
 #include "support/pty_app.h"
 
 namespace qt77::test {
@@ -11,17 +15,20 @@ constexpr int kTimeout = 5000;
 
 struct Program : PtyApp {
   Program() : PtyApp({QT77_CONFIG_BIN}) {}
+  // The main menu, its option entry drawn.
   void WaitForMenu() {
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-          return CursorRow() == 8 && CursorColumn() == 65 &&
-                 Row(13).find("O - Edit Option Parameters") != std::string::npos;
-        },
-        kTimeout))
+    ASSERT_TRUE(WaitForMainMenu(kTimeout) &&
+                WaitForText(13, "O - Edit Option Parameters", kTimeout))
         << Dump();
   }
   bool RowHas(int row, std::string_view text) const {
     return Row(row).find(text) != std::string::npos;
+  }
+  // Each row holds its text.
+  void ExpectRowsHave(std::initializer_list<std::pair<int, std::string_view>> rows) const {
+    for (const auto& [row, text] : rows) {
+      EXPECT_TRUE(RowHas(row, text)) << "row " << row << " lacks \"" << text << "\"\n" << Dump();
+    }
   }
 };
 
@@ -38,15 +45,17 @@ TEST(EditorsE2E, ThreeRowsAndFourColumnsReadBackFromTheTable) {
   p.Key(keyseq::kEsc);
   p.WaitForMenu();
 
-  EXPECT_TRUE(p.RowHas(7, "Number of Rows =  3")) << p.Dump();
-  EXPECT_TRUE(p.RowHas(8, "Number of Cols =  4"));
-  EXPECT_TRUE(p.RowHas(9, "# of Discretes = 17 "));
-  EXPECT_TRUE(p.RowHas(11, "ROW 00=PIN   N INP 05=PIN   M"));
-  EXPECT_TRUE(p.RowHas(13, "ROW 02=PIN   C INP 07=PIN   O"));
-  EXPECT_TRUE(p.RowHas(14, "COL 00=PIN   D"));
-  EXPECT_TRUE(p.RowHas(17, "COL 03=PIN   G"));
-  EXPECT_TRUE(p.RowHas(18, "INP 00=PIN   H"));
-  EXPECT_TRUE(p.RowHas(22, "INP 04=PIN   L INP 16=PIN   X"));
+  p.ExpectRowsHave({
+      {7, "Number of Rows =  3"},
+      {8, "Number of Cols =  4"},
+      {9, "# of Discretes = 17 "},
+      {11, "ROW 00=PIN   N INP 05=PIN   M"},
+      {13, "ROW 02=PIN   C INP 07=PIN   O"},
+      {14, "COL 00=PIN   D"},
+      {17, "COL 03=PIN   G"},
+      {18, "INP 00=PIN   H"},
+      {22, "INP 04=PIN   L INP 16=PIN   X"},
+  });
   EXPECT_EQ(p.Cell(11, 19).bg, 7) << "the pin letter is black on light grey";
   EXPECT_FALSE(p.RowHas(9, "EDIT THE CONFIGURATION")) << "the help box is gone";
   EXPECT_TRUE(p.RowHas(10, "C - Edit Configuration"));
@@ -72,13 +81,15 @@ TEST(EditorsE2E, SwitchingToTheSerialPortReadsBackFromTheOptionList) {
   p.Key(keyseq::kEsc);
   p.WaitForMenu();
 
-  EXPECT_TRUE(p.RowHas(6, "KEYBOARD OUTPUT TO: COMPUTER    ")) << p.Dump();
-  EXPECT_TRUE(p.RowHas(7, "KEYBD  MAKE/BREAK : MAKE/BREAK"));
-  EXPECT_TRUE(p.RowHas(9, "SWITCHES/KEYPAD TO: RS-232 PORT"));
-  EXPECT_TRUE(p.RowHas(10, "QT77   MAKE/BREAK : MAKE ONLY "));
-  EXPECT_TRUE(p.RowHas(14, "BAUD RATE SETTING :  9600"));
-  EXPECT_TRUE(p.RowHas(20, "TYPEMATIC INTERVAL: 10.9"));
-  EXPECT_TRUE(p.RowHas(22, "↑ SELECT ↓        ← CHANGE →"));
+  p.ExpectRowsHave({
+      {6, "KEYBOARD OUTPUT TO: COMPUTER    "},
+      {7, "KEYBD  MAKE/BREAK : MAKE/BREAK"},
+      {9, "SWITCHES/KEYPAD TO: RS-232 PORT"},
+      {10, "QT77   MAKE/BREAK : MAKE ONLY "},
+      {14, "BAUD RATE SETTING :  9600"},
+      {20, "TYPEMATIC INTERVAL: 10.9"},
+      {22, "↑ SELECT ↓        ← CHANGE →"},
+  });
   EXPECT_FALSE(p.RowHas(23, "(Y/N)")) << "the question is gone";
   EXPECT_EQ(p.Cell(10, 26).bg, 7) << "values are black on light grey";
   EXPECT_TRUE(p.RowHas(13, "O - Edit Option Parameters"));

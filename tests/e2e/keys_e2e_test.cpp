@@ -7,72 +7,20 @@
 #include <vector>
 
 #include "support/pty_app.h"
+#include "support/published_screens.h"
 
 namespace qt77::test {
 namespace {
 
 constexpr int kTimeout = 5000;
 
-// The published picture, rows 1 to 13 from column 1.
-const std::vector<std::string> kPicture = {
-    "█████████████████████████████████████████████████████████████████████████████",
-    "██Esc██ F1█ F2█ F3█ F4██ F5█ F6█ F7█ F8██ F9█F10█F11█F12██PrS█ScL█Pau████████",
-    "█████████████████████████████████████████████████████████████████████████████",
-    "██~`█!1█@2█#3█$4█%5█^6█&7█*8█(9█)0█_-█+=█|\\█BS███INS█HOM█PgU██NuL█ /█ *█ -███",
-    "█████████████████████████████████████████████████████████████████████████████",
-    "██TAB█ Q█ W█ E█ R█ T█ Y█ U█ I█ O█ P█{[█}]████████Del█End█PgD███ 7█ 8█ 9██████",
-    "█████████████████████████████████████████████████████████████████████████████",
-    "██Cap██ A█ S█ D█ F█ G█ H█ J█ K█ L█:;█\"'██Enter█████████████████ 4█ 5█ 6█ +███",
-    "█████████████████████████████████████████████████████████████████████████████",
-    "██L Shf█ Z█ X█ C█ V█ B█ N█ M█<,█>.█?/█R ShF█████████ ↑ ████████ 1█ 2█ 3██████",
-    "█████████████████████████████████████████████████████████████████████████████",
-    "██L Ctrl██L Alt███  SPACE  ███R Alt██R Ctrl█████ ← █ ↓ █ → ████  0  █ .█En███",
-    "█████████████████████████████████████████████████████████████████████████████",
-};
-
-// The published new macro of position index 0, rows 14 to 24 from column 7,
-// then row 25 from column 1.
-const std::vector<std::string> kNewMacro = {
-    "╔════════╦════════╦════════╦════════╦════════╦════════╦════════╦════════╗",
-    "║MAC# 1  ║ STEP  1║ STEP  2║ STEP  3║ STEP  4║ STEP  5║ STEP  6║ STEP  7║",
-    "╠════════╬════════╬════════╬════════╬════════╬════════╬════════╬════════╣",
-    "║ WHEN   ║ -----  ║ -----  ║ -----  ║ -----  ║ -----  ║ -----  ║ -----  ║",
-    "║ INPUT  ║  not   ║  not   ║  not   ║  not   ║  not   ║  not   ║  not   ║",
-    "║ MADE   ║  used  ║  used  ║  used  ║  used  ║  used  ║  used  ║  used  ║",
-    "╠════════╬════════╬════════╬════════╬════════╬════════╬════════╬════════╣",
-    "║ WHEN   ║ -----  ║ -----  ║ -----  ║ -----  ║ -----  ║ -----  ║ -----  ║",
-    "║ INPUT  ║  not   ║  not   ║  not   ║  not   ║  not   ║  not   ║  not   ║",
-    "║ BREAKS ║  used  ║  used  ║  used  ║  used  ║  used  ║  used  ║  used  ║",
-    "╚════════╩════════╩════════╩════════╩════════╩════════╩════════╩══════MEM",
-    "+ MAKE  - BREAK  DEL = REMOVE STEP  ENTER = GET KEY  D = DELAY  ESC = DONE  330",
-};
-
-std::u32string Codepoints(const std::string& utf8) {
-  std::u32string out;
-  for (size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    char32_t cp = length == 1 ? lead : lead & (0x3F >> (length - 1));
-    for (int k = 1; k < length; ++k)
-      cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    out.push_back(cp);
-    i += static_cast<size_t>(length);
-  }
-  return out;
-}
-
 struct Program : PtyApp {
   Program() : PtyApp({QT77_CONFIG_BIN}) {}
   // The main menu, then the discrete input table (24 inputs at start-up).
   void OpenInputTable() {
-    ASSERT_TRUE(WaitForTextAnywhere("Q - Exit Program", kTimeout)) << Dump();
+    ASSERT_TRUE(WaitForMainMenu(kTimeout)) << Dump();
     Key("I");
     ASSERT_TRUE(WaitForTextAnywhere("INP 00", kTimeout)) << Dump();
-  }
-  // Columns first..last of a row.
-  std::u32string Columns(int row, int first, int last) const {
-    return RowCodepoints(row).substr(static_cast<size_t>(first - 1),
-                                     static_cast<size_t>(last - first + 1));
   }
 };
 
@@ -82,8 +30,10 @@ TEST(KeysE2E, PickerShowsThePublishedPictureAndSetsTheCode) {
   p.Key(std::string(keyseq::kEnter));
   ASSERT_TRUE(p.WaitForText(24, "Use the arrow keys to select key, then press <Enter>", kTimeout))
       << p.Dump();
+  const std::vector<std::string> picture = PublishedKeyboardPicture();
   for (int r = 1; r <= 13; ++r) {
-    EXPECT_EQ(p.Columns(r, 1, 77), Codepoints(kPicture[static_cast<size_t>(r - 1)])) << p.Dump();
+    EXPECT_EQ(p.Columns(r, 1, 77), Utf8ToCodepoints(picture[static_cast<size_t>(r - 1)]))
+        << p.Dump();
   }
   EXPECT_EQ(p.Cell(2, 3).fg, 14) << "Esc is highlighted in yellow";
   EXPECT_EQ(p.Cell(2, 9).fg, 7);
@@ -105,13 +55,16 @@ TEST(KeysE2E, NewMacroShowsThePublishedScreenAndBecomesTheCode) {
   p.OpenInputTable();
   p.Key("m");
   ASSERT_TRUE(p.WaitForText(15, "MAC# 1", kTimeout)) << p.Dump();
+  const std::vector<std::string> macro = PublishedNewMacro();
+  const std::u32string picture_row_2 = Utf8ToCodepoints(PublishedKeyboardPicture()[1]);
   for (int r = 14; r <= 24; ++r) {
-    EXPECT_EQ(p.Columns(r, 7, 79), Codepoints(kNewMacro[static_cast<size_t>(r - 14)])) << p.Dump();
+    EXPECT_EQ(p.Columns(r, 7, 79), Utf8ToCodepoints(macro[static_cast<size_t>(r - 14)]))
+        << p.Dump();
   }
-  const std::u32string commands = Codepoints(kNewMacro[11]);
+  const std::u32string commands = Utf8ToCodepoints(macro[11]);
   EXPECT_EQ(p.Columns(25, 1, 74), commands.substr(0, 74)) << p.Dump();
   EXPECT_EQ(p.Columns(25, 76, 79), commands.substr(75, 4)) << p.Dump();
-  EXPECT_EQ(p.Columns(2, 1, 77), Codepoints(kPicture[1]));
+  EXPECT_EQ(p.Columns(2, 1, 77), picture_row_2);
   EXPECT_EQ(p.Cell(25, 1).bg, 7) << "key names are black on light grey";
   EXPECT_TRUE(p.CursorVisible());
   EXPECT_EQ(p.CursorRow(), 19);
@@ -122,7 +75,7 @@ TEST(KeysE2E, NewMacroShowsThePublishedScreenAndBecomesTheCode) {
   ASSERT_TRUE(p.WaitForText(19, "ESC", kTimeout)) << p.Dump();
   EXPECT_EQ(p.Columns(17, 18, 22), U"Make ");
   EXPECT_EQ(p.Columns(25, 76, 79), U" 327");
-  EXPECT_EQ(p.Columns(2, 1, 77), Codepoints(kPicture[1])) << "the picture stays";
+  EXPECT_EQ(p.Columns(2, 1, 77), picture_row_2) << "the picture stays";
 
   p.Key(std::string(keyseq::kEsc));
   ASSERT_TRUE(p.WaitForTextAnywhere("INP 00", kTimeout)) << p.Dump();

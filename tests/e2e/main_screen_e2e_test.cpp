@@ -19,20 +19,11 @@ struct Program : PtyApp {
     extra.insert(extra.begin(), QT77_CONFIG_BIN);
     return extra;
   }
-  void WaitForMenu() {
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-          return CursorRow() == 8 && CursorColumn() == 65 &&
-                 Row(18).find("Q - Exit Program") != std::string::npos;
-        },
-        kTimeout))
-        << Dump();
-  }
 };
 
 TEST(MainScreenE2E, StartUpScreenAsDrawn) {
   Program p;
-  p.WaitForMenu();
+  ASSERT_TRUE(p.WaitForMainMenu(kTimeout)) << p.Dump();
   EXPECT_EQ(
       p.Row(1), "┌" + [] {
         std::string s;
@@ -54,7 +45,7 @@ TEST(MainScreenE2E, StartUpScreenAsDrawn) {
 
 TEST(MainScreenE2E, F2SwitchesPortsAndOtherKeysBeep) {
   Program p;
-  p.WaitForMenu();
+  ASSERT_TRUE(p.WaitForMainMenu(kTimeout)) << p.Dump();
   p.Key(std::string(keyseq::kF2));
   EXPECT_NE(p.Row(2).find("<< COM2 >>"), std::string::npos);
   EXPECT_NE(p.Row(3).find("(F2 = COM1)"), std::string::npos);
@@ -73,7 +64,7 @@ TEST(MainScreenE2E, F2SwitchesPortsAndOtherKeysBeep) {
 
 TEST(MainScreenE2E, QuitRestoresTheTerminal) {
   Program p;
-  p.WaitForMenu();
+  ASSERT_TRUE(p.WaitForMainMenu(kTimeout)) << p.Dump();
   p.Send("q");
   EXPECT_EQ(p.WaitExit(kTimeout), 0);
   EXPECT_EQ(p.Dump().find("CONFIGURATION"), std::string::npos) << "the alternate screen is gone";
@@ -82,7 +73,7 @@ TEST(MainScreenE2E, QuitRestoresTheTerminal) {
 
 TEST(MainScreenE2E, TerminationSignalRestoresTheTerminal) {
   Program p;
-  p.WaitForMenu();
+  ASSERT_TRUE(p.WaitForMainMenu(kTimeout)) << p.Dump();
   kill(p.pid(), SIGTERM);
   EXPECT_EQ(p.WaitExit(kTimeout), 128 + SIGTERM);
   EXPECT_EQ(p.Dump().find("CONFIGURATION"), std::string::npos);
@@ -95,7 +86,7 @@ TEST(MainScreenE2E, TooSmallTerminalWaitsForAResize) {
   Program p({}, small);
   ASSERT_TRUE(p.WaitForTextAnywhere("80 columns by 25 rows", kTimeout)) << p.Dump();
   p.Resize(30, 100);
-  p.WaitForMenu();
+  ASSERT_TRUE(p.WaitForMainMenu(kTimeout)) << p.Dump();
   EXPECT_EQ(p.Cell(27, 90).bg, 1) << "the border around the screen is blue";
 }
 
@@ -103,7 +94,7 @@ TEST(MainScreenE2E, EightColoursAndAsciiLocale) {
   PtyOptions plain;
   plain.env = {"TERM=xterm-color", "LANG=C", "LC_ALL=C"};
   Program p({}, plain);
-  p.WaitForMenu();
+  ASSERT_TRUE(p.WaitForMainMenu(kTimeout)) << p.Dump();
   EXPECT_EQ(p.Row(1), "+" + std::string(78, '-') + "+");
   EXPECT_EQ(p.Row(6).substr(0, 4), "|  +");
   EXPECT_EQ(p.Cell(2, 25).fg, 14) << "bright yellow as bold yellow";
@@ -115,7 +106,7 @@ TEST(MainScreenE2E, EightColoursAndAsciiLocale) {
 TEST(MainScreenE2E, HangupAndQuitSignalsRestoreTheTerminal) {
   for (int sig : {SIGHUP, SIGQUIT}) {
     Program p;
-    p.WaitForMenu();
+    ASSERT_TRUE(p.WaitForMainMenu(kTimeout)) << p.Dump();
     kill(p.pid(), sig);
     EXPECT_EQ(p.WaitExit(kTimeout), 128 + sig) << sig;
     EXPECT_EQ(p.Dump().find("CONFIGURATION"), std::string::npos) << sig;

@@ -4,12 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
 #include "shell/screen.h"
+#include "support/published_screens.h"
 #include "support/session_fixture.h"
 
 namespace qt77 {
@@ -22,41 +21,6 @@ using test::kLeft;
 using test::kRight;
 using test::kUp;
 using test::ScriptEnded;
-
-// The text of UTF-8 `text` as code page 437 bytes.
-std::string Cp437(const std::string& text) {
-  std::map<char32_t, char> bytes;
-  for (int b = 255; b >= 1; --b)
-    bytes[Cp437ToUnicode(static_cast<uint8_t>(b))] = static_cast<char>(b);
-  std::string out;
-  for (size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    char32_t cp = length == 1 ? lead : lead & (0x3F >> (length - 1));
-    for (int k = 1; k < length; ++k)
-      cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    out.push_back(bytes.at(cp));
-    i += static_cast<size_t>(length);
-  }
-  return out;
-}
-
-// The published picture, rows 1 to 13 from column 1.
-const std::vector<std::string> kPublishedPicture = {
-    "█████████████████████████████████████████████████████████████████████████████",
-    "██Esc██ F1█ F2█ F3█ F4██ F5█ F6█ F7█ F8██ F9█F10█F11█F12██PrS█ScL█Pau████████",
-    "█████████████████████████████████████████████████████████████████████████████",
-    "██~`█!1█@2█#3█$4█%5█^6█&7█*8█(9█)0█_-█+=█|\\█BS███INS█HOM█PgU██NuL█ /█ *█ -███",
-    "█████████████████████████████████████████████████████████████████████████████",
-    "██TAB█ Q█ W█ E█ R█ T█ Y█ U█ I█ O█ P█{[█}]████████Del█End█PgD███ 7█ 8█ 9██████",
-    "█████████████████████████████████████████████████████████████████████████████",
-    "██Cap██ A█ S█ D█ F█ G█ H█ J█ K█ L█:;█\"'██Enter█████████████████ 4█ 5█ 6█ +███",
-    "█████████████████████████████████████████████████████████████████████████████",
-    "██L Shf█ Z█ X█ C█ V█ B█ N█ M█<,█>.█?/█R ShF█████████ ↑ ████████ 1█ 2█ 3██████",
-    "█████████████████████████████████████████████████████████████████████████████",
-    "██L Ctrl██L Alt███  SPACE  ███R Alt██R Ctrl█████ ← █ ↓ █ → ████  0  █ .█En███",
-    "█████████████████████████████████████████████████████████████████████████████",
-};
 
 constexpr char kPrompt[] = "     Use the arrow keys to select key, then press <Enter>            ";
 
@@ -90,8 +54,9 @@ struct KeyPicker : ::testing::Test, Picker {};
 
 TEST_F(KeyPicker, DrawsThePublishedPictureInGreyWithThePrompt) {
   PickUntilScriptEnds();
+  const std::vector<std::string> picture = test::PublishedKeyboardPicture();
   for (int r = 1; r <= 13; ++r) {
-    const std::string expected = Cp437(kPublishedPicture[static_cast<size_t>(r - 1)]);
+    const std::string expected = test::Utf8ToCp437(picture[static_cast<size_t>(r - 1)]);
     ASSERT_EQ(expected.size(), 77u) << "row " << r;
     EXPECT_EQ(Text(r, 1, 77), expected) << "row " << r;
     EXPECT_EQ(KeyboardPictureRow(r), expected) << "row " << r;

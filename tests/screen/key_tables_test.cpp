@@ -8,30 +8,16 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "app/menu_loop.h"
-#include "platform/cp437.h"
 #include "shell/screen.h"
+#include "support/published_screens.h"
 #include "support/session_fixture.h"
 
 namespace qt77::test {
 namespace {
-
-// UTF-8 text (box lines, arrows) as the code page 437 bytes the screen holds.
-std::string Cp(std::string_view utf8) {
-  std::string out;
-  for (size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<uint8_t>(utf8[i]);
-    const int extra = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
-    char32_t cp = extra == 0 ? lead : lead & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<uint8_t>(utf8[i + k]) & 0x3F);
-    i += static_cast<size_t>(extra) + 1;
-    int byte = 32;
-    while (byte < 256 + 32 && Cp437ToUnicode(static_cast<uint8_t>(byte % 256)) != cp) ++byte;
-    out.push_back(static_cast<char>(byte % 256));
-  }
-  return out;
-}
 
 std::string Pad(std::string text) {
   text.resize(80, ' ');
@@ -49,7 +35,7 @@ std::string GridTop(int columns) {
 std::string StatusBoxLine(const char* left, const char* right) {
   std::string middle;
   for (int n = 0; n < 18; ++n) middle += "─";
-  return Cp(left + middle + right);
+  return Utf8ToCp437(left + middle + right);
 }
 
 const std::string kPcHelp =
@@ -111,7 +97,7 @@ TEST(MatrixTable, NoMatrixNoticeUnlessBothCountsAreAtLeastOne) {
     EXPECT_EQ(f.terminal.beeps(), 1);
     EXPECT_FALSE(f.session.screen.CursorShown());
     EXPECT_EQ(f.Text(2, 60, 79), StatusBoxLine("┌", "┐"));
-    EXPECT_EQ(f.Text(3, 60, 79), Cp("│ *** NO MATRIX ***│"));
+    EXPECT_EQ(f.Text(3, 60, 79), Utf8ToCp437("│ *** NO MATRIX ***│"));
     EXPECT_EQ(f.Text(4, 62, 61 + static_cast<int>(c.counts.size())), c.counts);
     EXPECT_EQ(f.Text(5, 62, 78), " (PRESS ANY KEY) ");
     EXPECT_EQ(f.Text(6, 60, 79), StatusBoxLine("└", "┘"));
@@ -154,7 +140,8 @@ TEST(MatrixTable, ThreeRowsByTwoColumns) {
       "║ COL 01 ║  not   ║  not   ║  not   ║", "║(PIN  E)║  used  ║  used  ║  used  ║",
       "╚════════╩════════╩════════╩════════╝",
   };
-  for (int r = 1; r <= 11; ++r) EXPECT_EQ(f.Row(r), Pad(Cp(expected[r - 1]))) << "row " << r;
+  for (int r = 1; r <= 11; ++r)
+    EXPECT_EQ(f.Row(r), Pad(Utf8ToCp437(expected[r - 1]))) << "row " << r;
   for (int r = 12; r <= 23; ++r) EXPECT_EQ(f.Row(r), std::string(80, ' ')) << "row " << r;
   EXPECT_EQ(f.Row(24), kPcHelp);
   EXPECT_EQ(f.Row(25), std::string(80, ' '));
@@ -199,6 +186,31 @@ TEST(MatrixTable, ThreeByTwoCursorMovesButNeverScrolls) {
   EXPECT_EQ(h.Cursor(), std::make_pair(7, 21));
 }
 
+// A grid label with its two-digit number: "ROW 02", "COL 16".
+std::string Label(const char* kind, int number) {
+  return std::string(kind) + (number < 10 ? " 0" : " ") + std::to_string(number);
+}
+
+// The row side of the window that starts at matrix row `r0`: the first and
+// last of its seven row slots, the first slot's pin (matrix row 0 is on pin
+// `pin0`) and the arrow that says more rows lie to the right.
+void ExpectRowWindow(const TableFixture& f, int r0, char pin0, bool more_right) {
+  EXPECT_EQ(f.Text(3, 12, 17), Label("ROW", r0));
+  EXPECT_EQ(f.Text(3, 66, 71), Label("ROW", r0 + 6));
+  EXPECT_EQ(f.Text(4, 11, 18), std::string("(PIN  ") + char(pin0 + r0) + ")");
+  EXPECT_EQ(f.Text(3, 76, 77), more_right ? "\x1b " : "  ");
+}
+
+// The column side of the window that starts at matrix column `c0`: the first
+// and last of its six column slots, the last slot's pin (matrix column 0 is
+// on pin `pin0`) and the arrow that says more columns lie below.
+void ExpectColumnWindow(const TableFixture& f, int c0, char pin0, bool more_below) {
+  EXPECT_EQ(f.Text(6, 3, 8), Label("COL", c0));
+  EXPECT_EQ(f.Text(21, 3, 8), Label("COL", c0 + 5));
+  EXPECT_EQ(f.Text(22, 2, 9), std::string("(PIN  ") + char(pin0 + c0 + 5) + ")");
+  EXPECT_EQ(f.Text(24, 4, 4), more_below ? "\x18" : " ");
+}
+
 struct ScrollCase {
   std::string key;
   int presses;
@@ -221,19 +233,12 @@ TEST(MatrixTable, TenByTenWindowScrollsWithItsArrows) {
     f.Matrix();
     EXPECT_EQ(f.Cursor(), c.cursor);
     EXPECT_EQ(f.Row(1), Pad(std::string(18, ' ') + "EDIT PC KEYCODE TABLE"));
-    EXPECT_EQ(f.Text(3, 12, 17),
-              "ROW " + std::string(c.first_row < 10 ? "0" : "") + std::to_string(c.first_row));
-    EXPECT_EQ(f.Text(3, 66, 71), "ROW 0" + std::to_string(c.first_row + 6));
-    EXPECT_EQ(f.Text(4, 11, 18), std::string("(PIN  ") + char('A' + c.first_row) + ")");
-    EXPECT_EQ(f.Text(6, 3, 8), "COL 0" + std::to_string(c.first_column));
-    EXPECT_EQ(f.Text(21, 3, 8), "COL 0" + std::to_string(c.first_column + 5));
-    EXPECT_EQ(f.Text(22, 2, 9), std::string("(PIN  ") + char('P' + c.first_column) + ")");
-    EXPECT_EQ(f.Text(3, 76, 77), c.first_row < 3 ? "\x1b " : "  ");
+    ExpectRowWindow(f, c.first_row, 'A', c.first_row < 3);
     EXPECT_EQ(f.At(3, 76).fg, kYellow);
-    EXPECT_EQ(f.Text(24, 4, 4), c.first_column < 4 ? "\x18" : " ");
+    ExpectColumnWindow(f, c.first_column, 'K', c.first_column < 4);
     EXPECT_EQ(f.At(24, 4).fg, kLightBlue);
     EXPECT_EQ(f.Row(2), Pad(GridTop(7)));
-    EXPECT_EQ(f.Text(23, 1, 1), Cp("╚"));
+    EXPECT_EQ(f.Text(23, 1, 1), Utf8ToCp437("╚"));
     EXPECT_EQ(f.terminal.beeps(), 0);
   }
 }
@@ -247,10 +252,8 @@ TEST(MatrixTable, ScrollingBackLeftAndUp) {
   f.Press(kUp, 6);     // slot 1, then c0 = 3
   f.Matrix();
   EXPECT_EQ(f.Cursor(), std::make_pair(7, 12));
-  EXPECT_EQ(f.Text(3, 12, 17), "ROW 02");
-  EXPECT_EQ(f.Text(6, 3, 8), "COL 03");
-  EXPECT_EQ(f.Text(3, 76, 76), "\x1b");
-  EXPECT_EQ(f.Text(24, 4, 4), "\x18");
+  ExpectRowWindow(f, 2, 'A', true);
+  ExpectColumnWindow(f, 3, 'K', true);
 }
 
 TEST(MatrixTable, OneRowByTwentyThreeColumns) {
@@ -260,26 +263,27 @@ TEST(MatrixTable, OneRowByTwentyThreeColumns) {
   f.Press(kDown, 5 + 16);
   f.Matrix();
   EXPECT_EQ(f.Row(1), Pad("EDIT PC KEYCODE TABLE"));
-  EXPECT_EQ(f.Row(2), Pad(Cp("╔════════╦════════╗")));
-  EXPECT_EQ(f.Row(23), Pad(Cp("╚════════╩════════╝")));
-  EXPECT_EQ(f.Row(3), Pad(Cp("║  ROW/  ║ ROW 00 ║")));
+  EXPECT_EQ(f.Row(2), Pad(Utf8ToCp437("╔════════╦════════╗")));
+  EXPECT_EQ(f.Row(23), Pad(Utf8ToCp437("╚════════╩════════╝")));
+  EXPECT_EQ(f.Row(3), Pad(Utf8ToCp437("║  ROW/  ║ ROW 00 ║")));
   EXPECT_EQ(f.Cursor(), std::make_pair(22, 12));
-  EXPECT_EQ(f.Text(6, 3, 8), "COL 16");
-  EXPECT_EQ(f.Text(22, 2, 9), "(PIN  W)");
-  EXPECT_EQ(f.Text(24, 4, 4), "\x18") << "one more column below";
+  {
+    SCOPED_TRACE("columns 16 to 21, one more column below");
+    ExpectColumnWindow(f, 16, 'B', true);
+  }
   f.Press(kDown, 3);
   f.Matrix();
-  EXPECT_EQ(f.Text(6, 3, 8), "COL 00") << "a new visit starts at the top";
-  EXPECT_EQ(f.Text(21, 3, 8), "COL 05");
+  {
+    SCOPED_TRACE("a new visit starts at the top");
+    ExpectColumnWindow(f, 0, 'B', true);
+  }
 
   TableFixture g;
   g.Size(1, 23);
   g.Press(kDown, 5 + 20);
   g.Matrix();
-  EXPECT_EQ(g.Text(6, 3, 8), "COL 17");
-  EXPECT_EQ(g.Text(21, 3, 8), "COL 22");
-  EXPECT_EQ(g.Text(22, 2, 9), "(PIN  X)");
-  EXPECT_EQ(g.Text(24, 4, 4), " ");
+  SCOPED_TRACE("the last six columns");
+  ExpectColumnWindow(g, 17, 'B', false);
 }
 
 TEST(MatrixTable, PinLettersComeFromThePinAssignment) {
@@ -315,6 +319,24 @@ struct HookedFixture {
   NoSerialPort serial;
   MemoryFileStore files;
   Session session{Platform{terminal, clock, serial, files}};
+
+  // Just before key number `at` is read, writes "#" at `mark` and puts the
+  // cursor at `cursor`: a "#" still there later shows nothing redrew it.
+  void MarkBeforeRead(int at, std::pair<int, int> mark, std::pair<int, int> cursor) {
+    terminal.hook_at = at;
+    terminal.before_read = [this, mark, cursor] {
+      session.screen.Locate(mark.first, mark.second);
+      session.screen.Write("#");
+      session.screen.Locate(cursor.first, cursor.second);
+    };
+  }
+  // Runs `editor` until the script ends.
+  void Run(MenuEntry (*editor)(Session&)) {
+    try {
+      editor(session);
+    } catch (const ScriptEnded&) {
+    }
+  }
 };
 
 TEST(MatrixTable, ZeroSetsNotUsedWithoutARedraw) {
@@ -338,10 +360,7 @@ TEST(MatrixTable, ZeroSetsNotUsedWithoutARedraw) {
       s.screen.Write("#####");
       s.screen.Locate(row, column);
     };
-    try {
-      EditMatrixTable(s);
-    } catch (const ScriptEnded&) {
-    }
+    f.Run(EditMatrixTable);
     EXPECT_EQ(s.model.codes[PositionIndex(s.model, 1, 1)], rs232 ? 240 : 0);
     EXPECT_EQ(s.model.codes[PositionIndex(s.model, 1, 0)], 31);
     EXPECT_EQ(s.screen.Text(9, 21, 25), " not ");
@@ -372,16 +391,8 @@ TEST(MatrixTable, OtherKeysDoNothing) {
   f.terminal.Type("xq1 \b");
   f.terminal.Press(kDel);
   f.terminal.Press(kF1);
-  f.terminal.hook_at = 1;
-  f.terminal.before_read = [&s] {
-    s.screen.Locate(25, 80);
-    s.screen.Write("#");
-    s.screen.Locate(7, 12);
-  };
-  try {
-    EditMatrixTable(s);
-  } catch (const ScriptEnded&) {
-  }
+  f.MarkBeforeRead(1, {25, 80}, {7, 12});
+  f.Run(EditMatrixTable);
   EXPECT_EQ(s.screen.Text(25, 80, 80), "#");
   EXPECT_EQ(f.terminal.beeps(), 0);
   EXPECT_EQ(s.model.codes[0], 0);
@@ -526,12 +537,12 @@ TEST(MatrixTable, Rs232CodeEntryBoxCoversTheCell) {
   f.terminal.Type("4");
   f.Matrix();
   // Slot (2, 2): the box from row 7, column 18 to row 12, column 30.
-  EXPECT_EQ(f.Text(7, 18, 30), Cp("┌───────────┐"));
-  EXPECT_EQ(f.Text(8, 18, 30), Cp("│ Enter the │"));
-  EXPECT_EQ(f.Text(9, 18, 30), Cp("│ Code to   │"));
-  EXPECT_EQ(f.Text(10, 18, 30), Cp("│ be sent   │"));
-  EXPECT_EQ(f.Text(11, 18, 30), Cp("│   4       │"));
-  EXPECT_EQ(f.Text(12, 18, 30), Cp("└───────────┘"));
+  EXPECT_EQ(f.Text(7, 18, 30), Utf8ToCp437("┌───────────┐"));
+  EXPECT_EQ(f.Text(8, 18, 30), Utf8ToCp437("│ Enter the │"));
+  EXPECT_EQ(f.Text(9, 18, 30), Utf8ToCp437("│ Code to   │"));
+  EXPECT_EQ(f.Text(10, 18, 30), Utf8ToCp437("│ be sent   │"));
+  EXPECT_EQ(f.Text(11, 18, 30), Utf8ToCp437("│   4       │"));
+  EXPECT_EQ(f.Text(12, 18, 30), Utf8ToCp437("└───────────┘"));
   EXPECT_EQ(f.At(8, 20).fg, kYellow);
   EXPECT_EQ(f.At(11, 22).bg, kLightGrey);
   EXPECT_EQ(f.At(11, 24).bg, kLightGrey);
@@ -571,10 +582,10 @@ TEST(MatrixTable, Rs232CodeEntryStoresTheNumber) {
     EXPECT_EQ(f.Code(4), c.stored);
     // Redrawn in full, Esc included: the grid stands again where the box was
     // and row 24 holds only the help line.
-    EXPECT_EQ(f.Text(8, 19, 28), Cp("╬════════╬"));
-    EXPECT_EQ(f.Text(11, 19, 28), Cp("╬════════╬"));
-    EXPECT_EQ(f.Text(9, 19, 19), Cp("║"));
-    EXPECT_EQ(f.Text(10, 28, 28), Cp("║"));
+    EXPECT_EQ(f.Text(8, 19, 28), Utf8ToCp437("╬════════╬"));
+    EXPECT_EQ(f.Text(11, 19, 28), Utf8ToCp437("╬════════╬"));
+    EXPECT_EQ(f.Text(9, 19, 19), Utf8ToCp437("║"));
+    EXPECT_EQ(f.Text(10, 28, 28), Utf8ToCp437("║"));
     EXPECT_EQ(f.Row(24), kRs232Help);
     EXPECT_EQ(f.Row(1), Pad("      EDIT RS-232 CODE TABLE"));
     EXPECT_EQ(f.Cursor(), std::make_pair(10, 21));
@@ -607,10 +618,11 @@ TEST(InputTable, StartUpShowsSixOfTwentyFourInputs) {
       "  DISCRETE INPUTS",   "╔════════╦════════╗", "║        ║        ║", "║ INPUT  ║KEY CODE║",
       "╠════════╬════════╣", "║ INP 00 ║  not   ║", "║(PIN  A)║  used  ║", "╠════════╬════════╣",
   };
-  for (int r = 1; r <= 8; ++r) EXPECT_EQ(f.Row(r), Pad(Cp(expected[r - 1]))) << "row " << r;
-  EXPECT_EQ(f.Row(21), Pad(Cp("║ INP 05 ║  not   ║")));
-  EXPECT_EQ(f.Row(22), Pad(Cp("║(PIN  F)║  used  ║")));
-  EXPECT_EQ(f.Row(23), Pad(Cp("╚════════╩════════╝")));
+  for (int r = 1; r <= 8; ++r)
+    EXPECT_EQ(f.Row(r), Pad(Utf8ToCp437(expected[r - 1]))) << "row " << r;
+  EXPECT_EQ(f.Row(21), Pad(Utf8ToCp437("║ INP 05 ║  not   ║")));
+  EXPECT_EQ(f.Row(22), Pad(Utf8ToCp437("║(PIN  F)║  used  ║")));
+  EXPECT_EQ(f.Row(23), Pad(Utf8ToCp437("╚════════╩════════╝")));
   std::string help = kPcHelp;
   help[3] = '\x18';
   EXPECT_EQ(f.Row(24), help);
@@ -665,7 +677,7 @@ TEST(InputTable, ThreeInputsNeverScroll) {
   f.Size(3, 18);
   f.Press(kDown, 5);
   f.Inputs();
-  EXPECT_EQ(f.Row(14), Pad(Cp("╚════════╩════════╝")));
+  EXPECT_EQ(f.Row(14), Pad(Utf8ToCp437("╚════════╩════════╝")));
   EXPECT_EQ(f.Text(12, 3, 8), "INP 02");
   EXPECT_EQ(f.Text(13, 2, 9), "(PIN  X)");
   EXPECT_EQ(f.Cursor(), std::make_pair(13, 12));
@@ -680,16 +692,8 @@ TEST(InputTable, NotUsedInRs232ModeAtOnce) {
   f.terminal.Press(kDown);
   f.terminal.Press(kDown);
   f.terminal.Type("0");
-  f.terminal.hook_at = 2;
-  f.terminal.before_read = [&s] {
-    s.screen.Locate(1, 80);
-    s.screen.Write("#");
-    s.screen.Locate(13, 12);
-  };
-  try {
-    EditInputTable(s);
-  } catch (const ScriptEnded&) {
-  }
+  f.MarkBeforeRead(2, {1, 80}, {13, 12});
+  f.Run(EditInputTable);
   EXPECT_EQ(s.model.codes[2], 240);
   EXPECT_EQ(s.model.codes[1], 65);
   EXPECT_EQ(s.screen.Text(12, 12, 16), " not ");
@@ -703,9 +707,9 @@ TEST(InputTable, Rs232EntryBoxSitsOverTheCodeColumn) {
   f.Press(kDown);
   f.Press(kEnterKey);
   f.Inputs();
-  EXPECT_EQ(f.Text(7, 9, 21), Cp("┌───────────┐"));
-  EXPECT_EQ(f.Text(8, 9, 21), Cp("│ Enter the │"));
-  EXPECT_EQ(f.Text(12, 9, 21), Cp("└───────────┘"));
+  EXPECT_EQ(f.Text(7, 9, 21), Utf8ToCp437("┌───────────┐"));
+  EXPECT_EQ(f.Text(8, 9, 21), Utf8ToCp437("│ Enter the │"));
+  EXPECT_EQ(f.Text(12, 9, 21), Utf8ToCp437("└───────────┘"));
   EXPECT_EQ(f.Cursor(), std::make_pair(11, 13));
 
   TableFixture g;
@@ -721,7 +725,7 @@ TEST(InputTable, Rs232EntryBoxSitsOverTheCodeColumn) {
   std::string help = kRs232Help;
   help[3] = '\x18';
   EXPECT_EQ(g.Row(24), help);
-  EXPECT_EQ(g.Text(8, 10, 20), Cp("╬════════╣ "));
+  EXPECT_EQ(g.Text(8, 10, 20), Utf8ToCp437("╬════════╣ "));
   EXPECT_EQ(g.Text(12, 20, 22), "   ") << "the box is gone";
 }
 

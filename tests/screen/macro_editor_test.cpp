@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "keys/key_picker.h"
-#include "platform/cp437.h"
 #include "shell/screen.h"
+#include "support/published_screens.h"
 #include "support/session_fixture.h"
 
 namespace qt77 {
@@ -23,41 +23,6 @@ using test::kLeft;
 using test::kRight;
 using test::kUp;
 using test::ScriptEnded;
-
-// The text of UTF-8 `text` as code page 437 bytes.
-std::string Cp437(const std::string& text) {
-  std::map<char32_t, char> bytes;
-  for (int b = 255; b >= 1; --b)
-    bytes[Cp437ToUnicode(static_cast<uint8_t>(b))] = static_cast<char>(b);
-  std::string out;
-  for (size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    char32_t cp = length == 1 ? lead : lead & (0x3F >> (length - 1));
-    for (int k = 1; k < length; ++k)
-      cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    out.push_back(bytes.at(cp));
-    i += static_cast<size_t>(length);
-  }
-  return out;
-}
-
-// The published new macro of position index 0, rows 14 to 25 from column 7
-// (row 25 from column 1).
-const std::vector<std::string> kNewMacro = {
-    "╔════════╦════════╦════════╦════════╦════════╦════════╦════════╦════════╗",
-    "║MAC# 1  ║ STEP  1║ STEP  2║ STEP  3║ STEP  4║ STEP  5║ STEP  6║ STEP  7║",
-    "╠════════╬════════╬════════╬════════╬════════╬════════╬════════╬════════╣",
-    "║ WHEN   ║ -----  ║ -----  ║ -----  ║ -----  ║ -----  ║ -----  ║ -----  ║",
-    "║ INPUT  ║  not   ║  not   ║  not   ║  not   ║  not   ║  not   ║  not   ║",
-    "║ MADE   ║  used  ║  used  ║  used  ║  used  ║  used  ║  used  ║  used  ║",
-    "╠════════╬════════╬════════╬════════╬════════╬════════╬════════╬════════╣",
-    "║ WHEN   ║ -----  ║ -----  ║ -----  ║ -----  ║ -----  ║ -----  ║ -----  ║",
-    "║ INPUT  ║  not   ║  not   ║  not   ║  not   ║  not   ║  not   ║  not   ║",
-    "║ BREAKS ║  used  ║  used  ║  used  ║  used  ║  used  ║  used  ║  used  ║",
-    "╚════════╩════════╩════════╩════════╩════════╩════════╩════════╩══════MEM",
-    "+ MAKE  - BREAK  DEL = REMOVE STEP  ENTER = GET KEY  D = DELAY  ESC = DONE  330",
-};
 
 struct MacroEditor : ::testing::Test, test::SessionFixture {
   // Runs the editor on position p with `keys`; stops where the script ends.
@@ -84,10 +49,12 @@ const std::vector<std::string> kEmptyCell = {"-----", " not ", " used"};
 
 TEST_F(MacroEditor, NewMacroMatchesThePublishedScreen) {
   Edit(0, {});
+  const std::vector<std::string> published = test::PublishedNewMacro();
   for (int r = 14; r <= 24; ++r) {
-    EXPECT_EQ(Text(r, 7, 79), Cp437(kNewMacro[static_cast<size_t>(r - 14)])) << "row " << r;
+    EXPECT_EQ(Text(r, 7, 79), test::Utf8ToCp437(published[static_cast<size_t>(r - 14)]))
+        << "row " << r;
   }
-  EXPECT_EQ(Text(25, 1, 74), kNewMacro[11].substr(0, 74));
+  EXPECT_EQ(Text(25, 1, 74), published[11].substr(0, 74));
   EXPECT_EQ(Mem(), " 330");
   for (int r = 1; r <= 13; ++r) EXPECT_EQ(Text(r, 1, 77), KeyboardPictureRow(r)) << "row " << r;
   EXPECT_TRUE(session.keep_picture);

@@ -215,6 +215,15 @@ bool PtyApp::WaitForTextAnywhere(std::string_view text, int timeout_ms) {
   return WaitUntil([&] { return Dump().find(text) != std::string::npos; }, timeout_ms);
 }
 
+bool PtyApp::WaitForMainMenu(int timeout_ms) {
+  return WaitUntil(
+      [&] {
+        return CursorRow() == 8 && CursorColumn() == 65 &&
+               Row(18).find("Q - Exit Program") != std::string::npos;
+      },
+      timeout_ms);
+}
+
 ScreenCell PtyApp::Cell(int row, int column) const {
   VTermScreenCell cell{};
   VTermPos pos{row - 1, column - 1};
@@ -236,6 +245,11 @@ std::u32string PtyApp::RowCodepoints(int row) const {
   std::u32string out;
   for (int c = 1; c <= impl_->columns; ++c) out.push_back(Cell(row, c).ch);
   return out;
+}
+
+std::u32string PtyApp::Columns(int row, int first, int last) const {
+  return RowCodepoints(row).substr(static_cast<size_t>(first - 1),
+                                   static_cast<size_t>(last - first + 1));
 }
 
 std::string PtyApp::Row(int row) const {

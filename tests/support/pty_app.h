@@ -56,10 +56,15 @@ class PtyApp {
   bool WaitForText(int row, std::string_view text, int timeout_ms = 5000);
   // Waits until any row contains `text`.
   bool WaitForTextAnywhere(std::string_view text, int timeout_ms = 5000);
+  // Waits until the main menu waits for its letter: the cursor at row 8,
+  // column 65 and "Q - Exit Program" on row 18.
+  bool WaitForMainMenu(int timeout_ms = 5000);
 
   // Row `row` (1-based) as UTF-8, every column, trailing blanks kept.
   std::string Row(int row) const;
   std::u32string RowCodepoints(int row) const;
+  // Columns `first` to `last` (1-based, inclusive) of row `row`.
+  std::u32string Columns(int row, int first, int last) const;
   ScreenCell Cell(int row, int column) const;  // 1-based
   int CursorRow() const;                       // 1-based
   int CursorColumn() const;                    // 1-based
