@@ -22,11 +22,14 @@ cleanup() {
     kill "$sim_pid" 2>/dev/null || true
     wait "$sim_pid" 2>/dev/null || true
   fi
+  # What the simulator had to say waits until the program has left the
+  # screen, which it would otherwise scribble over.
+  if [ -s "$work/sim.err" ]; then cat "$work/sim.err" >&2; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-"$sim" --baud 9600 --save "$work/device.bin" >"$work/sim.out" &
+"$sim" --baud 9600 --save "$work/device.bin" >"$work/sim.out" 2>"$work/sim.err" &
 sim_pid=$!
 
 # The simulator prints its pseudo-terminal's path as its first line.

@@ -1,8 +1,6 @@
 // The main menu loop and its dispatch.
 #include "app/menu_loop.h"
 
-#include <cctype>
-
 #include "config_editor/config_editor.h"
 #include "files/config_file.h"
 #include "key_tables/key_tables.h"
@@ -26,8 +24,11 @@ MenuEntry SwitchPort(Session& s) {
   return MenuEntry::MenuKeyWait;
 }
 
+// The upper-case form of an ASCII letter, whatever the user's locale.
+char AsciiUpper(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; }
+
 MenuEntry RunCommand(Session& s, char letter) {
-  switch (std::toupper(static_cast<unsigned char>(letter))) {
+  switch (AsciiUpper(letter)) {
     case 'C':
       return EditConfiguration(s);
     case 'M':

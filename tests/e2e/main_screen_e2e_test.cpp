@@ -52,12 +52,15 @@ TEST(MainScreenE2E, F2SwitchesPortsAndOtherKeysBeep) {
   p.Key(std::string(keyseq::kF2));
   EXPECT_NE(p.Row(2).find("<< COM1 >>"), std::string::npos);
   const int beeps = p.Beeps();
-  for (std::string_view key :
-       {std::string_view("x"), std::string_view("7"), keyseq::kUp, keyseq::kEsc, keyseq::kEnter}) {
-    p.Send(key);
-  }
+  // Up in both cursor-key families, F2 with Alt and with Ctrl, and Ctrl-Up
+  // are single extended keys that are not F2.
+  const std::string_view keys[] = {"x",         "7",          keyseq::kUp,
+                                   "\033OA",    "\033[1;3Q",  "\033[1;5Q",
+                                   "\033[1;5A", keyseq::kEsc, keyseq::kEnter};
+  for (std::string_view key : keys) p.Send(key);
   p.Pump(200);
-  EXPECT_EQ(p.Beeps(), beeps + 5);
+  EXPECT_EQ(p.Beeps(), beeps + 9);
+  EXPECT_NE(p.Row(2).find("<< COM1 >>"), std::string::npos);
   EXPECT_EQ(p.CursorRow(), 8);
   EXPECT_EQ(p.CursorColumn(), 65);
 }
@@ -103,13 +106,14 @@ TEST(MainScreenE2E, EightColoursAndAsciiLocale) {
   EXPECT_EQ(p.WaitExit(kTimeout), 0);
 }
 
-TEST(MainScreenE2E, HangupAndQuitSignalsRestoreTheTerminal) {
-  for (int sig : {SIGHUP, SIGQUIT}) {
+TEST(MainScreenE2E, InterruptHangupAndQuitSignalsRestoreTheTerminal) {
+  for (int sig : {SIGINT, SIGHUP, SIGQUIT}) {
     Program p;
     ASSERT_TRUE(p.WaitForMainMenu(kTimeout)) << p.Dump();
     kill(p.pid(), sig);
     EXPECT_EQ(p.WaitExit(kTimeout), 128 + sig) << sig;
     EXPECT_EQ(p.Dump().find("CONFIGURATION"), std::string::npos) << sig;
+    EXPECT_TRUE(p.CursorVisible()) << sig;
   }
 }
 

@@ -1,6 +1,8 @@
 // The main screen and the menu loop over a scripted terminal.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "app/menu_loop.h"
 #include "shell/main_screen.h"
 #include "shell/screen.h"
@@ -29,6 +31,87 @@ TEST(MainMenu, StartUpScreen) {
   EXPECT_EQ(f.session.side_panel_shown, SidePanel::ConfigTable);
 }
 
+// The start-up screen put together element by element from the layout of
+// the main screen and the configuration table, compared cell by cell.
+class ExpectedScreen {
+ public:
+  void Put(int row, int column, const std::string& text, int fg, int bg = kBlack) {
+    for (size_t i = 0; i < text.size(); ++i) {
+      cells_[row - 1][column - 1 + i] = {static_cast<uint8_t>(text[i]), static_cast<uint8_t>(fg),
+                                         static_cast<uint8_t>(bg)};
+    }
+  }
+  void Frame(int top, int left, int bottom, int right) {
+    const std::string line(static_cast<size_t>(right - left - 1), '\xC4');
+    Put(top, left, "\xDA" + line + "\xBF", kGreen);
+    Put(bottom, left, "\xC0" + line + "\xD9", kGreen);
+    for (int r = top + 1; r < bottom; ++r) {
+      Put(r, left, "\xB3", kGreen);
+      Put(r, right, "\xB3", kGreen);
+    }
+  }
+  const Cell& At(int row, int column) const { return cells_[row - 1][column - 1]; }
+
+ private:
+  std::array<std::array<Cell, 80>, 25> cells_{};
+};
+
+ExpectedScreen StartUpLayout() {
+  ExpectedScreen e;
+  e.Put(2, 2, " << COM1 >>", kWhite);
+  e.Put(3, 2, "(F2 = COM2)", kLightBlue);
+  e.Put(2, 25, "<<  QT-77 CONFIGURATION MENU  >>", kYellow);
+  e.Put(25, 2, "<QT-77 Configuration Program V4.20>", kYellow);
+  e.Put(25, 41, "F2 selects the port  Q quits", kYellow);
+  e.Frame(1, 1, 24, 80);
+  e.Frame(7, 40, 19, 76);
+  e.Put(8, 43, "ENTER YOUR SELECTION:", kLightGrey);
+  const char* texts[] = {" - Edit Configuration",
+                         " - Edit Matrix Table",
+                         " - Edit Discrete Input Table",
+                         " - Edit Option Parameters",
+                         " - Upload Config. from QT-77",
+                         " - Download Config. to QT-77",
+                         " - Write Configuration to Disk",
+                         " - Read Configuration from Disk",
+                         " - Exit Program"};
+  for (int i = 0; i < 9; ++i) {
+    e.Put(10 + i, 42, std::string(1, "CMIOUDWRQ"[i]), kWhite);
+    e.Put(10 + i, 43, texts[i], kLightGrey);
+  }
+  e.Frame(6, 4, 23, 36);
+  e.Put(5, 4, "      CONFIGURATION TABLE", kYellow);
+  e.Put(7, 6, "Number of Rows = ", kLightGrey);
+  e.Put(7, 23, " 0", kBlack, kLightGrey);
+  e.Put(8, 6, "Number of Cols = ", kLightGrey);
+  e.Put(8, 23, " 0", kBlack, kLightGrey);
+  e.Put(9, 6, "# of Discretes = 24 ", kLightGrey);
+  for (int p = 0; p < 24; ++p) {
+    const int row = p < 12 ? 11 + p : p - 1;
+    const int column = p < 12 ? 6 : 21;
+    e.Put(row, column, "INP " + std::string(p < 10 ? "0" : "") + std::to_string(p) + "=PIN ",
+          kLightGrey);
+    e.Put(row, column + 13, std::string(1, static_cast<char>('A' + p)), kBlack, kLightGrey);
+  }
+  return e;
+}
+
+TEST(MainMenu, StartUpScreenCellByCell) {
+  SessionFixture f;
+  f.RunMenu();
+  const ExpectedScreen expected = StartUpLayout();
+  for (int r = 1; r <= 25; ++r) {
+    for (int c = 1; c <= 80; ++c) {
+      const Cell& got = f.session.screen.At(r, c);
+      const Cell& want = expected.At(r, c);
+      EXPECT_EQ(got.ch, want.ch) << "row " << r << " column " << c;
+      EXPECT_EQ(got.fg, want.fg) << "row " << r << " column " << c;
+      EXPECT_EQ(got.bg, want.bg) << "row " << r << " column " << c;
+    }
+  }
+  EXPECT_EQ(f.session.screen.Border(), kBlue);
+}
+
 TEST(MainMenu, F2TogglesThePortAndRewritesOnlyThePortLines) {
   SessionFixture g;
   g.RunMenu();
@@ -54,6 +137,27 @@ TEST(MainMenu, KeysThatNameNoCommandBeep) {
   EXPECT_EQ(f.terminal.beeps(), 8);
   EXPECT_EQ(f.session.screen.CursorRow(), 8);
   EXPECT_EQ(f.session.screen.CursorColumn(), 65);
+}
+
+// Each command runs until it waits for a key the script no longer has; a
+// lower-case letter must leave exactly the screen its capital leaves.
+TEST(MainMenu, LowerCaseLettersStartTheSameCommands) {
+  SessionFixture menu;
+  menu.RunMenu();
+  for (const char letter : std::string("CMIOUDWR")) {
+    SessionFixture upper, lower;
+    upper.terminal.Type(std::string(1, letter));
+    lower.terminal.Type(std::string(1, static_cast<char>(letter - 'A' + 'a')));
+    upper.RunMenu();
+    lower.RunMenu();
+    bool changed = false;
+    for (int r = 1; r <= 25; ++r) {
+      EXPECT_EQ(lower.Row(r), upper.Row(r)) << letter << " row " << r;
+      changed = changed || upper.Row(r) != menu.Row(r);
+    }
+    EXPECT_TRUE(changed) << letter << " started no command";
+    EXPECT_EQ(lower.terminal.beeps(), upper.terminal.beeps()) << letter;
+  }
 }
 
 TEST(MainMenu, QuitClearsTheScreen) {

@@ -37,6 +37,11 @@ TEST(Model, PositionIndicesFollowTheCurrentSize) {
   m.working[kColumnCount] = 3;
   EXPECT_EQ(InputPositionIndex(m, 0), 9);
   EXPECT_EQ(PositionIndex(m, 1, 2), 5);
+  m.working[kRowCount] = 12;
+  m.working[kColumnCount] = 12;
+  EXPECT_EQ(PositionIndex(m, 0, 0), 0);
+  EXPECT_EQ(PositionIndex(m, 11, 11), 143);
+  EXPECT_EQ(DiscreteInputCount(m), 0);
 }
 
 TEST(Model, NotUsedCodeAndResetFollowTheSwitchesOutput) {
@@ -64,10 +69,13 @@ TEST(Model, UpdateMacroMarker) {
   m.macros[3][kBreakBase] = 5;
   UpdateMacroMarker(m, 3);
   EXPECT_EQ(m.codes[3], 131);
+  m.macros[4][0] = 30;
+  UpdateMacroMarker(m, 4);
+  EXPECT_EQ(m.codes[4], 132) << "a make list alone is a macro too";
 }
 
 TEST(Model, PinLettersBothWays) {
-  const std::pair<int, char> cases[] = {{69, 'A'}, {16, 'X'}, {70, 'D'}, {0, '-'},
+  const std::pair<int, char> cases[] = {{69, 'A'}, {16, 'X'},  {70, 'D'}, {0, '-'},
                                         {1, '-'},  {200, '-'}, {255, '-'}};
   for (auto [code, letter] : cases) EXPECT_EQ(PinLetter(code), letter) << code;
   EXPECT_EQ(PinCodeOfLetter('b'), 68);
