@@ -160,6 +160,10 @@ TEST(TermiosLink, StrayBytesBeforeThePingAreFlushed) {
   TermiosRig rig(sim.device());
   OpenPort(rig.s());
   ASSERT_EQ(rig.s().link_status, 0);
+  // The pseudo-terminal hands bytes over asynchronously: wait until all four
+  // stray bytes are in the queue, which is what the flush is about.
+  for (int i = 0; i < 400 && rig.port.Waiting() < 4; ++i) usleep(5000);
+  ASSERT_EQ(rig.port.Waiting(), 4);
   PingDevice(rig.s());
   EXPECT_EQ(rig.s().link_status, 0);
   EXPECT_EQ(rig.s().received_char, 'E');
@@ -197,6 +201,19 @@ TEST(TermiosLink, AnUploadWhoseDeviceGoesAwayEndsWithTheDataError) {
   EXPECT_EQ(rig.s().model.received[49], 0x77) << "the last address answered";
   EXPECT_EQ(rig.s().model.received[50], 0) << "nothing after it";
   EXPECT_EQ(rig.s().model.working, working);
+}
+
+TEST(TermiosLink, TheSimulatorStopsEvenWhenItsRepliesFillALineNobodyReads) {
+  SimProcess sim(QT77_SIM_BIN, {});
+  ASSERT_FALSE(sim.device().empty());
+  PosixSerialPort port;
+  ASSERT_TRUE(port.Open(sim.device()));
+  // Some 20,000 unread one-byte replies fill the line: the simulator's next
+  // reply blocks, and soon it stops reading the pings as well.
+  const std::string pings(1000, 'E');
+  for (int round = 0; round < 40 && port.Write(pings); ++round) {
+  }
+  EXPECT_EQ(sim.Stop(), 0) << "it needed SIGKILL";
 }
 
 TEST(TermiosLink, TheSimulatorServesADeviceFileItIsGiven) {

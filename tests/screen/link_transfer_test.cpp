@@ -355,6 +355,81 @@ TEST_F(Transfer, ADownloadThatDroppedMacrosSaysSoBeforeItEnds) {
   ExpectClosedAndCleared();
 }
 
+// The final key prompt of a complete transfer: the cursor is hidden and the
+// texts of the status box stand green on black inside its frame.
+TEST(TransferPrompt, IsGreenOnBlackWithTheCursorHidden) {
+  for (const auto& [command, row3] : {std::pair{&UploadConfig, " LOADING CONFIG  "},
+                                      std::pair{&DownloadConfig, " SETTING CONFIG  "}}) {
+    LinkRig rig;  // no keys: the script ends at the prompt, the screen stays
+    rig.session.screen.ShowCursor(true);
+    try {
+      command(rig.session);
+    } catch (const ScriptEnded&) {
+    }
+    const TextScreen& screen = rig.session.screen;
+    ASSERT_EQ(rig.terminal.at_keys.size(), 1u) << row3;
+    EXPECT_EQ(rig.terminal.at_keys[0],
+              (StatusLines{row3, "     100 %       ", " (PRESS ANY KEY) "}));
+    EXPECT_FALSE(screen.CursorShown()) << row3;
+    EXPECT_EQ(screen.CharAt(2, 60), 218);
+    EXPECT_EQ(screen.CharAt(6, 79), 217);
+    for (const auto& [row, last] : {std::pair{3, 78}, std::pair{4, 71}, std::pair{5, 78}}) {
+      for (int c = 62; c <= last; ++c) {
+        ASSERT_EQ(screen.At(row, c).fg, kGreen) << row3 << " row " << row << " column " << c;
+        ASSERT_EQ(screen.At(row, c).bg, kBlack) << row3 << " row " << row << " column " << c;
+      }
+    }
+  }
+}
+
+// The side panel after a transfer: the upload's common ending draws the
+// configuration table whatever became of the image; an unanswered ping and
+// every download leave the panel as it was.
+struct PanelCase {
+  const char* name;
+  MenuEntry (*command)(Session&);
+  std::function<void(FakeSerialPort&)> setup;
+  bool table_drawn;
+};
+
+void PrintTo(const PanelCase& c, std::ostream* os) { *os << c.name; }
+
+void RefusedImage(FakeSerialPort& p) {
+  p.image = DeviceImage();
+  p.image[kRowCount] = 24;
+}
+
+class TransferPanel : public ::testing::TestWithParam<PanelCase> {};
+
+TEST_P(TransferPanel, OnlyTheUploadsCommonEndingDrawsTheTable) {
+  const PanelCase& c = GetParam();
+  LinkRig rig;
+  rig.terminal.Type("abcd");
+  rig.port.image = DeviceImage();
+  c.setup(rig.port);
+  EXPECT_EQ(c.command(rig.session), MenuEntry::MenuKeyWait);
+  const Session& s = rig.session;
+  if (c.table_drawn) {
+    EXPECT_EQ(s.side_panel_shown, SidePanel::ConfigTable);
+    EXPECT_EQ(s.screen.Text(5, 4, 28), "      CONFIGURATION TABLE");
+    return;
+  }
+  EXPECT_EQ(s.side_panel_shown, SidePanel::Nothing);
+  for (int r = 4; r <= 23; ++r) EXPECT_EQ(s.screen.Text(r, 2, 39), std::string(38, ' ')) << r;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TransferPanel,
+    ::testing::Values(
+        PanelCase{"UploadComplete", &UploadConfig, [](FakeSerialPort&) {}, true},
+        PanelCase{"UploadRefused", &UploadConfig, RefusedImage, true},
+        PanelCase{"UploadFailsAt100", &UploadConfig, SilentAt(Is('R', 100)), true},
+        PanelCase{"UploadPingUnanswered", &UploadConfig, SilentAt(Is('E')), false},
+        PanelCase{"DownloadComplete", &DownloadConfig, [](FakeSerialPort&) {}, false},
+        PanelCase{"DownloadFailsAt100", &DownloadConfig, SilentAt(Is('W', 100)), false},
+        PanelCase{"DownloadPingUnanswered", &DownloadConfig, SilentAt(Is('E')), false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Transfer, AnUnansweredPingEndsWithNoFurtherCommand) {
   SilentAt(Is('E'))(port);
   Upload();

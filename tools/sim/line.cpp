@@ -66,13 +66,38 @@ int WaitReadable(int fd, SimClock::time_point deadline) {
   }
 }
 
+// 1 when fd has room for bytes, 0 on a stop request, -1 on error.
+int WaitWritable(int fd) {
+  for (;;) {
+    if (stop_requested) return 0;
+    fd_set readers, writers;
+    FD_ZERO(&readers);
+    FD_ZERO(&writers);
+    FD_SET(wake_pipe[0], &readers);
+    FD_SET(fd, &writers);
+    const int r =
+        pselect(std::max(fd, wake_pipe[0]) + 1, &readers, &writers, nullptr, nullptr, nullptr);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return -1;
+    return FD_ISSET(wake_pipe[0], &readers) ? 0 : 1;
+  }
+}
+
+// The line is non-blocking: a line that nobody reads fills up, and the wait
+// for room then ends on a stop request instead of holding the simulator.
 bool WriteAll(int fd, const unsigned char* data, size_t size) {
   while (size > 0) {
     const ssize_t n = write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
+    if (n > 0) {
+      data += n;
+      size -= static_cast<size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && errno == EAGAIN && WaitWritable(fd) == 1) {
+      continue;
+    } else {
+      return false;
+    }
   }
   return true;
 }
@@ -96,7 +121,8 @@ Line::~Line() { Close(); }
 
 bool Line::CreatePty(std::string& error) {
   fd_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (fd_ < 0 || grantpt(fd_) != 0 || unlockpt(fd_) != 0) {
+  if (fd_ < 0 || grantpt(fd_) != 0 || unlockpt(fd_) != 0 ||
+      fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK) != 0) {
     error = Failure("cannot create a pseudo-terminal");
     return false;
   }
@@ -124,7 +150,6 @@ bool Line::OpenDevice(const std::string& path, std::string& error) {
     error = Failure("cannot open " + path);
     return false;
   }
-  fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
   return true;
 }
 
@@ -147,7 +172,8 @@ bool Line::Read(std::vector<unsigned char>& bytes, SimClock::time_point deadline
   unsigned char buffer[512];
   ssize_t n = read(fd_, buffer, sizeof buffer);
   while (n < 0 && errno == EINTR) n = read(fd_, buffer, sizeof buffer);
-  if (n <= 0) return false;  // the other side has gone
+  if (n < 0 && errno == EAGAIN) return true;  // readable, but nothing came after all
+  if (n <= 0) return false;                   // the other side has gone
   bytes.insert(bytes.end(), buffer, buffer + n);
   return true;
 }
