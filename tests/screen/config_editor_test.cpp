@@ -79,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CountCase{"TwentyThreeColumnsGetOneRow", 0, 0, 1, "23", 1, 23},
                       CountCase{"TwentyFourIsIgnored", 3, 4, 1, "24", 3, 4},
                       CountCase{"IgnoredCountStillMendsAHalfMatrix", 0, 5, 0, "99", 0, 0},
-                      CountCase{"ZeroColumnsClearTheRows", 6, 2, 1, "00", 0, 0}),
+                      CountCase{"ZeroColumnsClearTheRows", 6, 2, 1, "00", 0, 0},
+                      CountCase{"ACountTakesDigitsOnly", 8, 4, 0, "x-1", 18, 4}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConfigEditorTest, EnterUpOrDownWithoutTypingAppliesNothing) {
@@ -138,6 +139,13 @@ TEST_F(ConfigEditorTest, ATypedBlankKeepsThePin) {
   Edit({kEnterKey, kEnterKey, " ", kEnterKey});
   EXPECT_EQ(s.model.working[kPinAssignment], kPinCodes[3]);
   EXPECT_EQ(s.screen.CharAt(11, 19), 'D');
+}
+
+TEST_F(ConfigEditorTest, APinFieldIsOneCellWide) {
+  Edit({kEnterKey, kEnterKey, "b", "c", kEnterKey});
+  EXPECT_EQ(s.model.working[kPinAssignment], kPinCodes[2]) << "the last letter typed, pin C";
+  EXPECT_EQ(s.screen.CharAt(11, 19), 'C');
+  EXPECT_EQ(s.screen.CharAt(11, 20), ' ') << "nothing is typed past the cell";
 }
 
 TEST_F(ConfigEditorTest, UpFromTheRowCountWrapsToSlot23AndDownWrapsBack) {

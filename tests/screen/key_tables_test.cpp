@@ -459,6 +459,19 @@ TEST(MatrixTable, LeavingAnEmptyMacroClearsAMarkerButKeepsAKey) {
   g.Press(kEscKey);
   g.Matrix();
   EXPECT_EQ(g.Code(0), 31);
+
+  // Only step 1 of either list makes a macro: a step behind an empty first
+  // step stays in the table but the marker goes.
+  TableFixture h;
+  h.Size(2, 3);
+  h.Code(0) = 128;
+  h.session.model.macros[0][2] = 31;
+  h.Press(kEnterKey);
+  h.Press(kEscKey);
+  h.Matrix();
+  EXPECT_EQ(h.Code(0), 0);
+  EXPECT_EQ(h.session.model.macros[0][2], 31);
+  EXPECT_EQ(h.Text(6, 12, 16), " not ");
 }
 
 TEST(MatrixTable, CellsShowTheCodeTableUnderTheWindow) {
