@@ -195,6 +195,22 @@ TEST_F(ConfigFileScreen, CannotOpenShowsTheNameBeepsPausesAndFlushes) {
   EXPECT_EQ(f().clock.pauses().size(), 3u);
 }
 
+TEST_F(ConfigFileScreen, CloseFileWithNothingOpenDoesNothing) {
+  SetStatusBox(s());
+  DrawBox(s());
+  const TextScreen before = s().screen;
+  for (int status : {0, 1}) {
+    s().link_status = status;
+    OpenConfigFile file;
+    EXPECT_TRUE(CloseFile(s(), file));
+    EXPECT_EQ(s().link_status, status);
+  }
+  EXPECT_EQ(s().screen.Row(3), before.Row(3));
+  EXPECT_EQ(s().screen.Row(5), before.Row(5));
+  EXPECT_EQ(f().terminal.beeps(), 0);
+  EXPECT_EQ(f().terminal.reads(), 0) << "no key wait";
+}
+
 TEST_F(ConfigFileScreen, FailedOpensEndTheCommands) {
   for (const std::string& keys : {std::string("W\r"), std::string("Rmissing\r")}) {
     const ConfigModel before = s().model;
@@ -216,6 +232,7 @@ TEST_F(ConfigFileScreen, WriteErrorKeepsTheOldFile) {
   prepare();
   Run("Wold\rY");
   EXPECT_EQ(StatusLine(3), "***** ERROR *****");
+  EXPECT_EQ(s().screen.At(3, 62).fg, kGreen) << "the colour DrawBox left";
   EXPECT_EQ(f().Text(4, 62, 71), "      20 %") << "the progress of the last byte written";
   EXPECT_EQ(StatusLine(5), " (PRESS ANY KEY) ");
   EXPECT_EQ(f().terminal.beeps(), 1);
@@ -245,6 +262,7 @@ TEST_F(ConfigFileScreen, CloseErrorIsShownAndNothingIsReplaced) {
   Run("Wnew\rxx");
   EXPECT_TRUE(AtMenuKeyWait());
   EXPECT_EQ(f().files.files.count("new"), 0u);
+  EXPECT_EQ(s().link_status, 0) << "a close error leaves the status as it was";
 }
 
 TEST_F(ConfigFileScreen, LoadTakesTheFileIntoTheModel) {
