@@ -52,6 +52,23 @@ MenuEntry FailTransfer(Session& s) {
   return MenuEntry::MenuKeyWait;
 }
 
+// Opens the port and checks for the device. False when the transfer has
+// already ended: the data error after three failed opens, or the
+// no-response message of an unanswered ping (the port is closed again).
+bool ConnectDevice(Session& s) {
+  OpenPort(s);
+  if (s.link_status == kOpenAttempts) {
+    FailTransfer(s);
+    return false;
+  }
+  PingDevice(s);
+  if (s.link_status == 1) {
+    ClosePort(s);
+    return false;
+  }
+  return true;
+}
+
 // Reads addresses 0..511 into the received image; false at the first step
 // that fails.
 bool ReadImage(Session& s) {
@@ -89,13 +106,7 @@ bool WriteImage(Session& s) {
 MenuEntry UploadConfig(Session& s) {
   OpenStatusBox(s);
   WriteAt(s, 3, 62, " LOADING CONFIG  ");
-  OpenPort(s);
-  if (s.link_status == kOpenAttempts) return FailTransfer(s);
-  PingDevice(s);
-  if (s.link_status == 1) {
-    ClosePort(s);
-    return MenuEntry::MenuKeyWait;
-  }
+  if (!ConnectDevice(s)) return MenuEntry::MenuKeyWait;
   if (ReadImage(s)) {
     FinishTransfer(s);
     DecodeImage(s);
@@ -111,13 +122,7 @@ MenuEntry DownloadConfig(Session& s) {
   OpenStatusBox(s);
   const bool macros_dropped = EncodeImage(s);
   WriteAt(s, 3, 62, " SETTING CONFIG  ");
-  OpenPort(s);
-  if (s.link_status == kOpenAttempts) return FailTransfer(s);
-  PingDevice(s);
-  if (s.link_status == 1) {
-    ClosePort(s);
-    return MenuEntry::MenuKeyWait;
-  }
+  if (!ConnectDevice(s)) return MenuEntry::MenuKeyWait;
   if (!WriteImage(s)) return FailTransfer(s);
   FinishTransfer(s, macros_dropped);
   EndTransfer(s);

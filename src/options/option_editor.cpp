@@ -26,8 +26,7 @@ void WriteHint(Session& s) {
 }
 
 void DrawOptionScreen(Session& s) {
-  if (s.side_panel_shown != SidePanel::OptionList) ClearSidePanel(s);
-  s.side_panel_shown = SidePanel::OptionList;
+  ShowOnSidePanel(s, SidePanel::OptionList);
   SetBox(s, 5, 4, 21, 39);
   DrawBox(s);
   SetColor(s, kYellow, kBlack);

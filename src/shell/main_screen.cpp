@@ -88,9 +88,13 @@ void WriteSlotLabels(Session& s, const char* kind, int first, int end) {
 }
 }  // namespace
 
+void ShowOnSidePanel(Session& s, SidePanel content) {
+  if (s.side_panel_shown != content) ClearSidePanel(s);
+  s.side_panel_shown = content;
+}
+
 void DrawConfigTable(Session& s) {
-  if (s.side_panel_shown != SidePanel::ConfigTable) ClearSidePanel(s);
-  s.side_panel_shown = SidePanel::ConfigTable;
+  ShowOnSidePanel(s, SidePanel::ConfigTable);
   SetBox(s, 6, 4, 23, 36);
   DrawBox(s);
   SetColor(s, kYellow, kBlack);

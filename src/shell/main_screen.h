@@ -14,6 +14,9 @@ inline constexpr const char* kProgramVersion = "4.20";
 void DrawMainMenu(Session& s);
 void DrawConfigTable(Session& s);
 void ClearSidePanel(Session& s);
+// Claims the side panel for `content`, blanking it first when it showed
+// something else.
+void ShowOnSidePanel(Session& s, SidePanel content);
 
 // A count in two cells: a blank and the digit below 10.
 std::string TwoCellCount(int value);
