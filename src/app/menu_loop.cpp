@@ -12,14 +12,14 @@
 namespace qt77 {
 
 void StartUp(Session& s) {
-  s.side_panel_shown = SidePanel::Nothing;
+  s.SidePanelShown = SidePanel::Nothing;
   ResetConfiguration(s);
   ResetScreen(s);
 }
 
 namespace {
 MenuEntry SwitchPort(Session& s) {
-  s.port_number = s.port_number == 1 ? 2 : 1;
+  s.PortNumber = s.PortNumber == 1 ? 2 : 1;
   ShowPortStatus(s);
   return MenuEntry::MenuKeyWait;
 }
@@ -79,7 +79,7 @@ void RunMainMenu(Session& s) {
     Locate(s, 8, 65);
     s.screen.ShowCursor(true);
     WaitKey(s);
-    entry = Dispatch(s, s.last_key);
+    entry = Dispatch(s, s.LastKey);
   }
   Exit(s);
 }

@@ -52,10 +52,10 @@ void RunField(Session& s, int field) {
   const FieldCell cell = CellOf(field);
   Locate(s, cell.row, cell.column);
   s.screen.ShowCursor(true);
-  s.field.width = cell.width;
-  s.field.digits_only = field < 2;
-  s.field.keep_text = true;
-  s.field.arrows_exit = true;
+  s.FieldWidth = cell.width;
+  s.FieldDigitsOnly = field < 2;
+  s.FieldKeepText = true;
+  s.FieldArrowsExit = true;
   EditField(s);
 }
 
@@ -73,8 +73,8 @@ int DecimalValue(const std::string& digits) {
 void ApplyPin(Session& s, int field) {
   const int slot = field - 2;
   int16_t& pin = s.model.working[kPinAssignment + slot];
-  if (!s.field.text.empty()) {
-    const int code = PinCodeOfLetter(s.field.text[0]);
+  if (!s.FieldText.empty()) {
+    const int code = PinCodeOfLetter(s.FieldText[0]);
     pin = static_cast<int16_t>(code < 0 ? kPinCodes[0] : code);
   }
   const FieldCell cell = CellOf(field);
@@ -101,8 +101,8 @@ void ApplyField(Session& s, int field) {
     ApplyPin(s, field);
     return;
   }
-  if (s.field.text.empty()) return;
-  ApplyCount(s.model, field, DecimalValue(s.field.text));
+  if (s.FieldText.empty()) return;
+  ApplyCount(s.model, field, DecimalValue(s.FieldText));
   DrawConfigTable(s);
 }
 
@@ -123,7 +123,7 @@ void DrawConfigHelp(Session& s) {
 }
 
 MenuEntry EditConfiguration(Session& s) {
-  if (s.side_panel_shown != SidePanel::ConfigTable) {
+  if (s.SidePanelShown != SidePanel::ConfigTable) {
     ClearSidePanel(s);
     DrawConfigTable(s);
   }
@@ -131,14 +131,14 @@ MenuEntry EditConfiguration(Session& s) {
   int field = 0;
   for (;;) {
     RunField(s, field);
-    const char end_key = KeyChar(s.last_key);
+    const char end_key = KeyChar(s.LastKey);
     if (end_key == kEsc) break;
-    if (s.field.typed) ApplyField(s, field);
+    if (s.FieldTyped) ApplyField(s, field);
     field = NextField(field, end_key);
   }
   // What was typed into the field left with Esc is not stored: show the
   // stored values in its cells again.
-  if (s.field.typed) DrawConfigTable(s);
+  if (s.FieldTyped) DrawConfigTable(s);
   SetHelpBox(s);
   ClearBox(s);
   return MenuEntry::MenuRedraw;

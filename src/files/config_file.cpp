@@ -31,12 +31,12 @@ bool AskFileName(Session& s, const char* prompt) {
   ClearBox(s);
   DrawBox(s);
   WriteAt(s, 21, 32, prompt);
-  s.field.width = kNameWidth;
-  s.field.digits_only = false;
-  s.field.keep_text = false;
-  s.field.arrows_exit = false;
+  s.FieldWidth = kNameWidth;
+  s.FieldDigitsOnly = false;
+  s.FieldKeepText = false;
+  s.FieldArrowsExit = false;
   EditField(s);
-  if (s.last_key != std::string(1, kEsc)) return true;
+  if (s.LastKey != std::string(1, kEsc)) return true;
   ClearBox(s);
   DrawConfigTable(s);
   return false;
@@ -65,7 +65,7 @@ void WriteImageFile(Session& s, OpenConfigFile& file) {
   WriteAt(s, 3, 62, " SAVING TO FILE  ");
   for (int n = 0; n < kImageSize; ++n) {
     WriteFileByte(s, file, static_cast<uint8_t>(s.model.working[n]));
-    if (s.link_status == 1) {
+    if (s.LinkStatus == 1) {
       CloseFile(s, file);
       return;
     }
@@ -86,7 +86,7 @@ bool ReadImageFile(Session& s, OpenConfigFile& file, std::array<uint8_t, kImageS
   for (int n = 0; n < kImageSize; ++n) {
     const int byte = ended ? InputFile::kEnd : file.input->ReadByte();
     if (byte == InputFile::kError) {
-      s.link_status = 1;
+      s.LinkStatus = 1;
       ShowFileError(s);
       return false;
     }
@@ -105,36 +105,36 @@ void LoadImageFile(Session& s, OpenConfigFile& file) {
   WriteAt(s, 3, 62, "  LOADING FILE   ");
   std::array<uint8_t, kImageSize> image{};
   const bool read = ReadImageFile(s, file, image);
-  if (read && file.input->ReadByte() >= 0) s.link_status = 1;  // longer than 512 bytes
+  if (read && file.input->ReadByte() >= 0) s.LinkStatus = 1;  // longer than 512 bytes
   CloseFile(s, file);
   if (!read) return;
   s.model.received = image;
-  if (s.link_status != 1) WaitForAnyKey(s);
+  if (s.LinkStatus != 1) WaitForAnyKey(s);
   DecodeImage(s);
 }
 
 }  // namespace
 
 MenuEntry SaveConfigFile(Session& s) {
-  s.link_status = 0;
+  s.LinkStatus = 0;
   s.screen.ShowCursor(false);
   if (!AskFileName(s, " SAVE TO FILE    ==> ")) return MenuEntry::MenuKeyWait;
   OpenConfigFile file;
-  OpenForWrite(s, file, s.field.text);
+  OpenForWrite(s, file, s.FieldText);
   CloseFileBox(s);
-  if (s.link_status != 1) WriteImageFile(s, file);
+  if (s.LinkStatus != 1) WriteImageFile(s, file);
   EndInStatusBox(s);
   return MenuEntry::MenuKeyWait;
 }
 
 MenuEntry LoadConfigFile(Session& s) {
-  s.link_status = 0;
+  s.LinkStatus = 0;
   s.screen.ShowCursor(false);
   if (!AskFileName(s, " READ FROM FILE  ==> ")) return MenuEntry::MenuKeyWait;
   OpenConfigFile file;
-  OpenForRead(s, file, s.field.text);
+  OpenForRead(s, file, s.FieldText);
   CloseFileBox(s);
-  if (s.link_status == 1) {
+  if (s.LinkStatus == 1) {
     CloseFile(s, file);
   } else {
     LoadImageFile(s, file);
@@ -149,8 +149,8 @@ void OpenForWrite(Session& s, OpenConfigFile& file, const std::string& name) {
     SetColor(s, kYellow, kBlack);
     WriteAt(s, 21, 32, " REPLACE EXISTING ?? " + PaddedName(name));
     WaitKey(s);
-    if (s.last_key != "Y" && s.last_key != "y") {
-      s.link_status = 1;
+    if (s.LastKey != "Y" && s.LastKey != "y") {
+      s.LinkStatus = 1;
       return;
     }
   }
@@ -165,7 +165,7 @@ void OpenForRead(Session& s, OpenConfigFile& file, const std::string& name) {
 
 void WriteFileByte(Session& s, OpenConfigFile& file, uint8_t byte) {
   if (file.output != nullptr && file.output->WriteByte(byte)) return;
-  s.link_status = 1;
+  s.LinkStatus = 1;
   ShowFileError(s);
 }
 
@@ -173,7 +173,7 @@ bool CloseFile(Session& s, OpenConfigFile& file) {
   file.input.reset();
   if (file.output == nullptr) return true;
   std::unique_ptr<OutputFile> output = std::move(file.output);
-  if (s.link_status == 1) return false;  // abandoned: destroying it keeps the old file
+  if (s.LinkStatus == 1) return false;  // abandoned: destroying it keeps the old file
   if (output->Close()) return true;
   ShowFileError(s);
   return false;
@@ -183,7 +183,7 @@ void ShowCannotOpen(Session& s, const std::string& name) {
   SetColor(s, kYellow, kBlack);
   WriteAt(s, 21, 32, " CANNOT OPEN FILE => " + PaddedName(name));
   Beep(s);
-  s.link_status = 1;
+  s.LinkStatus = 1;
   // The message has to be on the screen while the program pauses.
   Refresh(s);
   s.platform.clock.Pause(kCannotOpenPauseMs);

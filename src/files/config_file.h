@@ -20,15 +20,15 @@ struct OpenConfigFile {
 MenuEntry SaveConfigFile(Session& s);
 MenuEntry LoadConfigFile(Session& s);
 
-// The file steps; each reports failure by setting link_status to 1.
+// The file steps; each reports failure by setting LinkStatus to 1.
 // Asks before replacing an existing file, then opens `name` for writing.
 void OpenForWrite(Session& s, OpenConfigFile& file, const std::string& name);
 void OpenForRead(Session& s, OpenConfigFile& file, const std::string& name);
 void WriteFileByte(Session& s, OpenConfigFile& file, uint8_t byte);
 // Closes the open file, if any. A file being written replaces the old one
-// only when no write failed (link_status 0); otherwise it is abandoned and
+// only when no write failed (LinkStatus 0); otherwise it is abandoned and
 // the old file stays. Returns false, after the file error, when finishing
-// the file failed; link_status is left as it was.
+// the file failed; LinkStatus is left as it was.
 bool CloseFile(Session& s, OpenConfigFile& file);
 // " CANNOT OPEN FILE => " and the name on the file box line, a beep, two
 // seconds, then the keys typed meanwhile are discarded.

@@ -78,8 +78,8 @@ MenuEntry EditInputTable(Session& s) {
     Locate(s, table::CellRow(w.j) + 1, table::CellColumn(kCodeColumnSlot));
     s.screen.ShowCursor(true);
     WaitKey(s);
-    if (IsExtendedKey(s.last_key)) {
-      MoveCursor(s, w, ScanCode(s.last_key));
+    if (IsExtendedKey(s.LastKey)) {
+      MoveCursor(s, w, ScanCode(s.LastKey));
       continue;
     }
     switch (table::ActOnCell(s, PositionAt(s, w, w.j), kCodeColumnSlot, w.j)) {

@@ -86,12 +86,12 @@ int EnteredCode(const std::string& text) {
 
 CodeChange EnterRs232Code(Session& s, int i, int j) {
   DrawCodeEntryBox(s, i, j);
-  s.field.width = 3;
-  s.field.digits_only = true;
-  s.field.keep_text = false;
-  s.field.arrows_exit = false;
+  s.FieldWidth = 3;
+  s.FieldDigitsOnly = true;
+  s.FieldKeepText = false;
+  s.FieldArrowsExit = false;
   EditField(s);
-  const CodeChange change{KeyChar(s.last_key) == kEnter, EnteredCode(s.field.text)};
+  const CodeChange change{KeyChar(s.LastKey) == kEnter, EnteredCode(s.FieldText)};
   SetColor(s, kLightGrey, kBlack);
   ClearBox(s);
   WriteAt(s, kCodePromptRow, kCodePromptColumn,
@@ -100,9 +100,9 @@ CodeChange EnterRs232Code(Session& s, int i, int j) {
 }
 
 CodeChange PickPcKey(Session& s) {
-  s.keep_picture = false;
+  s.KeepPicture = false;
   PickKey(s);
-  return {KeyChar(s.last_key) == kEnter, s.picked_key};
+  return {KeyChar(s.LastKey) == kEnter, s.PickedKey};
 }
 }  // namespace
 
@@ -176,7 +176,7 @@ void RunMacroEditor(Session& s, int position) {
 CellResult ActOnCell(Session& s, int position, int i, int j) {
   const bool pc_codes = !UsesRs232Codes(s.model);
   int16_t& entry = s.model.codes[position];
-  switch (KeyChar(s.last_key)) {
+  switch (KeyChar(s.LastKey)) {
     case kEnter:
       if (pc_codes && entry > 127) {
         RunMacroEditor(s, position);

@@ -109,8 +109,8 @@ MenuEntry EditMatrixTable(Session& s) {
     Locate(s, table::CellRow(w.j) + 1, table::CellColumn(w.i));
     s.screen.ShowCursor(true);
     WaitKey(s);
-    if (IsExtendedKey(s.last_key)) {
-      MoveCursor(s, w, ScanCode(s.last_key));
+    if (IsExtendedKey(s.LastKey)) {
+      MoveCursor(s, w, ScanCode(s.LastKey));
       continue;
     }
     switch (table::ActOnCell(s, PositionAt(s, w, w.i, w.j), w.i, w.j)) {

@@ -56,15 +56,15 @@ static_assert(kPrompt.size() == 69, "the prompt covers columns 7 to 75");
 
 // Brings the remembered place back into the picture after a move.
 void ClampPosition(Session& s) {
-  s.picker_row = std::clamp(s.picker_row, 1, kPictureRows);
-  s.picker_position = std::clamp(s.picker_position, 1, PictureRowLength(s.picker_row));
+  s.PickerRow = std::clamp(s.PickerRow, 1, kPictureRows);
+  s.PickerPosition = std::clamp(s.PickerPosition, 1, PictureRowLength(s.PickerRow));
 }
 
 void MoveHighlight(Session& s, char scan) {
-  if (scan == kScanDown && s.picker_row < kPictureRows) ++s.picker_row;
-  if (scan == kScanUp && s.picker_row > 1) --s.picker_row;
-  if (scan == kScanRight) ++s.picker_position;
-  if (scan == kScanLeft) --s.picker_position;
+  if (scan == kScanDown && s.PickerRow < kPictureRows) ++s.PickerRow;
+  if (scan == kScanUp && s.PickerRow > 1) --s.PickerRow;
+  if (scan == kScanRight) ++s.PickerPosition;
+  if (scan == kScanLeft) --s.PickerPosition;
   ClampPosition(s);
 }
 }  // namespace
@@ -79,7 +79,7 @@ void DrawKeyboardPicture(Session& s) {
   SetColor(s, kLightGrey, kBlack);
   for (int row = 1; row <= 2 * kPictureRows + 1; ++row) WriteAt(s, row, 1, KeyboardPictureRow(row));
   SetColor(s, kWhite, kBlack);
-  if (!s.keep_picture) WriteAt(s, 24, 7, kPrompt);
+  if (!s.KeepPicture) WriteAt(s, 24, 7, kPrompt);
 }
 
 void ClearKeyboardPicture(Session& s) {
@@ -89,28 +89,28 @@ void ClearKeyboardPicture(Session& s) {
 }
 
 void HighlightKey(Session& s, int colour) {
-  const KeyPosition& key = KeyAt(s.picker_row, s.picker_position);
+  const KeyPosition& key = KeyAt(s.PickerRow, s.PickerPosition);
   SetColor(s, colour, kBlack);
-  Locate(s, 2 * s.picker_row, key.legend_column);
+  Locate(s, 2 * s.PickerRow, key.legend_column);
   s.screen.ShowCursor(false);
   Write(s, key.legend);
-  s.picked_key = key.key_number;
+  s.PickedKey = key.key_number;
 }
 
 void PickKey(Session& s) {
   SetColor(s, kLightGrey, kBlack);
-  s.picked_key = 0;
+  s.PickedKey = 0;
   ClampPosition(s);
   DrawKeyboardPicture(s);
   for (;;) {
     HighlightKey(s, kYellow);
     WaitKey(s);
     HighlightKey(s, kLightGrey);
-    if (IsExtendedKey(s.last_key)) MoveHighlight(s, ScanCode(s.last_key));
-    const char ch = KeyChar(s.last_key);
+    if (IsExtendedKey(s.LastKey)) MoveHighlight(s, ScanCode(s.LastKey));
+    const char ch = KeyChar(s.LastKey);
     if (ch == kEnter || ch == kEsc) break;
   }
-  if (!s.keep_picture) ClearKeyboardPicture(s);
+  if (!s.KeepPicture) ClearKeyboardPicture(s);
 }
 
 }  // namespace qt77

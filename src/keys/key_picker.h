@@ -16,7 +16,7 @@ std::string_view KeyboardPictureRow(int screen_row);
 void DrawKeyboardPicture(Session& s);
 void ClearKeyboardPicture(Session& s);
 void HighlightKey(Session& s, int colour);
-// Results: last_key is Enter or Esc; picked_key the highlighted key's number.
+// Results: LastKey is Enter or Esc; PickedKey the highlighted key's number.
 void PickKey(Session& s);
 
 }  // namespace qt77

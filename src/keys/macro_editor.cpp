@@ -33,8 +33,8 @@ int ListUnits(const MacroLists& lists, int base) {
 // What the editor remembers while it runs; reset on every entry.
 struct MacroView {
   int position = 0;
-  int first_visible_step = 1;
-  int cursor_column = 1;  // 1..7
+  int FirstVisibleStep = 1;
+  int CursorColumn = 1;  // 1..7
   bool break_line = false;
   int free = kMacroMemory;  // as last counted
 };
@@ -43,7 +43,7 @@ int CursorRow(const MacroView& v) { return v.break_line ? 23 : 19; }
 int StepColumn(int step_column) { return 9 * step_column + 9; }
 
 int CurrentSlot(const MacroView& v) {
-  return v.first_visible_step + v.cursor_column - 2 + (v.break_line ? kBreakBase : 0);
+  return v.FirstVisibleStep + v.CursorColumn - 2 + (v.break_line ? kBreakBase : 0);
 }
 
 int16_t& CurrentStep(Session& s, const MacroView& v) {
@@ -51,7 +51,7 @@ int16_t& CurrentStep(Session& s, const MacroView& v) {
 }
 
 void ShowSteps(Session& s, const MacroView& v) {
-  ShowMacroSteps(s, v.position, v.first_visible_step);
+  ShowMacroSteps(s, v.position, v.FirstVisibleStep);
 }
 }  // namespace
 
@@ -133,11 +133,11 @@ void ShowStepCell(Session& s, int value) {
   for (int i = 0; i < 3; ++i) WriteAt(s, row + i, column, lines[static_cast<size_t>(i)]);
 }
 
-void ShowMacroSteps(Session& s, int position, int first_visible_step) {
+void ShowMacroSteps(Session& s, int position, int FirstVisibleStep) {
   const MacroLists& lists = s.model.macros[static_cast<size_t>(position)];
   s.screen.ShowCursor(false);
   for (int c = 1; c <= kStepColumns; ++c) {
-    const int step = first_visible_step + c - 1;
+    const int step = FirstVisibleStep + c - 1;
     SetColor(s, kYellow, kBlack);
     WriteAt(s, 15, StepColumn(c), StepHeading(step));
     SetColor(s, kLightGrey, kBlack);
@@ -158,19 +158,19 @@ int ShowMacroMemory(Session& s) {
 
 namespace {
 void MoveRight(Session& s, MacroView& v) {
-  if (v.cursor_column < kStepColumns) {
-    ++v.cursor_column;
-  } else if (v.first_visible_step < kLastFirstVisibleStep) {
-    ++v.first_visible_step;
+  if (v.CursorColumn < kStepColumns) {
+    ++v.CursorColumn;
+  } else if (v.FirstVisibleStep < kLastFirstVisibleStep) {
+    ++v.FirstVisibleStep;
     ShowSteps(s, v);
   }
 }
 
 void MoveLeft(Session& s, MacroView& v) {
-  if (v.cursor_column > 1) {
-    --v.cursor_column;
-  } else if (v.first_visible_step > 1) {
-    --v.first_visible_step;
+  if (v.CursorColumn > 1) {
+    --v.CursorColumn;
+  } else if (v.FirstVisibleStep > 1) {
+    --v.FirstVisibleStep;
     ShowSteps(s, v);
   }
 }
@@ -206,18 +206,18 @@ void EnterDelay(Session& s, const MacroView& v) {
     return;
   }
   const int row = CursorRow(v);
-  const int column = StepColumn(v.cursor_column);
+  const int column = StepColumn(v.CursorColumn);
   SetColor(s, kWhite, kBlack);
   WriteAt(s, row - 2, column, "DELAY");
   WriteAt(s, row - 1, column, "x10ms");
   WriteAt(s, row, column, "     ");
   Locate(s, row, column + 1);
-  s.field.width = 3;
-  s.field.digits_only = true;
-  s.field.keep_text = false;
-  s.field.arrows_exit = false;
+  s.FieldWidth = 3;
+  s.FieldDigitsOnly = true;
+  s.FieldKeepText = false;
+  s.FieldArrowsExit = false;
   EditField(s);
-  if (KeyChar(s.last_key) != kEsc) CurrentStep(s, v) = DelayStep(s.field.text);
+  if (KeyChar(s.LastKey) != kEsc) CurrentStep(s, v) = DelayStep(s.FieldText);
   ShowSteps(s, v);
 }
 
@@ -227,8 +227,8 @@ void GetKey(Session& s, const MacroView& v) {
     Beep(s);  // the picker has run, but nothing is stored
     return;
   }
-  if (KeyChar(s.last_key) != kEnter) return;
-  CurrentStep(s, v) = static_cast<int16_t>(s.picked_key + (v.break_line ? kBreakOffset : 0));
+  if (KeyChar(s.LastKey) != kEnter) return;
+  CurrentStep(s, v) = static_cast<int16_t>(s.PickedKey + (v.break_line ? kBreakOffset : 0));
   ShowSteps(s, v);
 }
 
@@ -266,14 +266,14 @@ void EditMacro(Session& s, int position) {
   if (position < 0 || position >= kMaxPositions) return;
   MacroView v;
   v.position = position;
-  s.keep_picture = true;
+  s.KeepPicture = true;
   DrawMacroScreen(s, v);
   for (;;) {
     v.free = ShowMacroMemory(s);
-    Locate(s, CursorRow(v), StepColumn(v.cursor_column));
+    Locate(s, CursorRow(v), StepColumn(v.CursorColumn));
     s.screen.ShowCursor(true);
     WaitKey(s);
-    const std::string key = s.last_key;
+    const std::string key = s.LastKey;
     if (IsExtendedKey(key)) {
       ActOnExtendedKey(s, v, ScanCode(key));
     } else if (KeyChar(key) == kEsc) {

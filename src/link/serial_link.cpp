@@ -10,11 +10,11 @@ namespace qt77 {
 namespace {
 SerialPort& Port(Session& s) { return s.platform.serial; }
 
-// Takes one byte out of the queue into received_char; false on a read error.
+// Takes one byte out of the queue into ReceivedChar; false on a read error.
 bool TakeByte(Session& s) {
   const int byte = Port(s).ReadByte();
   if (byte < 0) return false;
-  s.received_char = byte;
+  s.ReceivedChar = byte;
   return true;
 }
 
@@ -44,13 +44,13 @@ void ShowNoResponse(Session& s) {
 }  // namespace
 
 const std::string& SelectedDevice(const Session& s) {
-  return s.port_number == 1 ? s.com1_device : s.com2_device;
+  return s.PortNumber == 1 ? s.com1_device : s.com2_device;
 }
 
 void OpenPort(Session& s) {
-  s.link_status = 0;
+  s.LinkStatus = 0;
   while (!Port(s).Open(SelectedDevice(s))) {
-    if (++s.link_status >= kOpenAttempts) return;
+    if (++s.LinkStatus >= kOpenAttempts) return;
   }
 }
 
@@ -62,20 +62,20 @@ void FlushPort(Session& s) {
   }
 }
 
-void SendString(Session& s) { s.link_status = Port(s).Write(s.send_buffer) ? 0 : 1; }
+void SendString(Session& s) { s.LinkStatus = Port(s).Write(s.SendBuffer) ? 0 : 1; }
 
 void ReceiveByte(Session& s) {
   Refresh(s);  // the status box shows while the device is awaited
-  s.link_status = ShortWait(Port(s)) && TakeByte(s) ? 0 : 1;
+  s.LinkStatus = ShortWait(Port(s)) && TakeByte(s) ? 0 : 1;
 }
 
 void AwaitReply(Session& s) {
   if (Port(s).WaitForByte(kReplyTimeLimitMs) != WaitResult::Ready || !TakeByte(s)) {
-    s.link_status = 1;
+    s.LinkStatus = 1;
     return;
   }
   // Exactly one reply byte: a second one already waiting fails the step.
-  if (Port(s).Waiting() != 0) s.link_status = 1;
+  if (Port(s).Waiting() != 0) s.LinkStatus = 1;
 }
 
 void ExchangeCommand(Session& s) {
@@ -83,7 +83,7 @@ void ExchangeCommand(Session& s) {
   // an earlier step; taken as this step's reply it would put every later
   // byte one address off.
   if (Port(s).Waiting() != 0) {
-    s.link_status = 1;
+    s.LinkStatus = 1;
     return;
   }
   SendString(s);
@@ -92,12 +92,12 @@ void ExchangeCommand(Session& s) {
 
 void PingDevice(Session& s) {
   FlushPort(s);
-  s.send_buffer = "E";
+  s.SendBuffer = "E";
   SendString(s);
-  if (s.link_status == 0) ReceiveByte(s);
-  if (s.link_status == 0) return;
+  if (s.LinkStatus == 0) ReceiveByte(s);
+  if (s.LinkStatus == 0) return;
   ShowNoResponse(s);
-  s.link_status = 1;
+  s.LinkStatus = 1;
 }
 
 }  // namespace qt77

@@ -1,7 +1,7 @@
 // The serial link to the QT-77: opening and closing the selected port,
 // commands out, one-byte replies in (the short wait and the reply wait), the
 // presence check and its no-response message. Every operation reports
-// through s.link_status (0 success, 1 failure; after OpenPort the failed
+// through s.LinkStatus (0 success, 1 failure; after OpenPort the failed
 // attempts, 3 meaning the port did not open).
 #pragma once
 
@@ -28,7 +28,7 @@ void SendString(Session& s);
 void ReceiveByte(Session& s);
 void AwaitReply(Session& s);
 void PingDevice(Session& s);
-// One transfer step: s.send_buffer out (SendString), its one reply byte in
+// One transfer step: s.SendBuffer out (SendString), its one reply byte in
 // (AwaitReply). Fails without sending when a byte is already waiting.
 void ExchangeCommand(Session& s);
 

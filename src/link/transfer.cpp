@@ -31,7 +31,7 @@ void OpenStatusBox(Session& s) {
 // at. Then the key prompt, or the notice that macros were left out of the
 // image the device now holds (which has the same prompt and key wait).
 void FinishTransfer(Session& s, bool macros_dropped = false) {
-  s.send_buffer = "Q";
+  s.SendBuffer = "Q";
   SendString(s);
   if (macros_dropped) {
     ShowMacroAreaFull(s);
@@ -57,12 +57,12 @@ MenuEntry FailTransfer(Session& s) {
 // no-response message of an unanswered ping (the port is closed again).
 bool ConnectDevice(Session& s) {
   OpenPort(s);
-  if (s.link_status == kOpenAttempts) {
+  if (s.LinkStatus == kOpenAttempts) {
     FailTransfer(s);
     return false;
   }
   PingDevice(s);
-  if (s.link_status == 1) {
+  if (s.LinkStatus == 1) {
     ClosePort(s);
     return false;
   }
@@ -73,19 +73,19 @@ bool ConnectDevice(Session& s) {
 // that fails.
 bool ReadImage(Session& s) {
   for (int n = 0; n < kImageSize; ++n) {
-    s.send_buffer = AddressedCommand('R', n);
+    s.SendBuffer = AddressedCommand('R', n);
     ExchangeCommand(s);
-    if (s.link_status == 1) return false;
+    if (s.LinkStatus == 1) return false;
     ShowProgress(s, n);
-    s.model.received[static_cast<size_t>(n)] = static_cast<uint8_t>(s.received_char);
+    s.model.received[static_cast<size_t>(n)] = static_cast<uint8_t>(s.ReceivedChar);
   }
   return true;
 }
 
 bool SendOneLetter(Session& s, const char* letter) {
-  s.send_buffer = letter;
+  s.SendBuffer = letter;
   ExchangeCommand(s);
-  return s.link_status != 1;
+  return s.LinkStatus != 1;
 }
 
 // "K", then "W" with address and byte for 0..511, then "S"; false at the
@@ -93,11 +93,11 @@ bool SendOneLetter(Session& s, const char* letter) {
 bool WriteImage(Session& s) {
   if (!SendOneLetter(s, "K")) return false;
   for (int n = 0; n < kImageSize; ++n) {
-    s.send_buffer = AddressedCommand('W', n);
-    s.send_buffer.push_back(static_cast<char>(s.model.working[static_cast<size_t>(n)]));
+    s.SendBuffer = AddressedCommand('W', n);
+    s.SendBuffer.push_back(static_cast<char>(s.model.working[static_cast<size_t>(n)]));
     ExchangeCommand(s);
     ShowProgress(s, n);
-    if (s.link_status == 1) return false;
+    if (s.LinkStatus == 1) return false;
   }
   return SendOneLetter(s, "S");
 }

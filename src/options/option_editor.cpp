@@ -39,7 +39,7 @@ void DrawOptionScreen(Session& s) {
 }
 
 // Asks whether to change the routing of the header inputs; only Y or N (either
-// case) answers, and the answer stays in last_key.
+// case) answers, and the answer stays in LastKey.
 bool ConfirmModeChange(Session& s) {
   SetColor(s, kWhite, kBlack);
   WriteAt(s, 22, 5, kWarningTop);
@@ -48,7 +48,7 @@ bool ConfirmModeChange(Session& s) {
   int answer = 0;
   while (answer != 'Y' && answer != 'N') {
     WaitKey(s);
-    answer = std::toupper(static_cast<unsigned char>(KeyChar(s.last_key)));
+    answer = std::toupper(static_cast<unsigned char>(KeyChar(s.LastKey)));
   }
   WriteAt(s, 22, 5, std::string(68, ' '));
   s.screen.ShowCursor(false);
@@ -85,12 +85,12 @@ int SelectionAfter(int row, char key) {
 void WaitOptionKey(Session& s) {
   for (;;) {
     WaitKey(s);
-    const char scan = ScanCode(s.last_key);
+    const char scan = ScanCode(s.LastKey);
     if (scan == kScanUp || scan == kScanDown || scan == kScanLeft || scan == kScanRight) {
-      s.last_key = std::string(1, scan);
+      s.LastKey = std::string(1, scan);
       return;
     }
-    const char ch = KeyChar(s.last_key);
+    const char ch = KeyChar(s.LastKey);
     if (ch == kEnter || ch == kEsc) return;
   }
 }
@@ -98,17 +98,17 @@ void WaitOptionKey(Session& s) {
 MenuEntry EditOptions(Session& s) {
   DrawOptionScreen(s);
   int row = 1;
-  int highlighted_row = 0;
-  s.help_panel_drawn = false;
+  int HighlightedRow = 0;
+  s.HelpPanelDrawn = false;
   for (;;) {
     DrawOptionValues(s);
-    if (row != highlighted_row) ShowOptionHelp(s, row, highlighted_row);
+    if (row != HighlightedRow) ShowOptionHelp(s, row, HighlightedRow);
     Locate(s, OptionScreenRow(row), kOptionValueColumn);
     WaitOptionKey(s);
-    const char key = KeyChar(s.last_key);
+    const char key = KeyChar(s.LastKey);
     if (key == kScanLeft || key == kScanRight) ChangeOption(s, row, key == kScanRight);
-    row = SelectionAfter(row, KeyChar(s.last_key));
-    if (KeyChar(s.last_key) == kEsc) break;
+    row = SelectionAfter(row, KeyChar(s.LastKey));
+    if (KeyChar(s.LastKey) == kEsc) break;
   }
   SetBox(s, 6, 41, 20, 73);
   ClearBox(s);

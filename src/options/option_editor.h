@@ -9,7 +9,7 @@ namespace qt77 {
 // leaves; re-enters the menu at MenuRedraw with the option list still shown.
 MenuEntry EditOptions(Session& s);
 // Waits for Up, Down, Left, Right, Enter or Esc, dropping every other key;
-// an arrow is left in last_key as its scan character alone.
+// an arrow is left in LastKey as its scan character alone.
 void WaitOptionKey(Session& s);
 
 }  // namespace qt77

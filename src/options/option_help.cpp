@@ -203,10 +203,10 @@ void WriteLabel(Session& s, int row, int fg) {
 }
 }  // namespace
 
-void ShowOptionHelp(Session& s, int row, int& highlighted_row) {
+void ShowOptionHelp(Session& s, int row, int& HighlightedRow) {
   SetBox(s, 6, 41, 20, 73);
   s.screen.ShowCursor(false);
-  if (!s.help_panel_drawn) {
+  if (!s.HelpPanelDrawn) {
     ClearBox(s);
     DrawBox(s);
   } else {
@@ -217,10 +217,10 @@ void ShowOptionHelp(Session& s, int row, int& highlighted_row) {
   for (int line = 0; line < kHelpLinesPerPanel; ++line) {
     WriteAt(s, 7 + line, 42, OptionHelpLine(row, line));
   }
-  if (highlighted_row > 0) WriteLabel(s, highlighted_row, kLightGrey);
+  if (HighlightedRow > 0) WriteLabel(s, HighlightedRow, kLightGrey);
   WriteLabel(s, row, kWhite);
-  s.help_panel_drawn = true;
-  highlighted_row = row;
+  s.HelpPanelDrawn = true;
+  HighlightedRow = row;
   s.screen.ShowCursor(true);
 }
 

@@ -18,6 +18,6 @@ std::string_view OptionHelpLine(int row, int line);
 // the first time, only its inside blanked afterwards), writes the label of
 // the previously highlighted row in light grey and that of row n in white,
 // and makes n the highlighted row.
-void ShowOptionHelp(Session& s, int row, int& highlighted_row);
+void ShowOptionHelp(Session& s, int row, int& HighlightedRow);
 
 }  // namespace qt77

@@ -89,8 +89,8 @@ void WriteSlotLabels(Session& s, const char* kind, int first, int end) {
 }  // namespace
 
 void ShowOnSidePanel(Session& s, SidePanel content) {
-  if (s.side_panel_shown != content) ClearSidePanel(s);
-  s.side_panel_shown = content;
+  if (s.SidePanelShown != content) ClearSidePanel(s);
+  s.SidePanelShown = content;
 }
 
 void DrawConfigTable(Session& s) {

@@ -25,7 +25,10 @@ void WriteAt(Session& s, int row, int column, std::string_view cp437) {
 }
 
 void SetBox(Session& s, int top, int left, int bottom, int right) {
-  s.box = {top, left, bottom, right};
+  s.BoxTop = top;
+  s.BoxLeft = left;
+  s.BoxBottom = bottom;
+  s.BoxRight = right;
 }
 
 void SetStatusBox(Session& s) { SetBox(s, 2, 60, 6, 79); }
@@ -39,15 +42,14 @@ void ResetScreen(Session& s) {
 
 namespace {
 void HorizontalLine(Session& s, int row, uint8_t left_corner, uint8_t right_corner) {
-  const Box& b = s.box;
-  Locate(s, row, b.left);
+  Locate(s, row, s.BoxLeft);
   s.screen.WriteChar(left_corner);
-  for (int c = b.left + 1; c < b.right; ++c) s.screen.WriteChar(196);
+  for (int c = s.BoxLeft + 1; c < s.BoxRight; ++c) s.screen.WriteChar(196);
   s.screen.WriteChar(right_corner);
 }
 
 void VerticalEdge(Session& s, int column) {
-  for (int r = s.box.top + 1; r < s.box.bottom; ++r) {
+  for (int r = s.BoxTop + 1; r < s.BoxBottom; ++r) {
     Locate(s, r, column);
     s.screen.WriteChar(179);
   }
@@ -56,30 +58,30 @@ void VerticalEdge(Session& s, int column) {
 
 void DrawBox(Session& s) {
   SetColor(s, kGreen, kBlack);
-  HorizontalLine(s, s.box.top, 218, 191);
-  VerticalEdge(s, s.box.right);
-  VerticalEdge(s, s.box.left);
-  HorizontalLine(s, s.box.bottom, 192, 217);
+  HorizontalLine(s, s.BoxTop, 218, 191);
+  VerticalEdge(s, s.BoxRight);
+  VerticalEdge(s, s.BoxLeft);
+  HorizontalLine(s, s.BoxBottom, 192, 217);
 }
 
 void ClearBox(Session& s) {
   SetColor(s, kLightGrey, kBlack);
-  const std::string blanks(static_cast<size_t>(std::max(0, s.box.right - s.box.left + 1)), ' ');
-  for (int r = s.box.top; r <= s.box.bottom; ++r) WriteAt(s, r, s.box.left, blanks);
+  const std::string blanks(static_cast<size_t>(std::max(0, s.BoxRight - s.BoxLeft + 1)), ' ');
+  for (int r = s.BoxTop; r <= s.BoxBottom; ++r) WriteAt(s, r, s.BoxLeft, blanks);
 }
 
-void WaitKey(Session& s) { s.last_key = s.platform.terminal.ReadKey(s.screen); }
+void WaitKey(Session& s) { s.LastKey = s.platform.terminal.ReadKey(s.screen); }
 
 void Refresh(Session& s) { s.platform.terminal.Present(s.screen); }
 
 void FlushKeys(Session& s) {
   while (!s.platform.terminal.PollKey().empty()) {
   }
-  s.last_key.clear();
+  s.LastKey.clear();
 }
 
 void ShowPortStatus(Session& s) {
-  const bool com1 = s.port_number == 1;
+  const bool com1 = s.PortNumber == 1;
   Locate(s, 2, 2);
   s.screen.ShowCursor(false);
   SetColor(s, kWhite, kBlack);
@@ -90,29 +92,29 @@ void ShowPortStatus(Session& s) {
 }
 
 namespace {
-bool Accepted(const EntryField& f, char ch) {
+bool Accepted(const Session& s, char ch) {
   const auto code = static_cast<uint8_t>(ch);
-  return f.digits_only ? (code >= '0' && code <= '9') : code > 31;
+  return s.FieldDigitsOnly ? (code >= '0' && code <= '9') : code > 31;
 }
 
-// Reads keys until one ends the entry; leaves the ending key in last_key.
+// Reads keys until one ends the entry; leaves the ending key in LastKey.
 void RunEntryKeys(Session& s, int row, int first, int last) {
   for (;;) {
     WaitKey(s);
-    if (IsExtendedKey(s.last_key)) {
-      s.last_key = std::string(1, s.last_key[1]);
-      if (s.field.arrows_exit && (s.last_key[0] == kScanUp || s.last_key[0] == kScanDown)) return;
+    if (IsExtendedKey(s.LastKey)) {
+      s.LastKey = std::string(1, s.LastKey[1]);
+      if (s.FieldArrowsExit && (s.LastKey[0] == kScanUp || s.LastKey[0] == kScanDown)) return;
       continue;
     }
-    const char ch = KeyChar(s.last_key);
+    const char ch = KeyChar(s.LastKey);
     if (ch == kEnter || ch == kEsc) return;
     if (ch == kBackspace && s.screen.CursorColumn() > first) {
       Locate(s, row, s.screen.CursorColumn() - 1);
       continue;
     }
-    if (!Accepted(s.field, ch)) continue;
+    if (!Accepted(s, ch)) continue;
     s.screen.WriteChar(static_cast<uint8_t>(ch));
-    s.field.typed = true;
+    s.FieldTyped = true;
     if (s.screen.CursorColumn() > last || s.screen.CursorRow() != row) Locate(s, row, last);
   }
 }
@@ -128,16 +130,16 @@ std::string FieldContent(const Session& s, int row, int first, int last) {
 }  // namespace
 
 void EditField(Session& s) {
-  s.field.typed = false;
+  s.FieldTyped = false;
   const int row = s.screen.CursorRow();
   const int first = s.screen.CursorColumn();
-  const int last = first + s.field.width - 1;
+  const int last = first + s.FieldWidth - 1;
   SetColor(s, kBlack, kLightGrey);
-  if (!s.field.keep_text) Write(s, std::string(static_cast<size_t>(s.field.width), ' '));
+  if (!s.FieldKeepText) Write(s, std::string(static_cast<size_t>(s.FieldWidth), ' '));
   Locate(s, row, first);
   s.screen.ShowCursor(true);
   RunEntryKeys(s, row, first, last);
-  s.field.text = FieldContent(s, row, first, last);
+  s.FieldText = FieldContent(s, row, first, last);
   SetColor(s, kYellow, kBlack);
   Locate(s, row, first);
   s.screen.ShowCursor(false);

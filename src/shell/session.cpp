@@ -4,7 +4,7 @@
 namespace qt77 {
 
 void ResetConfiguration(Session& s) {
-  s.port_number = 1;
+  s.PortNumber = 1;
   ResetImage(s.model);
 }
 

@@ -27,23 +27,11 @@ struct Platform {
   FileStore& files;
 };
 
-struct Box {
-  int top = 1, left = 1, bottom = 25, right = 80;
-};
-
-// EditField's parameters (set before the call) and results (read after it).
-struct EntryField {
-  int width = 1;
-  bool digits_only = false;
-  bool keep_text = false;
-  bool arrows_exit = false;
-  std::string text;
-  bool typed = false;
-};
-
 // The side panel's content (rows 4..23, columns 2..39).
 enum class SidePanel { Nothing = 0, ConfigTable = 1, OptionList = 2 };
 
+// The shared stores keep the names the whole program knows them by
+// (LinkStatus, LastKey, FieldText...), hence their capitalised spelling.
 struct Session {
   explicit Session(Platform p) : platform(p) {}
 
@@ -54,24 +42,34 @@ struct Session {
   TextScreen screen;
   ConfigModel model;
 
-  int port_number = 1;  // 1 = COM1, 2 = COM2
-  int link_status = 0;  // 0 success, 1 failure; after OpenPort the failed attempts
-  std::string send_buffer;
-  int received_char = 0;
+  int PortNumber = 1;  // 1 = COM1, 2 = COM2
+  int LinkStatus = 0;  // 0 success, 1 failure; after OpenPort the failed attempts
+  std::string SendBuffer;
+  int ReceivedChar = 0;
 
-  Box box;
-  EntryField field;
-  std::string last_key;
-  SidePanel side_panel_shown = SidePanel::Nothing;
+  // The current box: the caller sets it before DrawBox or ClearBox; line k
+  // of a box is row BoxTop + k, its text from column BoxLeft + 2.
+  int BoxTop = 1, BoxLeft = 1, BoxBottom = 25, BoxRight = 80;
+
+  // EditField's parameters (set before the call) and results (read after it).
+  int FieldWidth = 1;
+  bool FieldDigitsOnly = false;
+  bool FieldKeepText = false;
+  bool FieldArrowsExit = false;
+  std::string FieldText;
+  bool FieldTyped = false;
+
+  std::string LastKey;
+  SidePanel SidePanelShown = SidePanel::Nothing;
 
   // Key picker: remembered for the whole run.
-  int picker_row = 1;  // 1..6, the Esc key at start-up
-  int picker_position = 1;
-  bool keep_picture = false;
-  int picked_key = 0;
+  int PickerRow = 1;  // 1..6, the Esc key at start-up
+  int PickerPosition = 1;
+  bool KeepPicture = false;
+  int PickedKey = 0;
 
   // Option editor.
-  bool help_panel_drawn = false;
+  bool HelpPanelDrawn = false;
 };
 
 // The configuration's start-up state; also selects COM1.

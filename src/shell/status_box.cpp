@@ -6,7 +6,7 @@
 namespace qt77 {
 
 void WriteStatusLine(Session& s, int line, std::string_view text) {
-  WriteAt(s, s.box.top + line, s.box.left + 2, text);
+  WriteAt(s, s.BoxTop + line, s.BoxLeft + 2, text);
 }
 
 void ClearStatusLines(Session& s) {

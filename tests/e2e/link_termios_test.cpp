@@ -58,22 +58,22 @@ TEST(TermiosLink, EveryByteValueCrossesUnchangedBothWays) {
   ASSERT_FALSE(sim.device().empty());
   TermiosRig rig(sim.device());
   OpenPort(rig.s());
-  ASSERT_EQ(rig.s().link_status, 0);
+  ASSERT_EQ(rig.s().LinkStatus, 0);
   // Device to program: address a holds a % 256, so every value 0..255 comes
   // back twice (0x03, 0x0A, 0x0D, 0x11, 0x13, 0x7F and 0xFF among them).
   for (int a = 0; a < 512; ++a) {
-    rig.s().send_buffer = AddressedCommand('R', a);
+    rig.s().SendBuffer = AddressedCommand('R', a);
     ExchangeCommand(rig.s());
-    ASSERT_EQ(rig.s().link_status, 0) << a;
-    ASSERT_EQ(rig.s().received_char, a % 256) << a;
+    ASSERT_EQ(rig.s().LinkStatus, 0) << a;
+    ASSERT_EQ(rig.s().ReceivedChar, a % 256) << a;
   }
   // Program to device: every value as address low byte and as data.
   for (int a = 0; a < 512; ++a) {
-    rig.s().send_buffer = AddressedCommand('W', a) + static_cast<char>(255 - a % 256);
+    rig.s().SendBuffer = AddressedCommand('W', a) + static_cast<char>(255 - a % 256);
     ExchangeCommand(rig.s());
-    ASSERT_EQ(rig.s().link_status, 0) << a;
+    ASSERT_EQ(rig.s().LinkStatus, 0) << a;
   }
-  rig.s().send_buffer = "Q";
+  rig.s().SendBuffer = "Q";
   SendString(rig.s());
   ClosePort(rig.s());
   EXPECT_EQ(sim.Stop(), 0);
@@ -85,7 +85,7 @@ TEST(TermiosLink, AMissingPortTakesThreeAttemptsAndShowsNothing) {
   TermiosRig rig("/dev/qt77-no-such-port");
   const std::string row3 = rig.fixture.Row(3);
   OpenPort(rig.s());
-  EXPECT_EQ(rig.s().link_status, 3);
+  EXPECT_EQ(rig.s().LinkStatus, 3);
   EXPECT_EQ(rig.port.open_calls, 3);
   EXPECT_EQ(rig.fixture.Row(3), row3);
   EXPECT_EQ(rig.fixture.terminal.beeps(), 0);
@@ -146,10 +146,10 @@ TEST(TermiosLink, APortClosedAndOpenedAgainStillTalks) {
   TermiosRig rig(sim.device());
   for (int round = 0; round < 3; ++round) {
     OpenPort(rig.s());
-    ASSERT_EQ(rig.s().link_status, 0);
+    ASSERT_EQ(rig.s().LinkStatus, 0);
     PingDevice(rig.s());
-    EXPECT_EQ(rig.s().link_status, 0) << round;
-    EXPECT_EQ(rig.s().received_char, 0x21);
+    EXPECT_EQ(rig.s().LinkStatus, 0) << round;
+    EXPECT_EQ(rig.s().ReceivedChar, 0x21);
     ClosePort(rig.s());
   }
 }
@@ -159,14 +159,14 @@ TEST(TermiosLink, StrayBytesBeforeThePingAreFlushed) {
   ASSERT_FALSE(sim.device().empty());
   TermiosRig rig(sim.device());
   OpenPort(rig.s());
-  ASSERT_EQ(rig.s().link_status, 0);
+  ASSERT_EQ(rig.s().LinkStatus, 0);
   // The pseudo-terminal hands bytes over asynchronously: wait until all four
   // stray bytes are in the queue, which is what the flush is about.
   for (int i = 0; i < 400 && rig.port.Waiting() < 4; ++i) usleep(5000);
   ASSERT_EQ(rig.port.Waiting(), 4);
   PingDevice(rig.s());
-  EXPECT_EQ(rig.s().link_status, 0);
-  EXPECT_EQ(rig.s().received_char, 'E');
+  EXPECT_EQ(rig.s().LinkStatus, 0);
+  EXPECT_EQ(rig.s().ReceivedChar, 'E');
   EXPECT_EQ(rig.port.Waiting(), 0);
 }
 

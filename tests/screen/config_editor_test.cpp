@@ -197,7 +197,7 @@ TEST_F(ConfigEditorTest, HelpBoxIsShownWhileEditingAndBlankedAfter) {
 
   Edit({});
   for (int r = 8; r <= 22; ++r) EXPECT_EQ(f.Text(r, 38, 70), std::string(33, ' ')) << r;
-  EXPECT_EQ(s.side_panel_shown, SidePanel::ConfigTable);
+  EXPECT_EQ(s.SidePanelShown, SidePanel::ConfigTable);
 }
 
 TEST_F(ConfigEditorTest, ThroughTheMenuTheOptionListGivesWayToTheTable) {
@@ -208,7 +208,7 @@ TEST_F(ConfigEditorTest, ThroughTheMenuTheOptionListGivesWayToTheTable) {
   f.terminal.Press(kEscKey);
   f.RunMenu();
   EXPECT_EQ(Rows(), 4);
-  EXPECT_EQ(s.side_panel_shown, SidePanel::ConfigTable);
+  EXPECT_EQ(s.SidePanelShown, SidePanel::ConfigTable);
   EXPECT_EQ(f.Text(4, 2, 39), std::string(38, ' ')) << "no SETUP OPTIONS title is left";
   EXPECT_EQ(f.Text(5, 4, 28), "      CONFIGURATION TABLE");
   EXPECT_EQ(f.Text(8, 43, 63), "ENTER YOUR SELECTION:") << "the menu is drawn again";

@@ -173,7 +173,7 @@ TEST_F(ConfigFileScreen, CannotOpenShowsTheNameBeepsPausesAndFlushes) {
   // Empty names, missing files and folders, for reading and for writing.
   f().files.folders.insert("dir");
   for (const std::string name : {"", "missing", "dir"}) {
-    s().link_status = 0;
+    s().LinkStatus = 0;
     f().terminal.QueueTypeAhead("q");
     OpenConfigFile file;
     const int beeps = f().terminal.beeps();
@@ -187,7 +187,7 @@ TEST_F(ConfigFileScreen, CannotOpenShowsTheNameBeepsPausesAndFlushes) {
               " CANNOT OPEN FILE => " + name + std::string(22 - name.size(), ' '));
     EXPECT_EQ(s().screen.At(21, 32).fg, kYellow);
     EXPECT_EQ(f().terminal.beeps(), beeps + 1);
-    EXPECT_EQ(s().link_status, 1);
+    EXPECT_EQ(s().LinkStatus, 1);
     EXPECT_EQ(f().clock.pauses().back(), 2000);
     EXPECT_GT(f().terminal.presents(), presents) << "the message is shown during the pause";
     EXPECT_TRUE(f().terminal.PollKey().empty()) << "keys typed meanwhile are discarded";
@@ -200,10 +200,10 @@ TEST_F(ConfigFileScreen, CloseFileWithNothingOpenDoesNothing) {
   DrawBox(s());
   const TextScreen before = s().screen;
   for (int status : {0, 1}) {
-    s().link_status = status;
+    s().LinkStatus = status;
     OpenConfigFile file;
     EXPECT_TRUE(CloseFile(s(), file));
-    EXPECT_EQ(s().link_status, status);
+    EXPECT_EQ(s().LinkStatus, status);
   }
   EXPECT_EQ(s().screen.Row(3), before.Row(3));
   EXPECT_EQ(s().screen.Row(5), before.Row(5));
@@ -262,7 +262,7 @@ TEST_F(ConfigFileScreen, CloseErrorIsShownAndNothingIsReplaced) {
   Run("Wnew\rxx");
   EXPECT_TRUE(AtMenuKeyWait());
   EXPECT_EQ(f().files.files.count("new"), 0u);
-  EXPECT_EQ(s().link_status, 0) << "a close error leaves the status as it was";
+  EXPECT_EQ(s().LinkStatus, 0) << "a close error leaves the status as it was";
 }
 
 TEST_F(ConfigFileScreen, LoadTakesTheFileIntoTheModel) {

@@ -39,8 +39,8 @@ struct Picker : test::SessionFixture {
     PickKey(session);
   }
   void Place(int row, int position) {
-    session.picker_row = row;
-    session.picker_position = position;
+    session.PickerRow = row;
+    session.PickerPosition = position;
   }
   bool Yellow(int row, int first, int last) const {
     for (int c = first; c <= last; ++c) {
@@ -78,12 +78,12 @@ TEST_F(KeyPicker, FirstCallHighlightsEscAndEnterGivesItsNumber) {
   PickUntilScriptEnds();
   EXPECT_TRUE(Yellow(2, 3, 5));
   EXPECT_FALSE(session.screen.CursorShown());
-  EXPECT_EQ(session.picked_key, 110);
+  EXPECT_EQ(session.PickedKey, 110);
 
   Picker fresh;
   fresh.Pick({kEnterKey});
-  EXPECT_EQ(fresh.session.last_key, kEnterKey);
-  EXPECT_EQ(fresh.session.picked_key, 110);
+  EXPECT_EQ(fresh.session.LastKey, kEnterKey);
+  EXPECT_EQ(fresh.session.PickedKey, 110);
   for (int r = 1; r <= 13; ++r) EXPECT_EQ(fresh.Row(r), std::string(80, ' ')) << "row " << r;
   EXPECT_EQ(fresh.Text(24, 7, 75), kPrompt) << "the prompt is left to the caller";
   EXPECT_FALSE(fresh.session.screen.CursorShown());
@@ -117,9 +117,9 @@ TEST_F(KeyPicker, MovesByPositionWithoutWrapping) {
     std::vector<std::string> keys = c.keys;
     keys.push_back(kEnterKey);
     f.Pick(keys);
-    EXPECT_EQ(f.session.picker_row, c.end_row) << c.row << "," << c.position;
-    EXPECT_EQ(f.session.picker_position, c.end_position) << c.row << "," << c.position;
-    EXPECT_EQ(f.session.picked_key, c.key_number) << c.row << "," << c.position;
+    EXPECT_EQ(f.session.PickerRow, c.end_row) << c.row << "," << c.position;
+    EXPECT_EQ(f.session.PickerPosition, c.end_position) << c.row << "," << c.position;
+    EXPECT_EQ(f.session.PickedKey, c.key_number) << c.row << "," << c.position;
   }
 }
 
@@ -128,7 +128,7 @@ TEST_F(KeyPicker, LettersAndDigitsAreIgnoredSilently) {
   terminal.Press(kRight);
   PickUntilScriptEnds();
   EXPECT_EQ(terminal.reads(), 5) << "the picker kept reading";
-  EXPECT_EQ(session.picker_position, 2);
+  EXPECT_EQ(session.PickerPosition, 2);
   EXPECT_TRUE(Yellow(2, 8, 10)) << "F1 is highlighted";
   EXPECT_FALSE(Yellow(2, 3, 5)) << "Esc went back to grey";
   EXPECT_EQ(terminal.beeps(), 0);
@@ -136,19 +136,19 @@ TEST_F(KeyPicker, LettersAndDigitsAreIgnoredSilently) {
 
 TEST_F(KeyPicker, EscGivesTheHighlightedKeyAndThePlaceIsKept) {
   Pick({kRight, kRight, kDown, kEscKey});
-  EXPECT_EQ(session.last_key, kEscKey);
-  EXPECT_EQ(session.picked_key, 3);  // @2, row 2 position 3
+  EXPECT_EQ(session.LastKey, kEscKey);
+  EXPECT_EQ(session.PickedKey, 3);  // @2, row 2 position 3
   for (int r = 1; r <= 13; ++r) EXPECT_EQ(Row(r), std::string(80, ' ')) << "row " << r;
 
   terminal.Press(kEnterKey);
   PickKey(session);
-  EXPECT_EQ(session.picked_key, 3) << "the next call starts where the last ended";
+  EXPECT_EQ(session.PickedKey, 3) << "the next call starts where the last ended";
 }
 
 TEST_F(KeyPicker, KeptPictureHasNoPromptAndStays) {
-  session.keep_picture = true;
+  session.KeepPicture = true;
   Pick({kDown, kEnterKey});
-  EXPECT_EQ(session.picked_key, 1);
+  EXPECT_EQ(session.PickedKey, 1);
   for (int r = 1; r <= 13; ++r) {
     EXPECT_EQ(Text(r, 1, 77), KeyboardPictureRow(r)) << "row " << r;
   }
@@ -158,11 +158,11 @@ TEST_F(KeyPicker, KeptPictureHasNoPromptAndStays) {
 }
 
 TEST_F(KeyPicker, VisitedCapsLockAndRightShiftShowTheirLegends) {
-  session.keep_picture = true;
+  session.KeepPicture = true;
   Place(4, 1);
   Pick({kDown, kRight, kRight, kRight, kRight, kRight, kRight, kRight, kRight, kRight, kRight,
         kRight, kEnterKey});
-  EXPECT_EQ(session.picked_key, 57);
+  EXPECT_EQ(session.PickedKey, 57);
   EXPECT_EQ(Text(8, 3, 5), "CAP");
   EXPECT_EQ(Text(10, 39, 43), "R Shf");
   Place(1, 1);

@@ -427,7 +427,7 @@ TEST(MatrixTable, MacroKeyOpensTheMacroEditorOnlyInPcKeycodeMode) {
   f.Press(kEscKey);  // leaves the macro editor
   f.Matrix();
   EXPECT_EQ(f.Code(4), 128 + 4) << "a macro with a step turns the cell into its marker";
-  EXPECT_TRUE(f.session.keep_picture) << "the macro editor ran";
+  EXPECT_TRUE(f.session.KeepPicture) << "the macro editor ran";
 
   TableFixture g;
   g.Size(2, 3);
@@ -437,7 +437,7 @@ TEST(MatrixTable, MacroKeyOpensTheMacroEditorOnlyInPcKeycodeMode) {
   g.terminal.Type("Mm");
   g.Matrix();
   EXPECT_EQ(g.Code(0), 65) << "RS-232 mode has no macros";
-  EXPECT_FALSE(g.session.keep_picture);
+  EXPECT_FALSE(g.session.KeepPicture);
 }
 
 TEST(MatrixTable, LeavingAnEmptyMacroClearsAMarkerButKeepsAKey) {
@@ -450,7 +450,7 @@ TEST(MatrixTable, LeavingAnEmptyMacroClearsAMarkerButKeepsAKey) {
   f.Press(kEscKey);
   f.Matrix();
   EXPECT_EQ(f.Code(0), 0);
-  EXPECT_TRUE(f.session.keep_picture) << "the macro editor ran, not the picker";
+  EXPECT_TRUE(f.session.KeepPicture) << "the macro editor ran, not the picker";
 
   TableFixture g;
   g.Size(2, 3);
@@ -525,7 +525,7 @@ TEST(MatrixTable, EnterPicksAKeyInPcKeycodeMode) {
   f.Press(kEnterKey);
   f.Matrix();
   EXPECT_EQ(f.Code(1), 112);
-  EXPECT_FALSE(f.session.keep_picture);
+  EXPECT_FALSE(f.session.KeepPicture);
   EXPECT_EQ(f.Text(10, 12, 16), "  F1 ");
   EXPECT_EQ(f.Row(1), Pad("   EDIT PC KEYCODE TABLE")) << "the picture is gone";
   EXPECT_EQ(f.Row(13), Pad(""));
@@ -750,15 +750,15 @@ TEST(InputTable, MacrosOnInputs) {
   f.Press(kEscKey);
   f.Inputs();
   EXPECT_EQ(f.Code(4), 128 + 4);
-  EXPECT_TRUE(f.session.keep_picture);
+  EXPECT_TRUE(f.session.KeepPicture);
 
   f.session.model.macros[4][16] = 0;
-  f.session.keep_picture = false;
+  f.session.KeepPicture = false;
   f.Press(kEnterKey);
   f.Press(kEscKey);
   f.Inputs();
   EXPECT_EQ(f.Code(4), 0) << "Enter on a macro cell runs the macro editor";
-  EXPECT_TRUE(f.session.keep_picture);
+  EXPECT_TRUE(f.session.KeepPicture);
 }
 
 TEST(InputTable, EscLeavesForAFullRedraw) {

@@ -84,7 +84,7 @@ TEST_F(Transfer, UploadReadsEveryAddressIntoTheReceivedImage) {
             (StatusLines{" LOADING CONFIG  ", ProgressText(511) + "       ", " (PRESS ANY KEY) "}));
   EXPECT_EQ(ProgressText(511), "     100 %");
   ExpectClosedAndCleared();
-  EXPECT_EQ(s.side_panel_shown, SidePanel::ConfigTable);
+  EXPECT_EQ(s.SidePanelShown, SidePanel::ConfigTable);
 }
 
 TEST_F(Transfer, DownloadWritesTheEncodedWorkingImage) {
@@ -150,7 +150,7 @@ TEST_F(Transfer, ProgressFiguresOfBothTransfers) {
 }
 
 TEST_F(Transfer, PortSelectionFollowsPortNumber) {
-  s.port_number = 2;
+  s.PortNumber = 2;
   Upload();
   ASSERT_FALSE(port.devices_tried.empty());
   EXPECT_EQ(port.devices_tried[0], "/dev/com2");
@@ -410,11 +410,11 @@ TEST_P(TransferPanel, OnlyTheUploadsCommonEndingDrawsTheTable) {
   EXPECT_EQ(c.command(rig.session), MenuEntry::MenuKeyWait);
   const Session& s = rig.session;
   if (c.table_drawn) {
-    EXPECT_EQ(s.side_panel_shown, SidePanel::ConfigTable);
+    EXPECT_EQ(s.SidePanelShown, SidePanel::ConfigTable);
     EXPECT_EQ(s.screen.Text(5, 4, 28), "      CONFIGURATION TABLE");
     return;
   }
-  EXPECT_EQ(s.side_panel_shown, SidePanel::Nothing);
+  EXPECT_EQ(s.SidePanelShown, SidePanel::Nothing);
   for (int r = 4; r <= 23; ++r) EXPECT_EQ(s.screen.Text(r, 2, 39), std::string(38, ' ')) << r;
 }
 

@@ -57,7 +57,7 @@ TEST_F(MacroEditor, NewMacroMatchesThePublishedScreen) {
   EXPECT_EQ(Text(25, 1, 74), published[11].substr(0, 74));
   EXPECT_EQ(Mem(), " 330");
   for (int r = 1; r <= 13; ++r) EXPECT_EQ(Text(r, 1, 77), KeyboardPictureRow(r)) << "row " << r;
-  EXPECT_TRUE(session.keep_picture);
+  EXPECT_TRUE(session.KeepPicture);
   EXPECT_TRUE(session.screen.CursorShown());
   EXPECT_EQ(session.screen.CursorRow(), 19);
   EXPECT_EQ(session.screen.CursorColumn(), 18);
@@ -107,7 +107,7 @@ TEST_F(MacroEditor, DrawsOverTheCallersScreenAndCleansUpOnEsc) {
   for (int r = 1; r <= 13; ++r) EXPECT_EQ(Row(r), std::string(80, ' ')) << "row " << r;
   for (int r = 14; r <= 25; ++r) EXPECT_EQ(Row(r), std::string(79, ' ') + "x") << "row " << r;
   EXPECT_EQ(Macro(3), before) << "entering and leaving changes nothing";
-  EXPECT_TRUE(session.keep_picture);
+  EXPECT_TRUE(session.KeepPicture);
 }
 
 TEST_F(MacroEditor, LastPositionIsMacroOneHundredFortyFour) {
@@ -331,7 +331,7 @@ TEST_F(MacroEditor, DelayFieldSitsInTheCellAndEscKeepsTheStep) {
 }
 
 TEST_F(MacroEditor, EnterStoresThePickedKeyAsMakeOrBreak) {
-  session.picker_row = 4, session.picker_position = 2;  // A
+  session.PickerRow = 4, session.PickerPosition = 2;  // A
   Edit(0, {kDown, kEnterKey, kEnterKey});
   EXPECT_EQ(Macro(0)[16], 159);
   EXPECT_EQ(BreakCell(1), (std::vector<std::string>{"Break", "     ", "  A  "}));
@@ -367,7 +367,7 @@ TEST_F(MacroEditor, ExhaustedMemoryRefusesNewStepsButNotTheOtherKeys) {
 
   Edit(0, {kRight, kRight, kEnterKey, kEnterKey});
   EXPECT_EQ(terminal.beeps(), 2) << "the picker runs, then the beep";
-  EXPECT_EQ(session.picked_key, 110);
+  EXPECT_EQ(session.PickedKey, 110);
   Edit(0, {kEnterKey, kEnterKey});
   EXPECT_EQ(terminal.beeps(), 3);
   EXPECT_EQ(Macro(0)[0], 5) << "not even a replacement is stored";

@@ -28,7 +28,7 @@ TEST(MainMenu, StartUpScreen) {
   EXPECT_EQ(f.session.screen.CursorColumn(), 65);
   EXPECT_TRUE(f.session.screen.CursorShown());
   EXPECT_EQ(f.session.screen.At(7, 24).bg, kLightGrey);
-  EXPECT_EQ(f.session.side_panel_shown, SidePanel::ConfigTable);
+  EXPECT_EQ(f.session.SidePanelShown, SidePanel::ConfigTable);
 }
 
 // The start-up screen put together element by element from the layout of
@@ -117,14 +117,14 @@ TEST(MainMenu, F2TogglesThePortAndRewritesOnlyThePortLines) {
   g.RunMenu();
   const TextScreen before = g.session.screen;
   EXPECT_EQ(Dispatch(g.session, kF2), MenuEntry::MenuKeyWait);
-  EXPECT_EQ(g.session.port_number, 2);
+  EXPECT_EQ(g.session.PortNumber, 2);
   for (int r = 1; r <= 25; ++r) {
     if (r == 2 || r == 3) continue;
     EXPECT_EQ(g.Row(r), before.Row(r)) << r;
   }
   EXPECT_EQ(g.Text(2, 2, 12), " << COM2 >>");
   Dispatch(g.session, kF2);
-  EXPECT_EQ(g.session.port_number, 1);
+  EXPECT_EQ(g.session.PortNumber, 1);
 }
 
 TEST(MainMenu, KeysThatNameNoCommandBeep) {
@@ -230,13 +230,13 @@ TEST(ConfigTable, OversizedCountsStayInsideTheFrame) {
 TEST(ConfigTable, DrawnOnABlankPanelAfterTheOptionList) {
   SessionFixture f;
   Session& s = f.session;
-  s.side_panel_shown = SidePanel::OptionList;
+  s.SidePanelShown = SidePanel::OptionList;
   WriteAt(s, 23, 38, "Z");
   WriteAt(s, 4, 2, "leftover");
   DrawConfigTable(s);
   EXPECT_EQ(f.Text(23, 38, 38), " ");
   EXPECT_EQ(f.Text(4, 2, 9), std::string(8, ' '));
-  EXPECT_EQ(s.side_panel_shown, SidePanel::ConfigTable);
+  EXPECT_EQ(s.SidePanelShown, SidePanel::ConfigTable);
 }
 
 }  // namespace

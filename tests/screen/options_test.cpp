@@ -110,7 +110,7 @@ TEST_F(OptionsTest, TheListAsDrawnFromTheDefaults) {
   EXPECT_EQ(s.screen.CursorRow(), 6);
   EXPECT_EQ(s.screen.CursorColumn(), 26);
   EXPECT_TRUE(s.screen.CursorShown());
-  EXPECT_EQ(s.side_panel_shown, SidePanel::OptionList);
+  EXPECT_EQ(s.SidePanelShown, SidePanel::OptionList);
   EXPECT_EQ(s.screen.CharAt(23, 4), ' ') << "the configuration table was cleared away";
 }
 
@@ -370,7 +370,7 @@ TEST_F(OptionsTest, TheHelpPanelIsFramedOnceAndFollowsTheSelection) {
   EXPECT_EQ(f.Text(7, 42, 72), "  * KEYBOARD DATA DIRECTION *  ");
   EXPECT_EQ(f.Text(19, 42, 72), " to the QT77 serial port.      ");
   EXPECT_EQ(s.screen.At(7, 42).fg, 14);
-  EXPECT_TRUE(s.help_panel_drawn);
+  EXPECT_TRUE(s.HelpPanelDrawn);
 
   // Moves within the run redraw the text; a new entry frames the panel again.
   Press({D, D, D, D, D});
@@ -385,13 +385,13 @@ TEST_F(OptionsTest, TheHelpPanelIsFramedOnceAndFollowsTheSelection) {
 }
 
 TEST_F(OptionsTest, ShowOptionHelpFramesOnlyTheFirstTime) {
-  s.help_panel_drawn = false;
+  s.HelpPanelDrawn = false;
   int highlighted = 0;
   ShowOptionHelp(s, 7, highlighted);
   EXPECT_EQ(s.screen.CharAt(6, 41), 218);
   EXPECT_EQ(f.Text(17, 42, 72), " the equivalent signals. The   ");
   EXPECT_EQ(highlighted, 7);
-  EXPECT_TRUE(s.help_panel_drawn);
+  EXPECT_TRUE(s.HelpPanelDrawn);
   EXPECT_TRUE(s.screen.CursorShown());
 
   s.screen.Locate(6, 41);
@@ -443,7 +443,7 @@ TEST_F(OptionsTest, EscBlanksTheHelpPanelAndKeepsTheList) {
   Edit({});
   for (int r = 6; r <= 20; ++r) EXPECT_EQ(f.Text(r, 41, 73), std::string(33, ' ')) << r;
   EXPECT_EQ(Value(1), "COMPUTER    ");
-  EXPECT_EQ(s.side_panel_shown, SidePanel::OptionList);
+  EXPECT_EQ(s.SidePanelShown, SidePanel::OptionList);
 
   // Entered again over the list: drawn over it without blanking the panel.
   s.screen.Locate(23, 38);
@@ -457,7 +457,7 @@ TEST_F(OptionsTest, EscBlanksTheHelpPanelAndKeepsTheList) {
   f.terminal.Press(kEscKey);
   f.RunMenu();
   EXPECT_EQ(f.Text(8, 43, 63), "ENTER YOUR SELECTION:");
-  EXPECT_EQ(s.side_panel_shown, SidePanel::OptionList);
+  EXPECT_EQ(s.SidePanelShown, SidePanel::OptionList);
   DrawConfigTable(s);
   EXPECT_EQ(f.Text(4, 15, 27), std::string(13, ' '));
   EXPECT_EQ(s.screen.CharAt(21, 39), ' ') << "the option box's corner is gone";

@@ -17,10 +17,10 @@ struct Toolkit : ::testing::Test {
   // Runs EditField at (row, column) over the keys typed so far.
   void Edit(int row, int column, int width, bool digits = false, bool keep = false,
             bool arrows = false) {
-    s.field.width = width;
-    s.field.digits_only = digits;
-    s.field.keep_text = keep;
-    s.field.arrows_exit = arrows;
+    s.FieldWidth = width;
+    s.FieldDigitsOnly = digits;
+    s.FieldKeepText = keep;
+    s.FieldArrowsExit = arrows;
     Locate(s, row, column);
     EditField(s);
   }
@@ -54,7 +54,7 @@ struct EntryCase {
   bool digits;
   std::string text;
   bool typed;
-  std::string last_key;
+  std::string LastKey;
 };
 
 TEST_F(Toolkit, EditFieldCases) {
@@ -72,12 +72,15 @@ TEST_F(Toolkit, EditFieldCases) {
     SessionFixture g;
     for (const std::string& k : c.keys) g.terminal.Press(k);
     Session& t = g.session;
-    t.field = {c.width, c.digits, false, false, "", false};
+    t.FieldWidth = c.width;
+    t.FieldDigitsOnly = c.digits;
+    t.FieldKeepText = false;
+    t.FieldArrowsExit = false;
     Locate(t, 21, 53);
     EditField(t);
-    EXPECT_EQ(t.field.text, c.text) << c.name;
-    EXPECT_EQ(t.field.typed, c.typed) << c.name;
-    EXPECT_EQ(t.last_key, c.last_key) << c.name;
+    EXPECT_EQ(t.FieldText, c.text) << c.name;
+    EXPECT_EQ(t.FieldTyped, c.typed) << c.name;
+    EXPECT_EQ(t.LastKey, c.LastKey) << c.name;
     EXPECT_EQ(t.screen.CursorRow(), 21) << c.name;
     EXPECT_EQ(t.screen.CursorColumn(), 53) << c.name;
     EXPECT_FALSE(t.screen.CursorShown()) << c.name;
@@ -88,7 +91,7 @@ TEST_F(Toolkit, EditFieldCases) {
 TEST_F(Toolkit, TypingPastTheWidthKeepsReplacingTheLastCell) {
   f.terminal.Type("ABCDEFGHIJKLMNOPQRSTUVWXY\r");
   Edit(21, 53, 22);
-  EXPECT_EQ(s.field.text, "ABCDEFGHIJKLMNOPQRSTUY");
+  EXPECT_EQ(s.FieldText, "ABCDEFGHIJKLMNOPQRSTUY");
   EXPECT_EQ(s.screen.At(21, 74).bg, kLightGrey);
   EXPECT_EQ(s.screen.CharAt(21, 75), ' ') << "nothing is written past the field";
 }
@@ -96,40 +99,40 @@ TEST_F(Toolkit, TypingPastTheWidthKeepsReplacingTheLastCell) {
 TEST_F(Toolkit, FieldAtTheScreenEdgeDoesNotWrap) {
   f.terminal.Type("12\r");
   Edit(7, 80, 1, true);
-  EXPECT_EQ(s.field.text, "2");
+  EXPECT_EQ(s.FieldText, "2");
   EXPECT_EQ(s.screen.CharAt(8, 1), ' ');
 }
 
 TEST_F(Toolkit, ArrowsEndTheEntryAsSingleScanCharacters) {
   f.terminal.Press(kUp);
   Edit(7, 23, 2, true, true, true);
-  EXPECT_EQ(s.last_key, "H");
+  EXPECT_EQ(s.LastKey, "H");
   f.terminal.Press(kDown);
   Edit(7, 23, 2, true, true, true);
-  EXPECT_EQ(s.last_key, "P");
+  EXPECT_EQ(s.LastKey, "P");
   f.terminal.Press(kF2);
   f.terminal.Press(kEnterKey);
   Edit(7, 23, 2, true, true, true);
-  EXPECT_EQ(s.last_key, "\r") << "other extended keys are ignored";
+  EXPECT_EQ(s.LastKey, "\r") << "other extended keys are ignored";
 }
 
 TEST_F(Toolkit, KeepTextStartsFromTheCellsShown) {
   WriteAt(s, 7, 23, " 8");
   f.terminal.Press(kEnterKey);
   Edit(7, 23, 2, true, true);
-  EXPECT_EQ(s.field.text, "8");
-  EXPECT_FALSE(s.field.typed);
+  EXPECT_EQ(s.FieldText, "8");
+  EXPECT_FALSE(s.FieldTyped);
 }
 
 TEST_F(Toolkit, FlushKeysDiscardsWaitingKeysOnly) {
   f.terminal.QueueTypeAhead("a");
   f.terminal.QueueTypeAhead("b");
   f.terminal.Type("c");
-  s.last_key = "z";
+  s.LastKey = "z";
   FlushKeys(s);
-  EXPECT_EQ(s.last_key, "");
+  EXPECT_EQ(s.LastKey, "");
   WaitKey(s);
-  EXPECT_EQ(s.last_key, "c");
+  EXPECT_EQ(s.LastKey, "c");
 }
 
 TEST_F(Toolkit, PortStatusLines) {
@@ -138,7 +141,7 @@ TEST_F(Toolkit, PortStatusLines) {
   EXPECT_EQ(f.Text(3, 2, 12), "(F2 = COM2)");
   EXPECT_EQ(s.screen.At(2, 2).fg, kWhite);
   EXPECT_EQ(s.screen.At(3, 2).fg, kLightBlue);
-  s.port_number = 2;
+  s.PortNumber = 2;
   ShowPortStatus(s);
   EXPECT_EQ(f.Text(2, 2, 12), " << COM2 >>");
   EXPECT_EQ(f.Text(3, 2, 12), "(F2 = COM1)");

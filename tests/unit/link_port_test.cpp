@@ -20,7 +20,7 @@ class LinkPort : public ::testing::Test {
 };
 
 struct OpenCase {
-  int port_number;
+  int PortNumber;
   int failures;  // -1: the port never opens
   int expected_status;
   size_t expected_attempts;
@@ -33,10 +33,10 @@ TEST_P(LinkOpen, TriesTheSelectedDeviceUpToThreeTimesAndShowsNothing) {
   const OpenCase& c = GetParam();
   LinkRig rig;
   rig.port.open_failures = c.failures;
-  rig.session.port_number = c.port_number;
+  rig.session.PortNumber = c.PortNumber;
   const TextScreen before = rig.session.screen;
   OpenPort(rig.session);
-  EXPECT_EQ(rig.session.link_status, c.expected_status);
+  EXPECT_EQ(rig.session.LinkStatus, c.expected_status);
   EXPECT_EQ(rig.port.is_open(), c.expected_status < 3);
   ASSERT_EQ(rig.port.devices_tried.size(), c.expected_attempts);
   for (const std::string& d : rig.port.devices_tried) EXPECT_EQ(d, c.device);
@@ -52,14 +52,14 @@ INSTANTIATE_TEST_SUITE_P(
                       OpenCase{1, 3, 3, 3, "/dev/com1"}, OpenCase{2, -1, 3, 3, "/dev/com2"}));
 
 TEST_F(LinkPort, SendStringWritesTheBufferUnchangedAndReportsFailure) {
-  s.send_buffer = std::string("W\x01\x00\x0d", 4);
+  s.SendBuffer = std::string("W\x01\x00\x0d", 4);
   SendString(s);
-  EXPECT_EQ(s.link_status, 0);
+  EXPECT_EQ(s.LinkStatus, 0);
   ASSERT_EQ(port.commands.size(), 1u);
-  EXPECT_EQ(port.commands[0].bytes, s.send_buffer);
+  EXPECT_EQ(port.commands[0].bytes, s.SendBuffer);
   port.fail_write = [](const SentCommand&) { return true; };
   SendString(s);
-  EXPECT_EQ(s.link_status, 1);
+  EXPECT_EQ(s.LinkStatus, 1);
 }
 
 struct ShortWaitCase {
@@ -76,10 +76,10 @@ TEST_P(LinkShortWait, TakesAByteAtOnceAndGivesUpAfterNineteenSteps) {
   rig.port.Open("/dev/com1");
   if (c.arrives_ms >= 0) rig.port.Inject(0x5A, c.arrives_ms);
   ReceiveByte(rig.session);
-  EXPECT_EQ(rig.session.link_status, c.expected_status);
+  EXPECT_EQ(rig.session.LinkStatus, c.expected_status);
   EXPECT_EQ(rig.clock.NowMs(), c.expected_end_ms);
   if (c.expected_status == 0) {
-    EXPECT_EQ(rig.session.received_char, 0x5A);
+    EXPECT_EQ(rig.session.ReceivedChar, 0x5A);
   }
 }
 
@@ -93,68 +93,68 @@ INSTANTIATE_TEST_SUITE_P(Table, LinkShortWait,
 TEST_F(LinkPort, ShortWaitEndsAtOnceOnALineErrorOrAVanishedPort) {
   port.FailNextCheck();
   ReceiveByte(s);
-  EXPECT_EQ(s.link_status, 1);
+  EXPECT_EQ(s.LinkStatus, 1);
   EXPECT_EQ(clock.NowMs(), 0);
   port.VanishAt(350);
   ReceiveByte(s);
-  EXPECT_EQ(s.link_status, 1);
+  EXPECT_EQ(s.LinkStatus, 1);
   EXPECT_EQ(clock.NowMs(), 350);
 }
 
 TEST_F(LinkPort, ReplyWaitKeepsTheSendResultWhenExactlyOneByteCame) {
   for (const int send_status : {0, 1}) {
     port.Inject(0x41, clock.NowMs() + 3);
-    s.link_status = send_status;
+    s.LinkStatus = send_status;
     AwaitReply(s);
-    EXPECT_EQ(s.link_status, send_status);
-    EXPECT_EQ(s.received_char, 0x41);
+    EXPECT_EQ(s.LinkStatus, send_status);
+    EXPECT_EQ(s.ReceivedChar, 0x41);
   }
 }
 
 TEST_F(LinkPort, ReplyWaitFailsOnSilenceAfterOneSecondAndOnAVanishedPortAtOnce) {
-  s.link_status = 0;
+  s.LinkStatus = 0;
   AwaitReply(s);
-  EXPECT_EQ(s.link_status, 1);
+  EXPECT_EQ(s.LinkStatus, 1);
   EXPECT_EQ(clock.NowMs(), kReplyTimeLimitMs);
   port.VanishAt(clock.NowMs() + 20);
-  s.link_status = 0;
+  s.LinkStatus = 0;
   AwaitReply(s);
-  EXPECT_EQ(s.link_status, 1);
+  EXPECT_EQ(s.LinkStatus, 1);
   EXPECT_EQ(clock.NowMs(), kReplyTimeLimitMs + 20);
 }
 
 TEST_F(LinkPort, ReplyWaitFailsWhenASecondByteIsAlreadyWaiting) {
   port.Inject(1, 2);
   port.Inject(2, 2);
-  s.link_status = 0;
+  s.LinkStatus = 0;
   AwaitReply(s);
-  EXPECT_EQ(s.link_status, 1);
+  EXPECT_EQ(s.LinkStatus, 1);
 }
 
 TEST_F(LinkPort, ASecondByteThatComesLaterStaysForTheNextStep) {
   port.Inject(1, 2);
   port.Inject(2, 3);
-  s.link_status = 0;
+  s.LinkStatus = 0;
   AwaitReply(s);
-  EXPECT_EQ(s.link_status, 0);
-  EXPECT_EQ(s.received_char, 1);
+  EXPECT_EQ(s.LinkStatus, 0);
+  EXPECT_EQ(s.ReceivedChar, 1);
   EXPECT_EQ(port.bytes_pending(), 1u);
 }
 
 TEST_F(LinkPort, AStepWithALateByteWaitingFailsWithoutSending) {
   port.Inject(7, 0);
-  s.send_buffer = std::string("R\0\5", 3);
+  s.SendBuffer = std::string("R\0\5", 3);
   ExchangeCommand(s);
-  EXPECT_EQ(s.link_status, 1);
+  EXPECT_EQ(s.LinkStatus, 1);
   EXPECT_TRUE(port.commands.empty()) << "taken as the reply, it would shift every later byte";
 }
 
 TEST_F(LinkPort, ExchangeCommandSendsAndTakesTheOneReply) {
   port.image[300] = 0xC3;
-  s.send_buffer = std::string("R\1\x2c", 3);
+  s.SendBuffer = std::string("R\1\x2c", 3);
   ExchangeCommand(s);
-  EXPECT_EQ(s.link_status, 0);
-  EXPECT_EQ(s.received_char, 0xC3);
+  EXPECT_EQ(s.LinkStatus, 0);
+  EXPECT_EQ(s.ReceivedChar, 0xC3);
 }
 
 TEST_F(LinkPort, FlushDiscardsWhatIsWaitingAndNothingThatComesLater) {
@@ -169,7 +169,7 @@ TEST_F(LinkPort, FlushDiscardsWhatIsWaitingAndNothingThatComesLater) {
 TEST_F(LinkPort, PingTakesAnyByteAsTheAnswer) {
   port.respond = [](const SentCommand&) { return Reply{{4, 0x00}}; };
   PingDevice(s);
-  EXPECT_EQ(s.link_status, 0);
+  EXPECT_EQ(s.LinkStatus, 0);
   ASSERT_EQ(port.commands.size(), 1u);
   EXPECT_EQ(port.commands[0].bytes, "E");
   EXPECT_EQ(rig.terminal.beeps(), 0);
@@ -180,7 +180,7 @@ TEST_F(LinkPort, StaleBytesBeforeThePingAreNoAnswer) {
   port.respond = [](const SentCommand&) { return Reply{}; };
   rig.terminal.Type("x");
   PingDevice(s);
-  EXPECT_EQ(s.link_status, 1);
+  EXPECT_EQ(s.LinkStatus, 1);
   EXPECT_EQ(port.bytes_received, 1u) << "the stale byte was flushed";
 }
 
@@ -188,7 +188,7 @@ TEST_F(LinkPort, NoResponseMessageInTheStatusBoxThenCleared) {
   port.respond = [](const SentCommand&) { return Reply{}; };
   rig.terminal.Type("x");
   PingDevice(s);
-  EXPECT_EQ(s.link_status, 1);
+  EXPECT_EQ(s.LinkStatus, 1);
   ASSERT_EQ(rig.terminal.at_keys.size(), 1u);
   EXPECT_EQ(rig.terminal.at_keys[0],
             (StatusLines{"***** ERROR *****", "NO QT-77 RESPONSE", " (PRESS ANY KEY) "}));
@@ -216,7 +216,7 @@ TEST_F(LinkPort, AFailedPingSendShowsTheMessageWithoutWaiting) {
   port.fail_write = [](const SentCommand&) { return true; };
   rig.terminal.Type("x");
   PingDevice(s);
-  EXPECT_EQ(s.link_status, 1);
+  EXPECT_EQ(s.LinkStatus, 1);
   EXPECT_EQ(clock.NowMs(), 0);
   EXPECT_EQ(rig.terminal.beeps(), 1);
 }
@@ -227,11 +227,11 @@ TEST_F(LinkPort, ALateAnswerCountsAsAbsentAndIsFlushedBeforeTheNextPing) {
   };
   rig.terminal.Type("xx");
   PingDevice(s);
-  EXPECT_EQ(s.link_status, 1);
+  EXPECT_EQ(s.LinkStatus, 1);
   clock.Advance(500);
   PingDevice(s);
-  EXPECT_EQ(s.link_status, 0);
-  EXPECT_EQ(s.received_char, 'E');
+  EXPECT_EQ(s.LinkStatus, 0);
+  EXPECT_EQ(s.ReceivedChar, 'E');
 }
 
 }  // namespace
