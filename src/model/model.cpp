@@ -27,9 +27,7 @@ int InputPositionIndex(const ConfigModel& model, int input) {
   return model.RowCount() * model.ColumnCount() + input;
 }
 
-bool UsesRs232Codes(const ConfigModel& model) {
-  return (model.working[kRoutingSettings] & 16) != 0;
-}
+bool UsesRs232Codes(const ConfigModel& model) { return (model.RoutingSettings() & 16) != 0; }
 
 int NotUsedCode(const ConfigModel& model) { return UsesRs232Codes(model) ? kRs232NotUsed : 0; }
 

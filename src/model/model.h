@@ -41,6 +41,10 @@ struct ConfigModel {
 
   int RowCount() const { return working[kRowCount]; }
   int ColumnCount() const { return working[kColumnCount]; }
+  int TypematicSettings() const { return working[kTypematicSettings]; }
+  int SerialSettings() const { return working[kSerialSettings]; }
+  int RoutingSettings() const { return working[kRoutingSettings]; }
+  int KeyboardSettings() const { return working[kKeyboardSettings]; }
 };
 
 // The start-up image: options at their defaults, no matrix, the 24 inputs on
