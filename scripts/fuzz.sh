@@ -26,12 +26,12 @@ fi
 
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DQT77_FUZZ=ON \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target qt77-fuzz -j "$(nproc 2>/dev/null || echo 2)"
+cmake --build "$build" --target qt77-image-fuzz -j "$(nproc 2>/dev/null || echo 2)"
 
 mkdir -p "$build/corpus" "$build/artifacts"
 log="$build/fuzz.log"
 echo "fuzz: running the image decoder for ${seconds} s (log in $log)"
-if ! "$build/qt77-fuzz" -max_total_time="$seconds" -max_len=512 -print_final_stats=1 \
+if ! "$build/qt77-image-fuzz" -max_total_time="$seconds" -max_len=512 -print_final_stats=1 \
   -artifact_prefix="$build/artifacts/" "$build/corpus" tests/fuzz/seeds >"$log" 2>&1; then
   tail -n 40 "$log" >&2
   echo "fuzz: FAILED; the input that crashed is in $build/artifacts/" >&2

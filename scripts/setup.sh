@@ -4,7 +4,8 @@
 # command to run and stops.
 set -euo pipefail
 
-required=(g++ cmake make pkg-config libncurses-dev libgtest-dev libvterm-dev)
+required=(g++ cmake make pkg-config libncurses-dev libcli11-dev nlohmann-json3-dev
+  libtomlplusplus-dev libgtest-dev libvterm-dev)
 optional=(clang libclang-rt-14-dev)
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }

@@ -1,0 +1,54 @@
+// Why a step with the device failed, as a value that carries what a person
+// needs to put it right. The engine returns these; the menu commands turn them
+// into the screens' messages and the notice line, the headless commands into
+// one line on stderr and an exit code.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace qt77 {
+
+// The port could not be opened.
+enum class PortReason { NoSuchDevice, PermissionDenied, InUse, NotSerial, Other };
+struct PortError {
+  std::string device;
+  PortReason reason = PortReason::Other;
+  std::string system_text;  // strerror of the failed call ("Permission denied")
+  int holder_pid = 0;       // InUse: the process holding the port, when /proc tells
+  std::string holder_name;  // its command name ("picocom")
+};
+
+// Addresses: 0..511 for a step of the image (R n, W n); kNoAddress for the
+// one-letter commands around it (E, K, S).
+inline constexpr int kNoAddress = -1;
+
+struct NoAnswer {};  // the device did not answer the presence check
+struct NoReply {     // no reply to the command at this address
+  int address = kNoAddress;
+};
+struct ExtraByte {  // a byte that no command asked for, seen at this address
+  int address = kNoAddress;
+};
+struct Vanished {  // the port went away (unplugged, hung up) at this address
+  int address = kNoAddress;
+};
+struct WrongReply {  // the one reply byte was not the one the command expects
+  int address = kNoAddress;
+  uint8_t byte = 0;
+};
+struct Difference {
+  int address = 0;
+  uint8_t device = 0;    // what the device holds
+  uint8_t expected = 0;  // what was sent or what the file holds
+};
+struct Mismatch {  // verify: every differing address, in order
+  std::vector<Difference> differences;
+};
+
+using DeviceFailure =
+    std::variant<PortError, NoAnswer, NoReply, ExtraByte, Vanished, WrongReply, Mismatch>;
+
+}  // namespace qt77
