@@ -19,9 +19,19 @@ struct CliStreams {
   bool err_is_terminal = false;  // progress lines go to err only when true
 };
 
-// Runs the chosen subcommand; returns the process's exit code
-// (0 success, 1 device or transfer failure, 2 usage, 3 file error,
-// 4 verify mismatch; diff: 0 same, 1 different, 3 file error).
+// The process's exit codes; diff uses 0 for same, 1 for different, 3 for a
+// file error, as diff(1) does.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitDevice = 1;  // a device or transfer failure
+inline constexpr int kExitUsage = 2;
+inline constexpr int kExitFile = 3;
+inline constexpr int kExitMismatch = 4;  // verify found differing bytes
+
+// Runs the chosen subcommand; returns the process's exit code.
 using CliAction = std::function<int(CliStreams&)>;
+
+// Each group of subcommands offers one registration function of this form:
+//   void AddDeviceCommands(CLI::App& app, CliAction& chosen);
+//   void AddTextCommands(CLI::App& app, CliAction& chosen);
 
 }  // namespace qt77
