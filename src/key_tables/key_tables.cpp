@@ -178,7 +178,7 @@ CellResult ActOnCell(Session& s, int position, int i, int j) {
   int16_t& entry = s.model.codes[position];
   switch (KeyChar(s.LastKey)) {
     case kEnter:
-      if (pc_codes && entry > 127) {
+      if (pc_codes && IsMacroMarker(entry)) {
         RunMacroEditor(s, position);
       } else if (const CodeChange change = ChangeCode(s, i, j); change.entered) {
         entry = static_cast<int16_t>(change.value);

@@ -14,21 +14,6 @@ namespace qt77 {
 namespace {
 constexpr int kStepColumns = 7;
 constexpr int kLastFirstVisibleStep = kStepsPerList - kStepColumns + 1;  // 10
-constexpr int kDelayBase = 500;
-constexpr int kLongestDelay = 256;
-constexpr int kBreakOffset = 128;
-
-bool IsDelay(int step) { return step >= kDelayBase; }
-bool IsMake(int step) { return step >= 1 && step <= 126; }
-bool IsBreak(int step) { return step >= 129 && step <= 254; }
-
-// Steps plus delays of one list, up to its first empty step.
-int ListUnits(const MacroLists& lists, int base) {
-  int units = 0;
-  for (int slot = base; slot < base + kStepsPerList && lists[slot] != 0; ++slot)
-    units += IsDelay(lists[slot]) ? 2 : 1;
-  return units;
-}
 
 // What the editor remembers while it runs; reset on every entry.
 struct MacroView {
@@ -53,20 +38,7 @@ int16_t& CurrentStep(Session& s, const MacroView& v) {
 void ShowSteps(Session& s, const MacroView& v) {
   ShowMacroSteps(s, v.position, v.FirstVisibleStep);
 }
-}  // namespace
 
-int MacroMemoryFree(const ConfigModel& model) {
-  int used = 0;
-  for (int p = 0; p < kMaxPositions; ++p) {
-    const MacroLists& lists = model.macros[static_cast<size_t>(p)];
-    const int units = ListUnits(lists, 0) + ListUnits(lists, kBreakBase);
-    // A present macro also takes the two length bytes of its packed form.
-    if (units > 0) used += 2 + units;
-  }
-  return kMacroMemory - used;
-}
-
-namespace {
 // One line of the grid: the left corner, then eight label-column fillers and
 // a joint seven times, eight more fillers and the right corner.
 std::string GridLine(uint8_t left, uint8_t fill, uint8_t joint, uint8_t right) {
@@ -107,11 +79,10 @@ std::string StepHeading(int step) {
 
 std::array<std::string, 3> StepCellLines(int value) {
   if (value == 0) return {"-----", " not ", " used"};
-  if (value >= kDelayBase) {
-    const int count = value == kDelayBase ? kLongestDelay : value - kDelayBase;
-    return {"Delay", "x10ms", PadLeft(" " + std::to_string(count), 4) + " "};
+  if (IsDelay(value)) {
+    return {"Delay", "x10ms", PadLeft(" " + std::to_string(DelayTicks(value)), 4) + " "};
   }
-  const bool make = value <= 127;
+  const bool make = value < kBreakOffset;
   const LabelLines label = KeyLabel(make ? value : value - kBreakOffset);
   return {make ? "Make " : "Break", label.top, label.bottom};
 }

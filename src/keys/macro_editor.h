@@ -7,15 +7,8 @@
 
 namespace qt77 {
 
-// Units of macro memory, the bytes of the macro area the packed macros use.
-inline constexpr int kMacroMemory = 330;
-
 // Edits the macro of position index p until Esc. Sets KeepPicture.
 void EditMacro(Session& s, int position);
-
-// The memory left: 330 less what the lists of all 144 positions take, each
-// list counted up to its first empty step. May be below 0.
-int MacroMemoryFree(const ConfigModel& model);
 
 // The double-line step grid on rows 14..24, columns 7..79, in white.
 void DrawMacroBox(Session& s);

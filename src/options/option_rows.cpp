@@ -50,7 +50,7 @@ struct Field {
 };
 
 constexpr Field kKeyboardOutput{kRoutingSettings, 6, 2};
-constexpr Field kSwitchesToSerial{kRoutingSettings, 4, 1};
+constexpr Field kSwitchesToSerial{kRoutingSettings, kRs232CodesShift, 1};
 constexpr Field kSwitchesMakeBreak{kRoutingSettings, 5, 1};
 constexpr Field kSerialInput{kRoutingSettings, 2, 2};
 constexpr Field kBaudIndex{kSerialSettings, 0, 3};
