@@ -8,7 +8,7 @@
 #include <string>
 
 #include "model/model.h"
-#include "shell/text_screen.h"
+#include "screen/text_screen.h"
 
 namespace qt77 {
 
