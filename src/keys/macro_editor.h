@@ -13,8 +13,8 @@ void EditMacro(Session& s, int position);
 // The double-line step grid on rows 14..24, columns 7..79, in white.
 void DrawMacroBox(Session& s);
 // The seven step headings and the make and break cells of the steps from
-// `FirstVisibleStep` on.
-void ShowMacroSteps(Session& s, int position, int FirstVisibleStep);
+// `first_visible_step` on.
+void ShowMacroSteps(Session& s, int position, int first_visible_step);
 // One step as three lines of five characters at the cursor and the two rows
 // below it, in the current colour.
 void ShowStepCell(Session& s, int value);

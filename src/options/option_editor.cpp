@@ -98,11 +98,10 @@ void WaitOptionKey(Session& s) {
 MenuEntry EditOptions(Session& s) {
   DrawOptionScreen(s);
   int row = 1;
-  int HighlightedRow = 0;
-  s.HelpPanelDrawn = false;
+  HelpPanelState panel;
   for (;;) {
     DrawOptionValues(s);
-    if (row != HighlightedRow) ShowOptionHelp(s, row, HighlightedRow);
+    if (row != panel.highlighted_row) ShowOptionHelp(s, row, panel);
     Locate(s, OptionScreenRow(row), kOptionValueColumn);
     WaitOptionKey(s);
     const char key = KeyChar(s.LastKey);

@@ -203,10 +203,10 @@ void WriteLabel(Session& s, int row, int fg) {
 }
 }  // namespace
 
-void ShowOptionHelp(Session& s, int row, int& HighlightedRow) {
+void ShowOptionHelp(Session& s, int row, HelpPanelState& panel) {
   SetBox(s, 6, 41, 20, 73);
   s.screen.ShowCursor(false);
-  if (!s.HelpPanelDrawn) {
+  if (!panel.drawn) {
     ClearBox(s);
     DrawBox(s);
   } else {
@@ -217,10 +217,10 @@ void ShowOptionHelp(Session& s, int row, int& HighlightedRow) {
   for (int line = 0; line < kHelpLinesPerPanel; ++line) {
     WriteAt(s, 7 + line, 42, OptionHelpLine(row, line));
   }
-  if (HighlightedRow > 0) WriteLabel(s, HighlightedRow, kLightGrey);
+  if (panel.highlighted_row > 0) WriteLabel(s, panel.highlighted_row, kLightGrey);
   WriteLabel(s, row, kWhite);
-  s.HelpPanelDrawn = true;
-  HighlightedRow = row;
+  panel.drawn = true;
+  panel.highlighted_row = row;
   s.screen.ShowCursor(true);
 }
 

@@ -14,10 +14,17 @@ inline constexpr int kHelpLinesPerPanel = 13;
 // spacer row.
 std::string_view OptionHelpLine(int row, int line);
 
+// The help panel while one run of the option editor lasts: whether its frame
+// is drawn, and the row whose label is highlighted (0 for none).
+struct HelpPanelState {
+  bool drawn = false;
+  int highlighted_row = 0;
+};
+
 // Shows the help panel of option row n (rows 6..20, columns 41..73: framed
 // the first time, only its inside blanked afterwards), writes the label of
 // the previously highlighted row in light grey and that of row n in white,
 // and makes n the highlighted row.
-void ShowOptionHelp(Session& s, int row, int& HighlightedRow);
+void ShowOptionHelp(Session& s, int row, HelpPanelState& panel);
 
 }  // namespace qt77

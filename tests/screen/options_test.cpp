@@ -370,7 +370,6 @@ TEST_F(OptionsTest, TheHelpPanelIsFramedOnceAndFollowsTheSelection) {
   EXPECT_EQ(f.Text(7, 42, 72), "  * KEYBOARD DATA DIRECTION *  ");
   EXPECT_EQ(f.Text(19, 42, 72), " to the QT77 serial port.      ");
   EXPECT_EQ(s.screen.At(7, 42).fg, 14);
-  EXPECT_TRUE(s.HelpPanelDrawn);
 
   // Moves within the run redraw the text; a new entry frames the panel again.
   Press({D, D, D, D, D});
@@ -385,18 +384,17 @@ TEST_F(OptionsTest, TheHelpPanelIsFramedOnceAndFollowsTheSelection) {
 }
 
 TEST_F(OptionsTest, ShowOptionHelpFramesOnlyTheFirstTime) {
-  s.HelpPanelDrawn = false;
-  int highlighted = 0;
-  ShowOptionHelp(s, 7, highlighted);
+  HelpPanelState panel;
+  ShowOptionHelp(s, 7, panel);
   EXPECT_EQ(s.screen.CharAt(6, 41), 218);
   EXPECT_EQ(f.Text(17, 42, 72), " the equivalent signals. The   ");
-  EXPECT_EQ(highlighted, 7);
-  EXPECT_TRUE(s.HelpPanelDrawn);
+  EXPECT_EQ(panel.highlighted_row, 7);
+  EXPECT_TRUE(panel.drawn);
   EXPECT_TRUE(s.screen.CursorShown());
 
   s.screen.Locate(6, 41);
   s.screen.WriteChar('#');
-  ShowOptionHelp(s, 9, highlighted);
+  ShowOptionHelp(s, 9, panel);
   EXPECT_EQ(s.screen.CharAt(6, 41), '#') << "the frame is not drawn again";
   EXPECT_EQ(f.Text(7, 42, 72), "    * BAUD RATE SETTING *      ");
   EXPECT_EQ(f.Text(16, 42, 72), std::string(31, ' ')) << "the two-blank line";
