@@ -58,11 +58,7 @@ bool ConfirmModeChange(Session& s) {
 }
 
 void ChangeOption(Session& s, int row, bool right) {
-  if (row != kSwitchesRow) {
-    StepOption(s.model, row, right);
-  } else if (ConfirmModeChange(s)) {
-    SwitchInputRouting(s.model);
-  }
+  if (!OptionChangeAsksFirst(row) || ConfirmModeChange(s)) StepOption(s.model, row, right);
 }
 
 // The next selectable row in the direction of `step`, wrapping past the ends.

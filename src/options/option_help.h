@@ -1,14 +1,13 @@
-// The option help panels: the help text of each option and the routine that
-// shows a panel and moves the label highlight in the option list.
+// The option help panels: the routine that shows the panel of the selected
+// option and moves the label highlight in the option list.
 #pragma once
 
 #include <string_view>
 
+#include "options/option_rows.h"
 #include "shell/session.h"
 
 namespace qt77 {
-
-inline constexpr int kHelpLinesPerPanel = 13;
 
 // Help line 0..12 of option row n (line 0 is the panel's title); empty for a
 // spacer row.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 #include "options/option_editor.h"
 #include "options/option_help.h"
@@ -421,6 +422,27 @@ TEST_F(OptionsTest, HelpPanelTitlesOfEveryOption) {
       EXPECT_FALSE(OptionHelpLine(row, line).empty()) << row << " " << line;
       EXPECT_LE(OptionHelpLine(row, line).size(), 30u) << row << " " << line;
     }
+  }
+}
+
+TEST(OptionRows, EachRowIsALabelledOptionOrABlankSpacer) {
+  const std::set<int> spacers = {3, 6, 8, 10, 12};
+  ConfigModel m;
+  ResetImage(m);
+  for (int row = 1; row <= 15; ++row) {
+    const bool spacer = spacers.count(row) == 1;
+    EXPECT_EQ(IsSpacerRow(row), spacer) << row;
+    EXPECT_EQ(OptionHelp(row) == nullptr, spacer) << row;
+    EXPECT_EQ(OptionValueText(m, row).empty(), spacer) << row;
+    EXPECT_EQ(OptionLabel(row).size(), spacer ? 1u : 19u) << row;
+    EXPECT_EQ(OptionChangeAsksFirst(row), row == 4) << "only the switches row clears the tables";
+  }
+  for (int row : {0, 16}) {
+    EXPECT_TRUE(IsSpacerRow(row)) << row;
+    EXPECT_EQ(OptionLabel(row), "") << row;
+    const auto before = m.working;
+    StepOption(m, row, true);
+    EXPECT_EQ(m.working, before) << "a row outside the list changes nothing";
   }
 }
 
