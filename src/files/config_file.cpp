@@ -143,7 +143,7 @@ MenuEntry LoadConfigFile(Session& s) {
 }
 
 bool OpenForWrite(Session& s, OpenConfigFile& file, const std::string& name) {
-  if (s.platform.files.OpenRead(name) != nullptr) {
+  if (s.platform.files.Exists(name)) {
     SetColor(s, kYellow, kBlack);
     WriteAt(s, 21, 32, " REPLACE EXISTING ?? " + PaddedName(name));
     WaitKey(s);
