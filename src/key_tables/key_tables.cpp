@@ -9,6 +9,7 @@
 #include "keys/key_picker.h"
 #include "keys/macro_editor.h"
 #include "shell/screen.h"
+#include "shell/status_box.h"
 
 namespace qt77 {
 
@@ -203,9 +204,9 @@ void ShowNotice(Session& s, int colour, std::string_view line1, std::string_view
   DrawBox(s);
   SetColor(s, colour, kBlack);
   s.screen.ShowCursor(false);
-  WriteAt(s, 3, 62, line1);
-  WriteAt(s, 4, 62, line2);
-  WriteAt(s, 5, 62, line3);
+  WriteStatusLine(s, 1, line1);
+  WriteStatusLine(s, 2, line2);
+  WriteStatusLine(s, 3, line3);
   Beep(s);
   WaitKey(s);
   ClearBox(s);

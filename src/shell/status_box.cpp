@@ -39,7 +39,7 @@ std::string ProgressText(int n) {
 }
 
 void ShowProgress(Session& s, int n) {
-  WriteAt(s, 4, 62, ProgressText(n));
+  WriteStatusLine(s, 2, ProgressText(n));
   Refresh(s);
 }
 
