@@ -168,8 +168,11 @@ void RunMacroEditor(Session& s, int position) {
   EditMacro(s, position);
   UpdateMacroMarker(s.model, position);
 }
-}  // namespace
 
+// What a key other than an arrow did to the cell under the cursor.
+enum class CellResult { Unchanged, Redraw, Leave };
+
+// Enter, 0, M/m and Esc on position p, shown in slot (i, j).
 CellResult ActOnCell(Session& s, int position, int i, int j) {
   const bool pc_codes = !UsesRs232Codes(s.model);
   int16_t& entry = s.model.codes[position];
@@ -195,6 +198,31 @@ CellResult ActOnCell(Session& s, int position, int i, int j) {
       return CellResult::Leave;
     default:
       return CellResult::Unchanged;
+  }
+}
+}  // namespace
+
+MenuEntry RunEditor(Session& s, const Editor& editor) {
+  ResetScreen(s);
+  editor.draw();
+  for (;;) {
+    const Cursor at = editor.cursor();
+    Locate(s, CellRow(at.j) + 1, CellColumn(at.i));
+    s.screen.ShowCursor(true);
+    WaitKey(s);
+    if (IsExtendedKey(s.LastKey)) {
+      editor.move(ScanCode(s.LastKey));
+      continue;
+    }
+    switch (ActOnCell(s, at.position, at.i, at.j)) {
+      case CellResult::Leave:
+        return MenuEntry::MenuFullRedraw;
+      case CellResult::Redraw:
+        editor.draw();
+        break;
+      case CellResult::Unchanged:
+        break;
+    }
   }
 }
 

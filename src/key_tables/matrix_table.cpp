@@ -103,26 +103,15 @@ MenuEntry EditMatrixTable(Session& s) {
   w.columns = s.model.ColumnCount();
   w.visible_rows = std::min(w.rows, kVisibleRows);
   w.visible_columns = std::min(w.columns, kVisibleColumns);
-  ResetScreen(s);
-  DrawMatrixTable(s, w);
-  for (;;) {
-    Locate(s, table::CellRow(w.j) + 1, table::CellColumn(w.i));
-    s.screen.ShowCursor(true);
-    WaitKey(s);
-    if (IsExtendedKey(s.LastKey)) {
-      MoveCursor(s, w, ScanCode(s.LastKey));
-      continue;
-    }
-    switch (table::ActOnCell(s, PositionAt(s, w, w.i, w.j), w.i, w.j)) {
-      case table::CellResult::Leave:
-        return MenuEntry::MenuFullRedraw;
-      case table::CellResult::Redraw:
-        DrawMatrixTable(s, w);
-        break;
-      case table::CellResult::Unchanged:
-        break;
-    }
-  }
+  const table::Editor editor{
+      .draw = [&] { DrawMatrixTable(s, w); },
+      .cursor =
+          [&] {
+            return table::Cursor{w.i, w.j, PositionAt(s, w, w.i, w.j)};
+          },
+      .move = [&](char scan) { MoveCursor(s, w, scan); },
+  };
+  return table::RunEditor(s, editor);
 }
 
 }  // namespace qt77
