@@ -17,7 +17,6 @@ namespace {
 
 constexpr int kNameWidth = 22;
 constexpr int kCannotOpenPauseMs = 2000;
-constexpr const char* kPressAnyKey = " (PRESS ANY KEY) ";
 
 // The name followed by blanks up to the width of the name field.
 std::string PaddedName(const std::string& name) {

@@ -4,6 +4,7 @@
 
 #include "key_tables/key_tables.h"
 #include "shell/screen.h"
+#include "shell/status_box.h"
 
 namespace qt77 {
 
@@ -91,7 +92,7 @@ bool HasMatrix(const ConfigModel& model) {
 MenuEntry ShowNoMatrix(Session& s) {
   const std::string counts = "ROWS=" + std::to_string(s.model.RowCount()) +
                              ",COLS=" + std::to_string(s.model.ColumnCount());
-  table::ShowNotice(s, kYellow, "*** NO MATRIX ***", counts, " (PRESS ANY KEY) ");
+  table::ShowNotice(s, kYellow, "*** NO MATRIX ***", counts, kPressAnyKey);
   return MenuEntry::MenuKeyWait;
 }
 }  // namespace

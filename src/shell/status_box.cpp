@@ -23,7 +23,7 @@ void ShowDataError(Session& s) {
   Beep(s);
   WriteStatusLine(s, 1, " **** ERROR **** ");
   WriteStatusLine(s, 2, " DATA INCORRECT! ");
-  WriteStatusLine(s, 3, " (PRESS ANY KEY) ");
+  WriteStatusLine(s, 3, kPressAnyKey);
   WaitKey(s);
   ClearStatusLines(s);
 }

@@ -11,6 +11,9 @@
 
 namespace qt77 {
 
+// The key prompt on a notice's last line.
+inline constexpr std::string_view kPressAnyKey = " (PRESS ANY KEY) ";
+
 void WriteStatusLine(Session& s, int line, std::string_view text);
 void ClearStatusLines(Session& s);
 void ShowCollectingNotice(Session& s);
