@@ -38,3 +38,5 @@ if ! "$build/qt77-image-fuzz" -max_total_time="$seconds" -max_len=512 -print_fin
   exit 1
 fi
 grep -E '^Done [0-9]+ runs' "$log" | sed 's/^/fuzz: /' || true
+# libFuzzer runs in this one process, so its final rate is per core.
+sed -nE 's/.*DONE .* exec\/s: ([0-9]+).*/fuzz: \1 runs a second on one core/p' "$log" | tail -n 1
