@@ -31,8 +31,9 @@ struct DeviceOrder {
 // number of slots of the group in lower pin buckets (bucket 0 is "no pin").
 void RankGroup(const ConfigModel& model, int first, int count, DeviceOrder& order) {
   std::array<int, kSignalCount + 1> below{};
-  for (int s = first; s < first + count; ++s)
+  for (int s = first; s < first + count; ++s) {
     ++below[PinNumber(model.working[kPinAssignment + s]) + 1];
+  }
   int total = 0;
   for (int& bucket : below) total += std::exchange(bucket, total);
   for (int s = first; s < first + count; ++s) {
