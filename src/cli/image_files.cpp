@@ -1,6 +1,7 @@
 // Reading, checking and saving image files for the headless commands.
 #include "cli/image_files.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -73,12 +74,18 @@ std::string BackupFolder(std::string& error) {
   return folder.string();
 }
 
+std::string PortFileStem(const std::string& port) {
+  std::string name = port.rfind("/dev/", 0) == 0 ? port.substr(5) : port;
+  std::replace(name.begin(), name.end(), '/', '-');
+  return name;
+}
+
 std::string BackupName(const std::string& port, std::time_t when) {
   std::tm local{};
   localtime_r(&when, &local);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H-%M-%S", &local);
-  return std::filesystem::path(port).filename().string() + "-" + stamp + ".cfg";
+  return PortFileStem(port) + "-" + stamp + ".cfg";
 }
 
 }  // namespace qt77

@@ -20,6 +20,8 @@ bool SaveImageFile(const std::string& name, const DeviceImage& image, std::strin
 // $XDG_STATE_HOME/qt77-config/backups (or ~/.local/state/...), created when
 // missing; empty with `error` set when it cannot be.
 std::string BackupFolder(std::string& error);
+// A port's name as part of a file name: ttyUSB0, pts-3 for /dev/pts/3.
+std::string PortFileStem(const std::string& port);
 // The backup's name for `port` at `when`: ttyUSB0-2026-12-23T14-05-09.cfg.
 std::string BackupName(const std::string& port, std::time_t when);
 

@@ -36,9 +36,7 @@ bool IsMismatch(const Outcome& failure) {
 
 std::string UploadTarget(const TransferPlan& plan, const std::string& device) {
   if (!plan.output_is_folder) return plan.output;
-  return (std::filesystem::path(plan.output) /
-          (std::filesystem::path(device).filename().string() + ".cfg"))
-      .string();
+  return (std::filesystem::path(plan.output) / (PortFileStem(device) + ".cfg")).string();
 }
 
 void Upload(SerialPort& port, const std::string& device, const TransferPlan& plan,
