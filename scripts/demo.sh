@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Tries qt77-config without a QT-77: starts the device simulator on a
-# pseudo-terminal (paced like the real 9600-baud line), runs the program with
-# that pseudo-terminal as COM1, and stops the simulator when the program ends.
+# pseudo-terminal (paced like the real 9600-baud line) holding the sample
+# keypad configuration of examples/, runs the program with that
+# pseudo-terminal as COM1, and stops the simulator when the program ends.
+# U in the program brings the keypad over; D sends it back.
 # Usage: scripts/demo.sh [BUILD-FOLDER]   (make demo passes its build folder)
 set -euo pipefail
 
 build="${1:-build}"
+sample="$(dirname "$0")/../examples/keypad.cfg"
 sim="$build/qt77-sim"
 app="$build/qt77-config"
 for binary in "$sim" "$app"; do
@@ -29,7 +32,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$sim" --baud 9600 --save "$work/device.bin" >"$work/sim.out" 2>"$work/sim.err" &
+"$sim" --baud 9600 --load "$sample" --save "$work/device.bin" >"$work/sim.out" 2>"$work/sim.err" &
 sim_pid=$!
 
 # The simulator prints its pseudo-terminal's path as its first line.

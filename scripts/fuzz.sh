@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the image decoder's libFuzzer target with clang in build-fuzz and runs
 # it for FUZZ_SECONDS seconds (default 60; 0 runs until interrupted), on a
-# scratch corpus in build-fuzz/corpus first and the committed seeds second.
+# scratch corpus in build-fuzz/corpus first and the committed seeds second,
+# then prints how many inputs it ran and how many a second.
 # Exits non-zero when the fuzzer finds a crash; skips, successfully, where
 # clang++ or its libFuzzer runtime is missing.
 set -euo pipefail
@@ -26,7 +27,7 @@ fi
 
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DQT77_FUZZ=ON \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target qt77-image-fuzz -j "$(nproc 2>/dev/null || echo 2)"
+cmake --build "$build" --target qt77-image-fuzz -j "${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
 mkdir -p "$build/corpus" "$build/artifacts"
 log="$build/fuzz.log"
@@ -37,4 +38,8 @@ if ! "$build/qt77-image-fuzz" -max_total_time="$seconds" -max_len=512 -print_fin
   echo "fuzz: FAILED; the input that crashed is in $build/artifacts/" >&2
   exit 1
 fi
-grep -E '^Done [0-9]+ runs' "$log" | sed 's/^/fuzz: /' || true
+# libFuzzer's last line: "Done 123456 runs in 10 second(s)".
+sed -nE 's/^Done ([0-9]+) runs in ([0-9]+) second.*/\1 \2/p' "$log" | tail -n 1 |
+  while read -r runs elapsed; do
+    echo "fuzz: $runs runs in $elapsed s ($((runs / (elapsed > 0 ? elapsed : 1))) runs/s), no crash"
+  done
