@@ -46,7 +46,7 @@ test: setup-test
 	cmake --build $(BUILD) -j $(JOBS)
 	@echo "== tests: unit, screen, end-to-end, man pages, completion, set-up, package (ctest in $(BUILD)/)"
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	@echo "== fuzz: the image decoder for $(TEST_FUZZ_SECONDS) s (make fuzz runs it for longer)"
+	@echo "== fuzz: every fuzz target, $(TEST_FUZZ_SECONDS) s in all (make fuzz runs them for longer)"
 	@JOBS=$(JOBS) FUZZ_SECONDS=$(TEST_FUZZ_SECONDS) ./scripts/fuzz.sh
 
 test-sanitize: setup-test
