@@ -17,7 +17,6 @@ namespace {
 
 constexpr int kNameWidth = 22;
 constexpr int kCannotOpenPauseMs = 2000;
-constexpr const char* kPressAnyKey = " (PRESS ANY KEY) ";
 
 // The name followed by blanks up to the width of the name field.
 std::string PaddedName(const std::string& name) {
@@ -50,7 +49,7 @@ void EndInStatusBox(Session& s) {
 }
 
 void WaitForAnyKey(Session& s) {
-  WriteAt(s, 5, 62, kPressAnyKey);
+  WriteStatusLine(s, 3, kPressAnyKey);
   WaitKey(s);
 }
 
@@ -59,7 +58,7 @@ void WriteImageFile(Session& s, OpenConfigFile& file) {
   SetStatusBox(s);
   DrawBox(s);
   const bool dropped = EncodeImage(s);
-  WriteAt(s, 3, 62, " SAVING TO FILE  ");
+  WriteStatusLine(s, 1, " SAVING TO FILE  ");
   for (int n = 0; n < kImageSize; ++n) {
     if (!WriteFileByte(s, file, static_cast<uint8_t>(s.model.working[n]))) {
       CloseFile(s, file);
@@ -98,7 +97,7 @@ bool ReadImageFile(Session& s, OpenConfigFile& file, std::array<uint8_t, kImageS
 void LoadImageFile(Session& s, OpenConfigFile& file) {
   SetStatusBox(s);
   DrawBox(s);
-  WriteAt(s, 3, 62, "  LOADING FILE   ");
+  WriteStatusLine(s, 1, "  LOADING FILE   ");
   std::array<uint8_t, kImageSize> image{};
   const bool read = ReadImageFile(s, file, image);
   if (read && file.input->ReadByte() >= 0) s.LinkStatus = 1;  // longer than 512 bytes
@@ -193,8 +192,8 @@ void ShowCannotOpen(Session& s, const std::string& name) {
 
 void ShowFileError(Session& s) {
   Beep(s);
-  WriteAt(s, 3, 62, "***** ERROR *****");
-  WriteAt(s, 5, 62, kPressAnyKey);
+  WriteStatusLine(s, 1, "***** ERROR *****");
+  WriteStatusLine(s, 3, kPressAnyKey);
   WaitKey(s);
   ClearBox(s);
 }
