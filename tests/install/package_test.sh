@@ -10,9 +10,11 @@ cmake=$1
 cpack=$2
 build=$3
 version=$4
-for tool in dpkg-deb dpkg-shlibdeps; do
+# CPack finds the programs among the files with file(1), then their libraries
+# with dpkg-shlibdeps.
+for tool in dpkg-deb dpkg-shlibdeps file; do
   if ! command -v "$tool" >/dev/null; then
-    echo "skipped: $tool is not installed (package dpkg-dev)"
+    echo "skipped: $tool is not installed (packages dpkg-dev and file)"
     exit 77
   fi
 done

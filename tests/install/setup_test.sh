@@ -42,7 +42,7 @@ case_of run 0 "cmake" "apt-get update|apt-get install -y cmake" 0
 case_of test 0 "cmake libvterm-dev" "apt-get update|apt-get install -y cmake libvterm-dev" 0
 case_of test 0 "man-db clang" \
   "apt-get update|apt-get install -y man-db|apt-get install -y clang" 0
-case_of package 0 "dpkg-dev libgtest-dev" "apt-get update|apt-get install -y dpkg-dev" 0
+case_of package 0 "dpkg-dev file libgtest-dev" "apt-get update|apt-get install -y dpkg-dev file" 0
 case_of fuzz 0 "libclang-rt-14-dev" "apt-get update|apt-get install -y libclang-rt-14-dev" 0
 case_of run 1000 "g++" "" 1
 grep -q "sudo apt-get update && sudo apt-get install -y g++" "$work/err" ||
