@@ -54,6 +54,7 @@ test-sanitize: setup-test
 
 bench: build
 	@for b in $(BUILD)/qt77-*-bench; do [ -x "$$b" ] && "$$b"; done; true
+	@./scripts/fuzz.sh --figures
 
 demo: program
 	./scripts/demo.sh $(BUILD)

@@ -8,11 +8,35 @@
 # flags, one a line, may stand in tests/fuzz/<name>_fuzz.options.
 # Exits non-zero when a fuzzer finds a crash; skips, successfully, where
 # clang++ or its libFuzzer runtime is missing.
+# Usage: scripts/fuzz.sh            build and run
+#        scripts/fuzz.sh --figures  the figures of the last runs (make bench)
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
 seconds="${FUZZ_SECONDS:-60}"
 build=build-fuzz
+
+# figure LOG: what a target's run did, from libFuzzer's last lines there:
+# "#123456 DONE cov: ... exec/s: 12345 ..." and "Done 123456 runs in 10
+# second(s)". libFuzzer runs in this one process, so its rate is per core.
+figure() {
+  local runs rate
+  runs=$(sed -nE 's/^Done ([0-9]+ runs in [0-9]+) second.*/\1 s/p' "$1" | tail -n 1)
+  rate=$(sed -nE 's/.*DONE .* exec\/s: ([0-9]+).*/\1/p' "$1" | tail -n 1)
+  echo "${runs:-no runs}, ${rate:-0} runs a second on one core"
+}
+
+# --figures: the figures of the last runs, for make bench.
+if [ "${1:-}" = --figures ]; then
+  found=0
+  for log in "$build"/*-fuzz.log; do
+    [ -f "$log" ] || continue
+    echo "fuzz: qt77-$(basename "$log" .log): $(figure "$log") (last fuzz run)"
+    found=1
+  done
+  [ $found -eq 1 ] || echo "fuzz: no figure yet (run \`make fuzz\`)"
+  exit 0
+fi
 
 if ! command -v clang++ >/dev/null 2>&1; then
   echo "fuzz: skipped (clang++ not found)"
@@ -49,11 +73,7 @@ fuzz_one() {
     echo "fuzz: $target FAILED; the input that crashed is in $build/artifacts/" >&2
     return 1
   fi
-  # libFuzzer's last line: "Done 123456 runs in 10 second(s)".
-  sed -nE 's/^Done ([0-9]+) runs in ([0-9]+) second.*/\1 \2/p' "$log" | tail -n 1 |
-    while read -r runs elapsed; do
-      echo "fuzz: $target: $runs runs in $elapsed s ($((runs / (elapsed > 0 ? elapsed : 1))) runs/s), no crash"
-    done
+  echo "fuzz: $target: $(figure "$log"), no crash"
 }
 
 share=$((seconds / ${#names[@]}))
