@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Tries qt77-config without a QT-77: starts the device simulator on a
-# pseudo-terminal (paced like the real 9600-baud line) holding a sample
-# configuration, runs the program with that pseudo-terminal as COM1, and stops
-# the simulator when the program ends.
+# pseudo-terminal (paced like the real 9600-baud line) holding the sample
+# keypad configuration of examples/, runs the program with that
+# pseudo-terminal as COM1, and stops the simulator when the program ends.
+# U in the program brings the keypad over; D sends it back.
 # Usage: scripts/demo.sh [BUILD-FOLDER]   (make demo passes its build folder)
 set -euo pipefail
 
 build="${1:-build}"
+sample="$(dirname "$0")/../examples/keypad.cfg"
 sim="$build/qt77-sim"
 app="$build/qt77-config"
 for binary in "$sim" "$app"; do
@@ -30,9 +32,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The simulator starts from a small panel kept in the tree (a 4x4 keypad of
-# the numeric keys, two discrete inputs, one macro), so U shows something.
-sample="$(dirname "$0")/../samples/demo-panel.cfg"
 "$sim" --baud 9600 --load "$sample" --save "$work/device.bin" >"$work/sim.out" 2>"$work/sim.err" &
 sim_pid=$!
 

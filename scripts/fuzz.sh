@@ -1,14 +1,42 @@
 #!/usr/bin/env bash
-# Builds the image decoder's libFuzzer target with clang in build-fuzz and runs
-# it for FUZZ_SECONDS seconds (default 60; 0 runs until interrupted), on a
-# scratch corpus in build-fuzz/corpus first and the committed seeds second.
-# Exits non-zero when the fuzzer finds a crash; skips, successfully, where
+# Builds every libFuzzer target of tests/fuzz (<name>_fuzz.cpp, the program
+# qt77-<name>-fuzz) with clang in build-fuzz and runs them one after the other
+# for FUZZ_SECONDS seconds in all (default 60, shared among the targets; 0 runs
+# the first until interrupted), each on a scratch corpus in
+# build-fuzz/corpus/<name> first and the committed seeds second, then prints
+# how many inputs each ran and how many a second. A target's own libFuzzer
+# flags, one a line, may stand in tests/fuzz/<name>_fuzz.options.
+# Exits non-zero when a fuzzer finds a crash; skips, successfully, where
 # clang++ or its libFuzzer runtime is missing.
+# Usage: scripts/fuzz.sh            build and run
+#        scripts/fuzz.sh --figures  the figures of the last runs (make bench)
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
 seconds="${FUZZ_SECONDS:-60}"
 build=build-fuzz
+
+# figure LOG: what a target's run did, from libFuzzer's last lines there:
+# "#123456 DONE cov: ... exec/s: 12345 ..." and "Done 123456 runs in 10
+# second(s)". libFuzzer runs in this one process, so its rate is per core.
+figure() {
+  local runs rate
+  runs=$(sed -nE 's/^Done ([0-9]+ runs in [0-9]+) second.*/\1 s/p' "$1" | tail -n 1)
+  rate=$(sed -nE 's/.*DONE .* exec\/s: ([0-9]+).*/\1/p' "$1" | tail -n 1)
+  echo "${runs:-no runs}, ${rate:-0} runs a second on one core"
+}
+
+# --figures: the figures of the last runs, for make bench.
+if [ "${1:-}" = --figures ]; then
+  found=0
+  for log in "$build"/*-fuzz.log; do
+    [ -f "$log" ] || continue
+    echo "fuzz: qt77-$(basename "$log" .log): $(figure "$log") (last fuzz run)"
+    found=1
+  done
+  [ $found -eq 1 ] || echo "fuzz: no figure yet (run \`make fuzz\`)"
+  exit 0
+fi
 
 if ! command -v clang++ >/dev/null 2>&1; then
   echo "fuzz: skipped (clang++ not found)"
@@ -26,17 +54,28 @@ fi
 
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DQT77_FUZZ=ON \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target qt77-image-fuzz -j "$(nproc 2>/dev/null || echo 2)"
+mapfile -t names < <(find tests/fuzz -maxdepth 1 -name '*_fuzz.cpp' -printf '%f\n' |
+  sed 's/_fuzz\.cpp$//' | sort)
+targets=()
+for name in "${names[@]}"; do targets+=("qt77-${name//_/-}-fuzz"); done
+cmake --build "$build" --target "${targets[@]}" -j "${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
-mkdir -p "$build/corpus" "$build/artifacts"
-log="$build/fuzz.log"
-echo "fuzz: running the image decoder for ${seconds} s (log in $log)"
-if ! "$build/qt77-image-fuzz" -max_total_time="$seconds" -max_len=512 -print_final_stats=1 \
-  -artifact_prefix="$build/artifacts/" "$build/corpus" tests/fuzz/seeds >"$log" 2>&1; then
-  tail -n 40 "$log" >&2
-  echo "fuzz: FAILED; the input that crashed is in $build/artifacts/" >&2
-  exit 1
-fi
-grep -E '^Done [0-9]+ runs' "$log" | sed 's/^/fuzz: /' || true
-# libFuzzer runs in this one process, so its final rate is per core.
-sed -nE 's/.*DONE .* exec\/s: ([0-9]+).*/fuzz: \1 runs a second on one core/p' "$log" | tail -n 1
+# fuzz_one NAME SECONDS: runs one target; fails with its log's tail on a crash.
+fuzz_one() {
+  local name=$1 time=$2 target="qt77-${1//_/-}-fuzz" options=()
+  local corpus="$build/corpus/$name" log="$build/$name-fuzz.log"
+  [ -f "tests/fuzz/${name}_fuzz.options" ] && mapfile -t options <"tests/fuzz/${name}_fuzz.options"
+  mkdir -p "$corpus" "$build/artifacts"
+  echo "fuzz: running $target for ${time} s (log in $log)"
+  if ! "$build/$target" -max_total_time="$time" -print_final_stats=1 "${options[@]}" \
+    -artifact_prefix="$build/artifacts/" "$corpus" tests/fuzz/seeds >"$log" 2>&1; then
+    tail -n 40 "$log" >&2
+    echo "fuzz: $target FAILED; the input that crashed is in $build/artifacts/" >&2
+    return 1
+  fi
+  echo "fuzz: $target: $(figure "$log"), no crash"
+}
+
+share=$((seconds / ${#names[@]}))
+[ "$seconds" -eq 0 ] || [ "$share" -gt 0 ] || share=1
+for name in "${names[@]}"; do fuzz_one "$name" "$share"; done

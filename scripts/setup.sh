@@ -1,35 +1,60 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, and nothing when
-# all of them are present. As root it runs apt-get; otherwise it prints the
-# command to run and stops.
+# Installs the Debian packages that one make target needs, and nothing when
+# all of them are present. As root it runs apt-get (apt-get update first, and
+# only when something is missing); otherwise it prints the command to run and
+# stops.
+# Usage: scripts/setup.sh [run|test|package|fuzz]   (default: test)
+#   run      what building and running the program needs
+#   test     that, and what the tests need (GoogleTest, libvterm, the SVG and
+#            XML checkers, man, dpkg-dev, file); clang for the fuzz run if it can
+#   package  that of run, and dpkg-dev and file for the package's dependencies
+#   fuzz     that of run, and clang with its libFuzzer runtime
 set -euo pipefail
 
-required=(g++ cmake make pkg-config libncurses-dev libcli11-dev nlohmann-json3-dev
-  libtomlplusplus-dev libgtest-dev libvterm-dev)
-optional=(clang libclang-rt-14-dev)
+program=(g++ cmake make pkg-config libncurses-dev libcli11-dev nlohmann-json3-dev
+  libtomlplusplus-dev)
+tests=(libgtest-dev libvterm-dev librsvg2-bin libxml2-utils man-db dpkg-dev file)
+fuzzing=(clang libclang-rt-14-dev)
+
+target="${1:-test}"
+optional=()
+case "$target" in
+run) required=("${program[@]}") ;;
+test) required=("${program[@]}" "${tests[@]}") optional=("${fuzzing[@]}") ;;
+package) required=("${program[@]}" dpkg-dev file) ;;
+fuzz) required=("${program[@]}" "${fuzzing[@]}") ;;
+*)
+  echo "setup: unknown target '$target' (run, test, package or fuzz)" >&2
+  exit 2
+  ;;
+esac
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 
-missing=()
-for p in "${required[@]}"; do installed "$p" || missing+=("$p"); done
-want_optional=()
-for p in "${optional[@]}"; do installed "$p" || want_optional+=("$p"); done
+# not_installed PACKAGE...: those of them that are missing.
+not_installed() {
+  local p
+  for p in "$@"; do installed "$p" || echo "$p"; done
+}
 
+mapfile -t missing < <(not_installed "${required[@]}")
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
 
 if [ "$(id -u)" -ne 0 ]; then
-  echo "qt77-config needs these packages: ${missing[*]}" >&2
+  echo "qt77-config ($target) needs these packages: ${missing[*]}" >&2
   echo "Install them with:" >&2
   echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
   exit 1
 fi
 
 export DEBIAN_FRONTEND=noninteractive
+echo "setup: installing ${missing[*]}"
 apt-get update
 apt-get install -y "${missing[@]}"
-# The fuzz target needs clang; its absence only skips the fuzz run.
-if [ ${#want_optional[@]} -gt 0 ]; then
-  apt-get install -y "${want_optional[@]}" || echo "optional packages not installed: ${want_optional[*]}" >&2
+# Without clang the fuzz run and the clang sanitizer build are skipped.
+mapfile -t want < <(not_installed "${optional[@]}")
+if [ ${#want[@]} -gt 0 ]; then
+  apt-get install -y "${want[@]}" || echo "setup: optional packages not installed: ${want[*]}" >&2
 fi

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a built tree with CPack, unpacks it into a
+# temporary root with dpkg -x and runs the installed program; installs the
+# tree with `cmake --install` under DESTDIR and a prefix of its own as well.
+# Both must hold the program's files and nothing of the tests.
+# Usage: package_test.sh CMAKE CPACK BUILD-FOLDER VERSION. Exits 77 (skipped)
+# where dpkg-deb or dpkg-shlibdeps is missing.
+set -euo pipefail
+cmake=$1
+cpack=$2
+build=$3
+version=$4
+# CPack finds the programs among the files with file(1), then their libraries
+# with dpkg-shlibdeps.
+for tool in dpkg-deb dpkg-shlibdeps file; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "skipped: $tool is not installed (packages dpkg-dev and file)"
+    exit 77
+  fi
+done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+status=0
+fail() {
+  echo "FAIL: $*" >&2
+  status=1
+}
+
+# holds ROOT PREFIX: the installed tree under ROOT has the program's files
+# below PREFIX and no test or benchmark program.
+holds() {
+  local root=$1 prefix=$2 file
+  for file in bin/qt77-config bin/qt77-sim share/man/man1/qt77-config.1 share/man/man1/qt77-sim.1 \
+    share/doc/qt77-config/README.md share/doc/qt77-config/examples/keypad.cfg \
+    share/bash-completion/completions/qt77-config share/bash-completion/completions/qt77-sim; do
+    [ -f "$root$prefix/$file" ] || fail "$prefix/$file is not installed"
+  done
+  if find "$root" -name '*test*' -o -name '*bench*' -o -name '*gtest*' | grep .; then
+    fail "tests or benchmarks are installed"
+  fi
+}
+
+arch=$(dpkg --print-architecture)
+deb=$work/out/qt77-config_${version}_${arch}.deb
+"$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
+  { cat "$work/cpack.log" >&2; fail "cpack failed"; exit 1; }
+[ -f "$deb" ] || { ls "$work/out" >&2; fail "no $(basename "$deb")"; exit 1; }
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+for library in libc6 libncursesw6; do
+  grep -q "$library" <<<"$depends" || fail "Depends lacks $library"
+done
+dpkg -x "$deb" "$work/root"
+holds "$work/root" /usr
+installed_version=$("$work/root/usr/bin/qt77-config" --version) || fail "installed --version failed"
+[ "$installed_version" = "qt77-config $version" ] || fail "installed --version says '$installed_version'"
+
+DESTDIR=$work/dest "$cmake" --install "$build" --prefix /opt/qt77 >/dev/null
+holds "$work/dest" /opt/qt77
+exit $status
