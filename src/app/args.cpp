@@ -8,7 +8,7 @@ namespace qt77 {
 namespace {
 // Takes the value of a device option, given as "--com1 DEV" or "--com1=DEV".
 bool TakeValue(const std::vector<std::string>& args, size_t& i, const std::string& name,
-               std::string& value, std::string& error) {
+               std::optional<std::string>& value, std::string& error) {
   const std::string& arg = args[i];
   if (arg.rfind(name + "=", 0) == 0) {
     value = arg.substr(name.size() + 1);
@@ -18,7 +18,7 @@ bool TakeValue(const std::vector<std::string>& args, size_t& i, const std::strin
     error = "option '" + name + "' needs a device file";
     return true;
   }
-  if (value.empty()) error = "option '" + name + "' needs a device file";
+  if (value->empty()) error = "option '" + name + "' needs a device file";
   return true;
 }
 

@@ -1,14 +1,16 @@
 // The command line: --com1, --com2, --help, --version.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace qt77 {
 
 struct Options {
-  std::string com1 = "/dev/ttyS0";
-  std::string com2 = "/dev/ttyS1";
+  // Empty when not given: the settings file or the default decides.
+  std::optional<std::string> com1;
+  std::optional<std::string> com2;
   bool help = false;
   bool version = false;
   std::string error;  // non-empty: the one-line complaint about the command line

@@ -8,8 +8,8 @@ namespace {
 
 TEST(Args, DevicesDefaultsAndErrors) {
   Options o = ParseArgs({});
-  EXPECT_EQ(o.com1, "/dev/ttyS0");
-  EXPECT_EQ(o.com2, "/dev/ttyS1");
+  EXPECT_FALSE(o.com1);
+  EXPECT_FALSE(o.com2);
   EXPECT_TRUE(o.error.empty());
   o = ParseArgs({"--com1", "/dev/ttyUSB0", "--com2=/dev/pts/7"});
   EXPECT_EQ(o.com1, "/dev/ttyUSB0");
