@@ -69,6 +69,9 @@ struct PtyApp::Impl {
   int beeps = 0;
   size_t bytes = 0;
   size_t bytes_taken = 0;
+  // The program's settings and state folders, so that no test reads the
+  // user's settings or leaves files in the user's state folder.
+  TempDir user_folders;
 
   static int OnBell(void* user) {
     ++static_cast<Impl*>(user)->beeps;
@@ -138,6 +141,8 @@ PtyApp::PtyApp(std::vector<std::string> argv, PtyOptions options) : impl_(new Im
     setenv("TERM", "xterm-256color", 1);
     setenv("LANG", "C.UTF-8", 1);
     setenv("LC_ALL", "C.UTF-8", 1);
+    setenv("XDG_CONFIG_HOME", impl_->user_folders.File("config").c_str(), 1);
+    setenv("XDG_STATE_HOME", impl_->user_folders.File("state").c_str(), 1);
     for (const std::string& e : options.env) putenv(strdup(e.c_str()));
     if (!options.working_directory.empty() && chdir(options.working_directory.c_str()) != 0)
       _exit(126);

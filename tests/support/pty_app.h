@@ -30,7 +30,9 @@ struct ScreenCell {
 struct PtyOptions {
   int rows = 25;
   int columns = 80;
-  std::vector<std::string> env;   // extra NAME=value entries (TERM and LANG are set)
+  // Extra NAME=value entries. TERM and LANG are set, and XDG_CONFIG_HOME and
+  // XDG_STATE_HOME name empty folders of the run's own.
+  std::vector<std::string> env;
   std::string working_directory;  // empty: the current one
 };
 
