@@ -35,6 +35,10 @@ Options ParseArgs(const std::vector<std::string>& args) {
       TakeValue(args, i, "--com1", o.com1, o.error);
     } else if (IsOption(arg, "--com2")) {
       TakeValue(args, i, "--com2", o.com2, o.error);
+    } else if (arg == "--verify") {
+      o.verify = true;
+    } else if (arg == "--backup") {
+      o.backup = true;
     } else if (arg == "--help" || arg == "-h") {
       o.help = true;
     } else if (arg == "--version") {
@@ -51,12 +55,15 @@ std::string UsageHint() { return "Try 'qt77-config --help' for more information.
 std::string VersionText() { return std::string(kProgramName) + " " + kProgramVersion + "\n"; }
 
 std::string UsageText() {
-  return "Usage: qt77-config [--com1 DEVICE] [--com2 DEVICE]\n"
+  return "Usage: qt77-config [--com1 DEVICE] [--com2 DEVICE] [--verify] [--backup]\n"
          "Configure the QT-77 keyboard encoder over a serial line.\n"
          "\n"
          "Options:\n"
          "  --com1 DEVICE  device file of COM1 (default /dev/ttyS0)\n"
          "  --com2 DEVICE  device file of COM2 (default /dev/ttyS1)\n"
+         "  --verify       D reads the configuration back and compares it\n"
+         "  --backup       D first saves the device's configuration in\n"
+         "                 $XDG_STATE_HOME/qt77-config/backups/\n"
          "  --help         show this help and exit\n"
          "  --version      show the version and exit\n"
          "\n"

@@ -46,8 +46,11 @@ int RunFullScreen(const RunChoices& choices, const UserEnvironment& env,
   Session session(Platform{terminal, clock, serial, files});
   session.com1_device = choices.com1;
   session.com2_device = choices.com2;
+  session.BackupOnDownload = choices.backup;
+  session.VerifyOnDownload = choices.verify;
+  session.BackupFolder = BackupFolder(env);
   const int status = RunMenu(session);
-  const KeptWork kept = KeepUnsavedWork(session, env, std::time(nullptr));
+  const KeptImage kept = KeepUnsavedWork(session, env, std::time(nullptr));
   terminal.Shutdown();
   const std::string message = KeptWorkMessage(kept);
   if (!message.empty()) err << message << "\n";

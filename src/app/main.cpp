@@ -39,8 +39,8 @@ int main(int argc, char** argv) {
   if (options.help) return PrintText(qt77::UsageText());
   if (options.version) return PrintText(qt77::VersionText());
   const qt77::UserEnvironment env = qt77::EnvironmentOfProcess();
-  const qt77::StartupChoices startup =
-      qt77::ChooseStartup(qt77::CommandLineChoices{options.com1, options.com2, {}, {}}, env);
+  const qt77::StartupChoices startup = qt77::ChooseStartup(
+      qt77::CommandLineChoices{options.com1, options.com2, options.verify, options.backup}, env);
   if (!startup.error.empty()) {
     std::cerr << startup.error << "\n";
     return 2;

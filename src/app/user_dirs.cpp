@@ -38,4 +38,9 @@ std::string StateFolder(const UserEnvironment& env) {
   return ProgramFolder(BaseFolder(env.xdg_state_home, env.home, "/.local/state"));
 }
 
+std::string BackupFolder(const UserEnvironment& env) {
+  const std::string state = StateFolder(env);
+  return state.empty() ? "" : state + "/backups";
+}
+
 }  // namespace qt77

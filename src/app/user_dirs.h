@@ -22,5 +22,8 @@ UserEnvironment EnvironmentOfProcess();
 std::string ConfigFolder(const UserEnvironment& env);
 // $XDG_STATE_HOME/qt77-config, or ~/.local/state/qt77-config; empty likewise.
 std::string StateFolder(const UserEnvironment& env);
+// Where a download first saves the device's configuration: the state
+// folder's backups/; empty likewise.
+std::string BackupFolder(const UserEnvironment& env);
 
 }  // namespace qt77

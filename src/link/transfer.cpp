@@ -2,11 +2,15 @@
 // configuration image, one byte per command, inside the status box.
 #include "link/transfer.h"
 
+#include <array>
+#include <ctime>
 #include <string>
 
+#include "files/kept_image.h"
 #include "link/serial_link.h"
 #include "shell/image_io.h"
 #include "shell/main_screen.h"
+#include "shell/notice_line.h"
 #include "shell/screen.h"
 #include "shell/status_box.h"
 
@@ -69,17 +73,58 @@ bool ConnectDevice(Session& s) {
   return true;
 }
 
-// Reads addresses 0..511 into the received image; false at the first step
-// that fails.
-bool ReadImage(Session& s) {
+// Reads addresses 0..511 into `image`; false at the first step that fails.
+bool ReadImage(Session& s, std::array<uint8_t, kImageSize>& image) {
   for (int n = 0; n < kImageSize; ++n) {
     s.SendBuffer = AddressedCommand('R', n);
     ExchangeCommand(s);
     if (s.LinkStatus == 1) return false;
     ShowProgress(s, n);
-    s.model.received[static_cast<size_t>(n)] = static_cast<uint8_t>(s.ReceivedChar);
+    image[static_cast<size_t>(n)] = static_cast<uint8_t>(s.ReceivedChar);
   }
   return true;
+}
+
+// One of the download's checks fails: its reason on the notice line, the
+// step failed.
+bool FailCheck(Session& s, const std::string& notice) {
+  s.Notice = notice;
+  s.LinkStatus = 1;
+  return false;
+}
+
+// With backups chosen, reads the device's configuration and keeps it in the
+// backup folder before anything is written; false when either fails.
+bool SaveDeviceImage(Session& s) {
+  if (!s.BackupOnDownload) return true;
+  std::array<uint8_t, kImageSize> image{};
+  if (!ReadImage(s, image)) return false;
+  const KeptImage kept =
+      KeepImage(s.platform.files, s.BackupFolder, "backup-", image, std::time(nullptr));
+  return kept.error.empty() || FailCheck(s, FitNotice(kept.error, ""));
+}
+
+// Every address where the device holds something else than the working image.
+Mismatch Compare(const std::array<uint8_t, kImageSize>& device, const ConfigModel& model) {
+  Mismatch m;
+  for (int n = 0; n < kImageSize; ++n) {
+    const auto expected = static_cast<uint8_t>(model.working[static_cast<size_t>(n)]);
+    if (device[static_cast<size_t>(n)] != expected) {
+      m.differences.push_back({n, device[static_cast<size_t>(n)], expected});
+    }
+  }
+  return m;
+}
+
+// With verifying chosen, reads the configuration back after "S"; false on a
+// failed step or a difference, the first differing address on the notice line.
+bool VerifyDeviceImage(Session& s) {
+  if (!s.VerifyOnDownload) return true;
+  WriteAt(s, 3, 62, " VERIFYING CONFIG");
+  std::array<uint8_t, kImageSize> image{};
+  if (!ReadImage(s, image)) return false;
+  const Mismatch m = Compare(image, s.model);
+  return m.differences.empty() || FailCheck(s, DeviceNotice(m, SelectedDevice(s)));
 }
 
 bool SendOneLetter(Session& s, const char* letter) {
@@ -107,7 +152,7 @@ MenuEntry UploadConfig(Session& s) {
   OpenStatusBox(s);
   WriteAt(s, 3, 62, " LOADING CONFIG  ");
   if (!ConnectDevice(s)) return MenuEntry::MenuKeyWait;
-  if (ReadImage(s)) {
+  if (ReadImage(s, s.model.received)) {
     FinishTransfer(s);
     DecodeImage(s);
   } else {
@@ -121,9 +166,11 @@ MenuEntry UploadConfig(Session& s) {
 MenuEntry DownloadConfig(Session& s) {
   OpenStatusBox(s);
   const bool macros_dropped = EncodeImage(s);
-  WriteAt(s, 3, 62, " SETTING CONFIG  ");
+  WriteAt(s, 3, 62, s.BackupOnDownload ? " SAVING DEVICE   " : " SETTING CONFIG  ");
   if (!ConnectDevice(s)) return MenuEntry::MenuKeyWait;
-  if (!WriteImage(s)) return FailTransfer(s);
+  if (!SaveDeviceImage(s)) return FailTransfer(s);
+  WriteAt(s, 3, 62, " SETTING CONFIG  ");
+  if (!WriteImage(s) || !VerifyDeviceImage(s)) return FailTransfer(s);
   FinishTransfer(s, macros_dropped);
   EndTransfer(s);
   return MenuEntry::MenuKeyWait;

@@ -40,6 +40,11 @@ struct Session {
   Platform platform;
   std::string com1_device = "/dev/ttyS0";
   std::string com2_device = "/dev/ttyS1";
+  // D's own checks, chosen for the run: read the device's configuration into
+  // BackupFolder first; read the configuration back after writing it.
+  bool BackupOnDownload = false;
+  bool VerifyOnDownload = false;
+  std::string BackupFolder;
 
   TextScreen screen;
   ConfigModel model;

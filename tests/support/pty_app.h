@@ -104,6 +104,8 @@ class TempDir {
 };
 
 std::string ReadWholeFile(const std::string& path);
+// The lines of `text`, each without its '\n'; a last line without one is left out.
+std::vector<std::string> Lines(const std::string& text);
 void WriteWholeFile(const std::string& path, std::string_view data);
 
 }  // namespace qt77::test

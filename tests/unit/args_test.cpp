@@ -14,6 +14,10 @@ TEST(Args, DevicesDefaultsAndErrors) {
   o = ParseArgs({"--com1", "/dev/ttyUSB0", "--com2=/dev/pts/7"});
   EXPECT_EQ(o.com1, "/dev/ttyUSB0");
   EXPECT_EQ(o.com2, "/dev/pts/7");
+  EXPECT_FALSE(o.verify);
+  o = ParseArgs({"--verify", "--backup"});
+  EXPECT_EQ(o.verify, true);
+  EXPECT_EQ(o.backup, true);
   EXPECT_TRUE(ParseArgs({"--help"}).help);
   EXPECT_TRUE(ParseArgs({"--version"}).version);
   EXPECT_EQ(ParseArgs({"-x"}).error, "unknown option '-x'");

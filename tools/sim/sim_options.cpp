@@ -50,6 +50,8 @@ const std::map<std::string, Setter>& ValueOptions() {
        [](SimOptions& o, const std::string& v) { return ToLong(v, 0, 1L << 30, o.quiet_after); }},
       {"--hangup-after",
        [](SimOptions& o, const std::string& v) { return ToLong(v, 0, 1L << 30, o.hangup_after); }},
+      {"--stuck-at",
+       [](SimOptions& o, const std::string& v) { return ToInt(v, 0, 511, o.stuck_at); }},
       {"--double-at",
        [](SimOptions& o, const std::string& v) { return ToInt(v, 0, 511, o.double_at); }},
       {"--double-gap",
@@ -125,6 +127,7 @@ std::string SimHelpText() {
          "  --quiet-after N    answer the first N commands, then none\n"
          "  --hangup-after N   answer the first N commands, then close the line and exit\n"
          "  --double-at ADDR   answer the R or W of address ADDR with two bytes\n"
+         "  --stuck-at ADDR    a W of address ADDR is answered but changes nothing\n"
          "  --double-gap MS    milliseconds between those two bytes (default 0)\n"
          "  --stray HEX        put these bytes on the line at start-up (\"4142\")\n"
          "  --reply-e V        the byte that answers E (default 69, \"E\")\n"
