@@ -1,6 +1,7 @@
-// qt77-config: parses the command line, reads the settings file, checks for
-// a terminal, reads the environment (settings and state folders, TERM,
-// NO_COLOR) and runs the full-screen program.
+// qt77-config: parses the command line, then runs the subcommand it names,
+// or reads the settings file, checks for a terminal, reads the environment
+// (settings and state folders, TERM, NO_COLOR) and runs the full-screen
+// program.
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,6 +28,16 @@ int PrintText(const std::string& text) {
   return 1;
 }
 
+// What the command line chose of the settings; empty where it said nothing.
+qt77::CommandLineChoices ChoicesOf(const qt77::Options& options) {
+  qt77::CommandLineChoices chosen;
+  if (options.com1_given) chosen.com1 = options.com1;
+  if (options.com2_given) chosen.com2 = options.com2;
+  if (options.verify) chosen.verify = true;
+  if (options.backup) chosen.backup = true;
+  return chosen;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -36,11 +47,14 @@ int main(int argc, char** argv) {
     std::cerr << "qt77-config: " << options.error << "\n" << qt77::UsageHint() << "\n";
     return 2;
   }
-  if (options.help) return PrintText(qt77::UsageText());
+  if (options.help) return PrintText(options.help_text);
   if (options.version) return PrintText(qt77::VersionText());
+  if (options.action) {
+    qt77::CliStreams streams{std::cout, std::cerr, isatty(STDERR_FILENO) != 0};
+    return options.action(streams);
+  }
   const qt77::UserEnvironment env = qt77::EnvironmentOfProcess();
-  const qt77::StartupChoices startup = qt77::ChooseStartup(
-      qt77::CommandLineChoices{options.com1, options.com2, options.verify, options.backup}, env);
+  const qt77::StartupChoices startup = qt77::ChooseStartup(ChoicesOf(options), env);
   if (!startup.error.empty()) {
     std::cerr << startup.error << "\n";
     return 2;

@@ -8,16 +8,17 @@ namespace {
 
 TEST(Args, DevicesDefaultsAndErrors) {
   Options o = ParseArgs({});
-  EXPECT_FALSE(o.com1);
-  EXPECT_FALSE(o.com2);
+  EXPECT_EQ(o.com1, "/dev/ttyS0");
+  EXPECT_EQ(o.com2, "/dev/ttyS1");
   EXPECT_TRUE(o.error.empty());
   o = ParseArgs({"--com1", "/dev/ttyUSB0", "--com2=/dev/pts/7"});
   EXPECT_EQ(o.com1, "/dev/ttyUSB0");
   EXPECT_EQ(o.com2, "/dev/pts/7");
-  EXPECT_FALSE(o.verify);
-  o = ParseArgs({"--verify", "--backup"});
-  EXPECT_EQ(o.verify, true);
-  EXPECT_EQ(o.backup, true);
+  EXPECT_TRUE(o.com1_given && o.com2_given);
+  EXPECT_FALSE(o.verify || o.backup);
+  o = ParseArgs({"--verify", "--backup", "--com2", "/dev/ttyUSB1"});
+  EXPECT_TRUE(o.verify && o.backup && o.com2_given);
+  EXPECT_FALSE(o.com1_given);
   EXPECT_TRUE(ParseArgs({"--help"}).help);
   EXPECT_TRUE(ParseArgs({"--version"}).version);
   EXPECT_EQ(ParseArgs({"-x"}).error, "unknown option '-x'");
