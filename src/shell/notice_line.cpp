@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "model/image.h"
+#include "platform/file_group.h"
 #include "shell/screen.h"
 #include "shell/status_box.h"
 
@@ -93,6 +94,12 @@ std::string PortNotice(int port_number, const std::string& device) {
 std::string DeviceNotice(const DeviceFailure& failure, const std::string& device,
                          const std::string& device_group) {
   return std::visit(FailureText{device, device_group}, failure);
+}
+
+std::string FailureNotice(const DeviceFailure& failure, const std::string& device) {
+  const auto* refused = std::get_if<PortError>(&failure);
+  const bool denied = refused != nullptr && refused->reason == PortReason::PermissionDenied;
+  return DeviceNotice(failure, device, denied ? FileGroup(refused->device) : "");
 }
 
 std::string LayoutProblem(int rows, int columns) {

@@ -28,6 +28,10 @@ std::string PortNotice(int port_number, const std::string& device);
 std::string DeviceNotice(const DeviceFailure& failure, const std::string& device,
                          const std::string& device_group = "");
 
+// DeviceNotice for the selected port's file, the group owning it named
+// after a refused open.
+std::string FailureNotice(const DeviceFailure& failure, const std::string& device);
+
 // Why a row and column count describe no layout; empty when they do.
 std::string LayoutProblem(int rows, int columns);
 

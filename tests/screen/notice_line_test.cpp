@@ -2,10 +2,13 @@
 // a transfer or file command failed, until the next command.
 #include "shell/notice_line.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "model/image.h"
 #include "shell/screen.h"
+#include "support/pty_app.h"
 #include "support/session_fixture.h"
 
 namespace qt77::test {
@@ -49,6 +52,18 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"Mismatch", Mismatch{{{40, 1, 2}, {41, 0, 9}}}, "",
                     "verify: 2 bytes differ, first at 40"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The group comes from the device file itself.
+TEST(NoticeText, ARefusedOpenNamesTheFilesGroup) {
+  TempDir dir;
+  const std::string device = dir.File("tty");
+  WriteWholeFile(device, "");
+  const group* own = getgrgid(getegid());
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(FailureNotice(Refused(device, PortReason::PermissionDenied), device),
+            FitNotice(device, std::string(": permission denied (") + own->gr_name + ")"));
+  EXPECT_EQ(FailureNotice(NoReply{7}, device), "no reply at address 7");
+}
 
 TEST(NoticeText, LongNamesAreShortenedFromTheLeft) {
   const std::string deep = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
