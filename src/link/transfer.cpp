@@ -1,11 +1,11 @@
 // Upload (menu key U) and download (menu key D) of the 512-byte
-// configuration image, one byte per command, inside the status box.
+// configuration image inside the status box, over the transfer engine.
 #include "link/transfer.h"
 
-#include <array>
+#include <algorithm>
 #include <ctime>
-#include <string>
 
+#include "device/engine.h"
 #include "files/kept_image.h"
 #include "link/serial_link.h"
 #include "shell/image_io.h"
@@ -17,12 +17,10 @@
 namespace qt77 {
 
 namespace {
-// A command letter followed by the two address bytes, high byte first.
-std::string AddressedCommand(char letter, int address) {
-  std::string command(1, letter);
-  command.push_back(static_cast<char>(address / 256));
-  command.push_back(static_cast<char>(address % 256));
-  return command;
+SerialPort& Port(Session& s) { return s.platform.serial; }
+
+Progress ShowingProgress(Session& s) {
+  return [&s](int address) { ShowProgress(s, address); };
 }
 
 void OpenStatusBox(Session& s) {
@@ -35,13 +33,12 @@ void OpenStatusBox(Session& s) {
 // at. Then the key prompt, or the notice that macros were left out of the
 // image the device now holds (which has the same prompt and key wait).
 void FinishTransfer(Session& s, bool macros_dropped = false) {
-  s.SendBuffer = "Q";
-  SendString(s);
+  CloseTransfer(Port(s));
   if (macros_dropped) {
     ShowMacroAreaFull(s);
     return;
   }
-  WriteAt(s, 5, 62, " (PRESS ANY KEY) ");
+  WriteStatusLine(s, 3, " (PRESS ANY KEY) ");
   WaitKey(s);
 }
 
@@ -73,86 +70,73 @@ bool ConnectDevice(Session& s) {
   return true;
 }
 
-// Reads addresses 0..511 into `image`; false at the first step that fails.
-bool ReadImage(Session& s, std::array<uint8_t, kImageSize>& image) {
-  for (int n = 0; n < kImageSize; ++n) {
-    s.SendBuffer = AddressedCommand('R', n);
-    ExchangeCommand(s);
-    if (s.LinkStatus == 1) return false;
-    ShowProgress(s, n);
-    image[static_cast<size_t>(n)] = static_cast<uint8_t>(s.ReceivedChar);
-  }
-  return true;
+// Why the step failed, on the notice line until the next command.
+void NoteFailure(Session& s, const DeviceFailure& failure) {
+  s.Notice = FailureNotice(failure, SelectedDevice(s));
 }
 
-// One of the download's checks fails: its reason on the notice line, the
-// step failed.
-bool FailCheck(Session& s, const std::string& notice) {
-  s.Notice = notice;
-  s.LinkStatus = 1;
-  return false;
+// Reads the device's image into the received image, up to the step that
+// failed; the line must then stay quiet. False when a step fails.
+bool ReceiveImage(Session& s) {
+  const ReadResult read = ReadImage(Port(s), ShowingProgress(s));
+  const int answered = read.failure ? AddressOf(*read.failure) : kImageSize;
+  std::copy_n(read.image.begin(), answered, s.model.received.begin());
+  Outcome failure = read.failure ? read.failure : AwaitQuiet(Port(s), 'R', kImageSize - 1);
+  if (failure) NoteFailure(s, *failure);
+  return !failure;
+}
+
+DeviceImage WorkingBytes(const Session& s) {
+  DeviceImage image{};
+  for (size_t a = 0; a < image.size(); ++a) image[a] = static_cast<uint8_t>(s.model.working[a]);
+  return image;
+}
+
+// Writes the working image; the line must then stay quiet.
+Outcome SendImage(Session& s) {
+  if (Outcome failure = WriteImage(Port(s), WorkingBytes(s), ShowingProgress(s))) return failure;
+  return AwaitQuiet(Port(s), 'S', kNoAddress);
 }
 
 // With backups chosen, reads the device's configuration and keeps it in the
-// backup folder before anything is written; false when either fails.
-bool SaveDeviceImage(Session& s) {
-  if (!s.BackupOnDownload) return true;
-  std::array<uint8_t, kImageSize> image{};
-  if (!ReadImage(s, image)) return false;
+// backup folder before anything is written: the notice of what failed, or
+// empty.
+std::string SaveDeviceImage(Session& s) {
+  const ReadResult read = ReadImage(Port(s), ShowingProgress(s));
+  if (read.failure) return FailureNotice(*read.failure, SelectedDevice(s));
   const KeptImage kept =
-      KeepImage(s.platform.files, s.BackupFolder, "backup-", image, std::time(nullptr));
-  return kept.error.empty() || FailCheck(s, FitNotice(kept.error, ""));
+      KeepImage(s.platform.files, s.BackupFolder, "backup-", read.image, std::time(nullptr));
+  return kept.error.empty() ? "" : FitNotice(kept.error, "");
 }
 
-// Every address where the device holds something else than the working image.
-Mismatch Compare(const std::array<uint8_t, kImageSize>& device, const ConfigModel& model) {
-  Mismatch m;
-  for (int n = 0; n < kImageSize; ++n) {
-    const auto expected = static_cast<uint8_t>(model.working[static_cast<size_t>(n)]);
-    if (device[static_cast<size_t>(n)] != expected) {
-      m.differences.push_back({n, device[static_cast<size_t>(n)], expected});
-    }
-  }
-  return m;
+// With verifying chosen, reads the configuration back after "S"; the line
+// must then stay quiet.
+Outcome VerifyDeviceImage(Session& s) {
+  if (!s.VerifyOnDownload) return std::nullopt;
+  WriteStatusLine(s, 1, " VERIFYING CONFIG");
+  if (Outcome failure = VerifyImage(Port(s), WorkingBytes(s), ShowingProgress(s))) return failure;
+  return AwaitQuiet(Port(s), 'R', kImageSize - 1);
 }
 
-// With verifying chosen, reads the configuration back after "S"; false on a
-// failed step or a difference, the first differing address on the notice line.
-bool VerifyDeviceImage(Session& s) {
-  if (!s.VerifyOnDownload) return true;
-  WriteAt(s, 3, 62, " VERIFYING CONFIG");
-  std::array<uint8_t, kImageSize> image{};
-  if (!ReadImage(s, image)) return false;
-  const Mismatch m = Compare(image, s.model);
-  return m.differences.empty() || FailCheck(s, DeviceNotice(m, SelectedDevice(s)));
+// Ends a download that failed: the reason on the notice line, the data error.
+MenuEntry FailWithNotice(Session& s, const std::string& notice) {
+  s.Notice = notice;
+  s.LinkStatus = 1;
+  return FailTransfer(s);
 }
 
-bool SendOneLetter(Session& s, const char* letter) {
-  s.SendBuffer = letter;
-  ExchangeCommand(s);
-  return s.LinkStatus != 1;
-}
-
-// "K", then "W" with address and byte for 0..511, then "S"; false at the
-// first step that fails. Each W step shows its percentage, a failing one too.
-bool WriteImage(Session& s) {
-  if (!SendOneLetter(s, "K")) return false;
-  for (int n = 0; n < kImageSize; ++n) {
-    s.SendBuffer = AddressedCommand('W', n);
-    s.SendBuffer.push_back(static_cast<char>(s.model.working[static_cast<size_t>(n)]));
-    ExchangeCommand(s);
-    ShowProgress(s, n);
-    if (s.LinkStatus == 1) return false;
-  }
-  return SendOneLetter(s, "S");
+// A failed W step shows its percentage before the data error.
+MenuEntry FailDownload(Session& s, const DeviceFailure& failure) {
+  if (AddressOf(failure) != kNoAddress) ShowProgress(s, AddressOf(failure));
+  return FailWithNotice(s, FailureNotice(failure, SelectedDevice(s)));
 }
 }  // namespace
 
 MenuEntry UploadConfig(Session& s) {
   OpenStatusBox(s);
-  WriteAt(s, 3, 62, " LOADING CONFIG  ");
+  WriteStatusLine(s, 1, " LOADING CONFIG  ");
   if (!ConnectDevice(s)) return MenuEntry::MenuKeyWait;
-  if (ReadImage(s, s.model.received)) {
+  if (ReceiveImage(s)) {
     FinishTransfer(s);
     DecodeImage(s);
   } else {
@@ -166,11 +150,15 @@ MenuEntry UploadConfig(Session& s) {
 MenuEntry DownloadConfig(Session& s) {
   OpenStatusBox(s);
   const bool macros_dropped = EncodeImage(s);
-  WriteAt(s, 3, 62, s.BackupOnDownload ? " SAVING DEVICE   " : " SETTING CONFIG  ");
+  WriteStatusLine(s, 1, s.BackupOnDownload ? " SAVING DEVICE   " : " SETTING CONFIG  ");
   if (!ConnectDevice(s)) return MenuEntry::MenuKeyWait;
-  if (!SaveDeviceImage(s)) return FailTransfer(s);
-  WriteAt(s, 3, 62, " SETTING CONFIG  ");
-  if (!WriteImage(s) || !VerifyDeviceImage(s)) return FailTransfer(s);
+  if (s.BackupOnDownload) {
+    const std::string failed = SaveDeviceImage(s);
+    if (!failed.empty()) return FailWithNotice(s, failed);
+    WriteStatusLine(s, 1, " SETTING CONFIG  ");
+  }
+  if (const Outcome failure = SendImage(s)) return FailDownload(s, *failure);
+  if (const Outcome failure = VerifyDeviceImage(s)) return FailDownload(s, *failure);
   FinishTransfer(s, macros_dropped);
   EndTransfer(s);
   return MenuEntry::MenuKeyWait;

@@ -85,19 +85,27 @@ PosixSerialPort::~PosixSerialPort() { Close(); }
 
 bool PosixSerialPort::Open(const std::string& device) {
   Close();
+  open_error_ = 0;
   fd_ = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd_ < 0) return false;
+  if (fd_ < 0) {
+    open_error_ = errno;
+    return false;
+  }
   // A port that another program holds must not open: the lock keeps out
   // every program that locks its port (root's too); TIOCEXCL keeps out any
   // later open but root's.
-  if (flock(fd_, LOCK_EX | LOCK_NB) != 0 || tcgetattr(fd_, &saved_->settings) != 0 ||
-      ioctl(fd_, TIOCEXCL) != 0 || !Configure()) {
-    close(fd_);
-    fd_ = -1;
-    return false;
-  }
+  if (flock(fd_, LOCK_EX | LOCK_NB) != 0) return FailOpen(EBUSY);
+  if (tcgetattr(fd_, &saved_->settings) != 0 || ioctl(fd_, TIOCEXCL) != 0) return FailOpen(errno);
+  if (!Configure()) return FailOpen(errno != 0 ? errno : EINVAL);
   vanished_ = false;
   return true;
+}
+
+bool PosixSerialPort::FailOpen(int error) {
+  open_error_ = error;
+  close(fd_);
+  fd_ = -1;
+  return false;
 }
 
 bool PosixSerialPort::Configure() {

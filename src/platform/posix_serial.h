@@ -17,6 +17,7 @@ class PosixSerialPort : public SerialPort {
   PosixSerialPort& operator=(const PosixSerialPort&) = delete;
 
   bool Open(const std::string& device) override;
+  int OpenError() const override { return open_error_; }
   void Close() override;
   bool Write(std::string_view bytes) override;
   int Waiting() override;
@@ -26,10 +27,12 @@ class PosixSerialPort : public SerialPort {
  private:
   struct SavedSettings;  // the line settings found at open, put back at close
   bool Configure();
+  bool FailOpen(int error);  // closes the half-opened port; false
   bool WaitWritable(int timeout_ms);
   void NoteError();  // marks the port vanished when errno says it went away
 
   int fd_ = -1;
+  int open_error_ = 0;
   bool vanished_ = false;  // the port reported a hang-up or an I/O error
   std::unique_ptr<SavedSettings> saved_;
 };
