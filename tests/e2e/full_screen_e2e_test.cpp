@@ -70,6 +70,20 @@ TEST(SettingsE2E, TheFileChoosesThePortsAndTheCommandLineOverridesIt) {
   EXPECT_NE(over.Notice().find("COM1 /dev/ttyUSB3"), std::string::npos) << over.Dump();
 }
 
+// The real port's refusal reaches the notice line; F2 puts the port back.
+TEST(NoticeE2E, AMissingPortIsNamed) {
+  TempDir dir;
+  Program p(dir, {"--com1", "/dev/qt77-none"});
+  ASSERT_TRUE(p.WaitForMainMenu(kTimeout)) << p.Dump();
+  p.Key("d");
+  ASSERT_TRUE(p.WaitForTextAnywhere(" DATA INCORRECT! ", kTimeout)) << p.Dump();
+  p.Key(" ");
+  ASSERT_TRUE(p.WaitForMainMenu(kTimeout)) << p.Dump();
+  EXPECT_NE(p.Notice().find("/dev/qt77-none: no such device"), std::string::npos) << p.Dump();
+  p.Key(std::string(keyseq::kF2));
+  EXPECT_NE(p.Notice().find("COM2 /dev/ttyS1"), std::string::npos) << p.Dump();
+}
+
 TEST(SettingsE2E, ABrokenFileStopsTheProgramBeforeTheScreen) {
   TempDir dir;
   WriteSettings(dir, "com1 = \"/dev/ttyUSB0\"\nverify = maybe\n");

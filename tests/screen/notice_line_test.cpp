@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <functional>
+
 #include "model/image.h"
 #include "shell/screen.h"
+#include "support/link_rig.h"
 #include "support/pty_app.h"
 #include "support/session_fixture.h"
 
@@ -76,6 +80,78 @@ TEST(NoticeText, LongNamesAreShortenedFromTheLeft) {
   EXPECT_EQ(gone.substr(gone.size() - 16), ": no such device");
   EXPECT_EQ(PortNotice(2, "/dev/ttyUSB0"), "COM2 /dev/ttyUSB0");
 }
+
+// A fault of the port or the device, the menu key, and what the notice line
+// says once the command has ended.
+struct TransferCase {
+  const char* name;
+  const char* device;
+  std::function<void(FakeSerialPort&)> fault;
+  const char* key;
+  std::string expected;
+};
+
+std::function<void(FakeSerialPort&)> Refuses(int error) {
+  return [error](FakeSerialPort& p) {
+    p.open_failures = -1;
+    p.open_errno = error;
+  };
+}
+
+// Silence, or two reply bytes, for the one command `letter` at `address`.
+std::function<void(FakeSerialPort&)> Answers(char letter, int address, Reply reply) {
+  return [=](FakeSerialPort& p) {
+    p.respond = [=](const SentCommand& c) -> std::optional<Reply> {
+      if (c.letter() == letter && c.address() == address) return reply;
+      return std::nullopt;
+    };
+  };
+}
+
+// The adapter is pulled out as W `address` goes out.
+std::function<void(FakeSerialPort&)> GoneAt(int address) {
+  return [address](FakeSerialPort& p) {
+    p.fail_write = [&p, address](const SentCommand& c) {
+      if (c.letter() != 'W' || c.address() != address) return false;
+      p.VanishAt(0);
+      return true;
+    };
+  };
+}
+
+class TransferNotice : public ::testing::TestWithParam<TransferCase> {};
+
+TEST_P(TransferNotice, SaysWhyTheCommandFailed) {
+  const TransferCase& c = GetParam();
+  LinkRig rig;
+  rig.session.com1_device = c.device;
+  c.fault(rig.port);
+  rig.terminal.Type(std::string(c.key) + "   ");
+  try {
+    RunMainMenu(rig.session);
+  } catch (const ScriptEnded&) {
+  }
+  EXPECT_EQ(rig.session.screen.Text(25, 41, 79),
+            c.expected + std::string(39 - c.expected.size(), ' '));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, TransferNotice,
+    ::testing::Values(
+        TransferCase{"NoDevice", "/dev/ttyUSB9", Refuses(ENOENT), "d",
+                     "/dev/ttyUSB9: no such device"},
+        TransferCase{"NoPermission", "/dev/ttyUSB0", Refuses(EACCES), "u",
+                     "/dev/ttyUSB0: permission denied"},
+        TransferCase{"Held", "/dev/ttyUSB0", Refuses(EBUSY), "d",
+                     "/dev/ttyUSB0: in use by another program"},
+        TransferCase{"NoAnswer", "/dev/ttyUSB0", Answers('E', -1, {}), "u",
+                     "/dev/ttyUSB0: no answer"},
+        TransferCase{"Unplugged", "/dev/ttyUSB0", GoneAt(189), "d", "device gone at 37 %"},
+        TransferCase{"Silent", "/dev/ttyUSB0", Answers('R', 211, {}), "u",
+                     "no reply at address 211"},
+        TransferCase{"TwoReplies", "/dev/ttyUSB0", Answers('W', 100, {{1, 'a'}, {1, 'b'}}), "d",
+                     "extra byte at address 100"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 class NoticeLineScreen : public ::testing::Test {
  protected:
