@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/settings.h"
-#include "app/user_dirs.h"
+#include "platform/user_dirs.h"
 
 namespace qt77 {
 

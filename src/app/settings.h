@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/user_dirs.h"
+#include "platform/user_dirs.h"
 
 namespace qt77 {
 

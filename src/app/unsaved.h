@@ -8,7 +8,7 @@
 #include <ctime>
 #include <string>
 
-#include "app/user_dirs.h"
+#include "platform/user_dirs.h"
 #include "files/kept_image.h"
 
 namespace qt77 {

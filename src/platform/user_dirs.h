@@ -1,6 +1,7 @@
 // Where the program keeps its settings and its state for one user: the XDG
 // base folders, computed from the environment the caller passes in, so that
-// tests run against folders of their own.
+// tests run against folders of their own. The full-screen program and the
+// headless commands share them.
 #pragma once
 
 #include <string>

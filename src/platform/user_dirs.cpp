@@ -1,5 +1,5 @@
 // The XDG base folders of the program's settings and state.
-#include "app/user_dirs.h"
+#include "platform/user_dirs.h"
 
 #include <cstdlib>
 
