@@ -78,8 +78,7 @@ struct FailureText {
 
 }  // namespace
 
-std::string FitNotice(const std::string& subject, const std::string& rest) {
-  const size_t width = kNoticeWidth;
+std::string FitNotice(const std::string& subject, const std::string& rest, size_t width) {
   if (subject.size() + rest.size() <= width) return subject + rest;
   const size_t ellipsis = std::char_traits<char>::length(kEllipsis);
   if (rest.size() + ellipsis >= width) return (subject + rest).substr(0, width);
@@ -88,7 +87,8 @@ std::string FitNotice(const std::string& subject, const std::string& rest) {
 }
 
 std::string PortNotice(int port_number, const std::string& device) {
-  return FitNotice("COM" + std::to_string(port_number) + " " + device, "");
+  const std::string port = "COM" + std::to_string(port_number) + " ";
+  return port + FitNotice(device, "", kNoticeWidth - port.size());
 }
 
 std::string DeviceNotice(const DeviceFailure& failure, const std::string& device,

@@ -17,10 +17,12 @@ inline constexpr int kNoticeColumn = 41;
 inline constexpr int kNoticeWidth = 39;
 
 // `subject` followed by `rest`, the subject shortened from the left with
-// "..." so that the whole fits the notice line.
-std::string FitNotice(const std::string& subject, const std::string& rest);
+// "..." so that the whole fits `width` cells (the notice line's).
+std::string FitNotice(const std::string& subject, const std::string& rest,
+                      size_t width = kNoticeWidth);
 
-// "COM1 /dev/ttyUSB0".
+// "COM1 /dev/ttyUSB0"; a long device name loses its start, the port's name
+// stays.
 std::string PortNotice(int port_number, const std::string& device);
 
 // Why a step with the device failed. `device` is the selected port's file;

@@ -73,7 +73,7 @@ TEST(NoticeText, LongNamesAreShortenedFromTheLeft) {
   const std::string deep = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
   const std::string port = PortNotice(1, deep);
   EXPECT_EQ(port.size(), 39u);
-  EXPECT_EQ(port, "..." + deep.substr(deep.size() - 36));
+  EXPECT_EQ(port, "COM1 ..." + deep.substr(deep.size() - 31));
   const std::string gone = DeviceNotice(Refused(deep, PortReason::NoSuchDevice), deep);
   EXPECT_EQ(gone.size(), 39u);
   EXPECT_EQ(gone.substr(0, 3), "...");
