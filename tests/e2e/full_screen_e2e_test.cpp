@@ -99,20 +99,19 @@ TEST(SettingsE2E, ABrokenFileStopsTheProgramBeforeTheScreen) {
 // Q and a termination signal keep an edited configuration; a saved one
 // leaves nothing behind.
 TEST(UnsavedE2E, EditedWorkIsKeptAtEveryWayOut) {
-  for (const bool by_signal : {false, true}) {
+  for (const int signal : {0, SIGTERM, SIGHUP, SIGINT}) {  // 0: Q
     TempDir dir;
     Program p(dir);
     ASSERT_TRUE(p.WaitForMainMenu(kTimeout)) << p.Dump();
     p.EditRows();
-    if (by_signal) {
-      kill(p.pid(), SIGTERM);
-      EXPECT_EQ(p.WaitExit(kTimeout), 128 + SIGTERM);
+    if (signal != 0) {
+      kill(p.pid(), signal);
     } else {
       p.Send("q");
-      EXPECT_EQ(p.WaitExit(kTimeout), 0);
     }
+    EXPECT_EQ(p.WaitExit(kTimeout), signal == 0 ? 0 : 128 + signal);
     const std::vector<std::filesystem::path> kept = UnsavedFiles(dir);
-    ASSERT_EQ(kept.size(), 1u) << "by signal " << by_signal;
+    ASSERT_EQ(kept.size(), 1u) << "signal " << signal;
     EXPECT_EQ(kept[0].filename().string().rfind("unsaved-", 0), 0u);
     const std::string image = ReadWholeFile(kept[0]);
     ASSERT_EQ(image.size(), 512u);
