@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "cli/image_files.h"
 #include "device/engine.h"
 #include "files/kept_image.h"
 #include "link/serial_link.h"
@@ -99,13 +100,15 @@ Outcome SendImage(Session& s) {
 }
 
 // With backups chosen, reads the device's configuration and keeps it in the
-// backup folder before anything is written: the notice of what failed, or
+// backup folder before anything is written, named as the command line's
+// download names it (ttyUSB0-<time>.cfg): the notice of what failed, or
 // empty.
 std::string SaveDeviceImage(Session& s) {
   const ReadResult read = ReadImage(Port(s), ShowingProgress(s));
   if (read.failure) return FailureNotice(*read.failure, SelectedDevice(s));
   const KeptImage kept =
-      KeepImage(s.platform.files, s.BackupFolder, "backup-", read.image, std::time(nullptr));
+      KeepImage(s.platform.files, s.BackupFolder, PortFileStem(SelectedDevice(s)) + "-", read.image,
+                std::time(nullptr));
   return kept.error.empty() ? "" : FitNotice(kept.error, "");
 }
 

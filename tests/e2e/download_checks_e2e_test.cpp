@@ -68,7 +68,7 @@ TEST(DownloadChecksE2E, BackupThenWriteThenVerify) {
     backups.push_back(e.path());
   }
   ASSERT_EQ(backups.size(), 1u);
-  EXPECT_EQ(backups[0].filename().string().rfind("backup-", 0), 0u);
+  EXPECT_EQ(backups[0].filename().string().rfind("pts-", 0), 0u) << "named after the port";
   EXPECT_EQ(ReadWholeFile(backups[0]), std::string(512, '\xff')) << "the device as it was";
 }
 

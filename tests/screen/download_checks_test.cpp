@@ -35,7 +35,7 @@ TEST_F(DownloadChecks, TheBackupIsKeptBeforeTheWrite) {
   EXPECT_EQ(Letters(rig.port), "ERKWSQ");
   ASSERT_EQ(rig.files.files.size(), 1u);
   const auto& [name, bytes] = *rig.files.files.begin();
-  EXPECT_EQ(name.rfind(dir.File("backups/backup-"), 0), 0u) << name;
+  EXPECT_EQ(name.rfind(dir.File("backups/com1-"), 0), 0u) << name;
   EXPECT_EQ(bytes, std::string(512, '\xA5'));
   EXPECT_EQ(s.LinkStatus, 0);
 }
