@@ -1,8 +1,12 @@
 // The real program's surroundings: the settings file, the unsaved work kept
 // at exit, NO_COLOR, a terminal that cannot place the cursor, and help text
 // that cannot be written.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -82,6 +86,30 @@ TEST(NoticeE2E, AMissingPortIsNamed) {
   EXPECT_NE(p.Notice().find("/dev/qt77-none: no such device"), std::string::npos) << p.Dump();
   p.Key(std::string(keyseq::kF2));
   EXPECT_NE(p.Notice().find("COM2 /dev/ttyS1"), std::string::npos) << p.Dump();
+}
+
+// A port that this test holds, as picocom would: the notice names the
+// holder and its process number.
+TEST(NoticeE2E, AHeldPortNamesItsHolder) {
+  int master = -1;
+  int slave = -1;
+  char name[128];
+  ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+  fcntl(master, F_SETFD, FD_CLOEXEC);
+  fcntl(slave, F_SETFD, FD_CLOEXEC);
+  ASSERT_EQ(flock(slave, LOCK_EX | LOCK_NB), 0);
+  TempDir dir;
+  Program p(dir, {"--com1", name});
+  ASSERT_TRUE(p.WaitForMainMenu(kTimeout)) << p.Dump();
+  p.Key("u");
+  ASSERT_TRUE(p.WaitForTextAnywhere(" DATA INCORRECT! ", kTimeout)) << p.Dump();
+  p.Key(" ");
+  ASSERT_TRUE(p.WaitForMainMenu(kTimeout)) << p.Dump();
+  const std::string expected =
+      std::string(name) + ": in use by qt77-e2e (" + std::to_string(getpid()) + ")";
+  EXPECT_NE(p.Notice().find(expected), std::string::npos) << p.Dump();
+  close(slave);
+  close(master);
 }
 
 TEST(SettingsE2E, ABrokenFileStopsTheProgramBeforeTheScreen) {
