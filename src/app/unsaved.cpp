@@ -7,8 +7,7 @@ namespace qt77 {
 
 KeptImage KeepUnsavedWork(Session& s, const UserEnvironment& env, std::time_t when) {
   if (!HasUnsavedWork(s)) return {};
-  return KeepImage(s.platform.files, StateFolder(env), "unsaved-", EncodedConfiguration(s.model),
-                   when);
+  return KeepImage(StateFolder(env), "unsaved-", EncodedConfiguration(s.model), when);
 }
 
 std::string KeptWorkMessage(const KeptImage& kept) {

@@ -1,8 +1,8 @@
 // Writing an image the program keeps into its own folder.
 #include "files/kept_image.h"
 
-#include "platform/file_store.h"
 #include "platform/folders.h"
+#include "platform/posix_files.h"
 
 namespace qt77 {
 
@@ -36,8 +36,9 @@ std::string KeptImageName(const std::string& prefix, std::time_t when) {
   return prefix + text + ".cfg";
 }
 
-KeptImage KeepImage(FileStore& files, const std::string& folder, const std::string& prefix,
+KeptImage KeepImage(const std::string& folder, const std::string& prefix,
                     const std::array<uint8_t, kImageSize>& image, std::time_t when) {
+  PosixFileStore files(FileNames::Locale);
   if (folder.empty()) return {"", "no state folder (HOME is not set)"};
   const std::string error = MakePrivateFolders(folder);
   if (!error.empty()) return {"", error};

@@ -106,9 +106,8 @@ Outcome SendImage(Session& s) {
 std::string SaveDeviceImage(Session& s) {
   const ReadResult read = ReadImage(Port(s), ShowingProgress(s));
   if (read.failure) return FailureNotice(*read.failure, SelectedDevice(s));
-  const KeptImage kept =
-      KeepImage(s.platform.files, s.BackupFolder, PortFileStem(SelectedDevice(s)) + "-", read.image,
-                std::time(nullptr));
+  const KeptImage kept = KeepImage(s.BackupFolder, PortFileStem(SelectedDevice(s)) + "-",
+                                   read.image, std::time(nullptr));
   return kept.error.empty() ? "" : FitNotice(kept.error, "");
 }
 

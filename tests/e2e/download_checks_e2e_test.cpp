@@ -62,11 +62,8 @@ TEST(DownloadChecksE2E, BackupThenWriteThenVerify) {
   p->Key(" ");
   ASSERT_TRUE(p->WaitForMainMenu(kTimeout)) << p->Dump();
   EXPECT_EQ(rig.Trace(), "E R512 K W512 S R512 Q");
-  std::vector<std::filesystem::path> backups;
-  for (const auto& e :
-       std::filesystem::directory_iterator(rig.dir.File("state/qt77-config/backups"))) {
-    backups.push_back(e.path());
-  }
+  const std::vector<std::string> found = FilesIn(rig.dir.File("state/qt77-config/backups"));
+  const std::vector<std::filesystem::path> backups(found.begin(), found.end());
   ASSERT_EQ(backups.size(), 1u);
   EXPECT_EQ(backups[0].filename().string().rfind("pts-", 0), 0u) << "named after the port";
   EXPECT_EQ(ReadWholeFile(backups[0]), std::string(512, '\xff')) << "the device as it was";

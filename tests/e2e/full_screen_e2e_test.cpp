@@ -52,12 +52,8 @@ void WriteSettings(const TempDir& dir, std::string_view text) {
 }
 
 std::vector<std::filesystem::path> UnsavedFiles(const TempDir& dir) {
-  std::vector<std::filesystem::path> found;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.File("state/qt77-config"), ec)) {
-    found.push_back(entry.path());
-  }
-  return found;
+  const std::vector<std::string> found = FilesIn(dir.File("state/qt77-config"));
+  return {found.begin(), found.end()};
 }
 
 TEST(SettingsE2E, TheFileChoosesThePortsAndTheCommandLineOverridesIt) {

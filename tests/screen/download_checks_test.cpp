@@ -2,6 +2,9 @@
 // anything is written, and a read-back that differs fails like a step.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <vector>
+
 #include "link/transfer.h"
 #include "support/link_rig.h"
 #include "support/pty_app.h"
@@ -24,6 +27,10 @@ class DownloadChecks : public ::testing::Test {
     s.BackupFolder = dir.File("backups");
     for (size_t a = 0; a < rig.port.image.size(); ++a) rig.port.image[a] = 0xA5;
   }
+  std::vector<std::filesystem::path> Backups() const {
+    const std::vector<std::string> found = FilesIn(dir.File("backups"));
+    return {found.begin(), found.end()};
+  }
   TempDir dir;
   LinkRig rig;
   Session& s = rig.session;
@@ -33,10 +40,10 @@ TEST_F(DownloadChecks, TheBackupIsKeptBeforeTheWrite) {
   s.BackupOnDownload = true;
   DownloadConfig(s);
   EXPECT_EQ(Letters(rig.port), "ERKWSQ");
-  ASSERT_EQ(rig.files.files.size(), 1u);
-  const auto& [name, bytes] = *rig.files.files.begin();
-  EXPECT_EQ(name.rfind(dir.File("backups/com1-"), 0), 0u) << name;
-  EXPECT_EQ(bytes, std::string(512, '\xA5'));
+  const std::vector<std::filesystem::path> kept = Backups();
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].filename().string().rfind("com1-", 0), 0u) << kept[0];
+  EXPECT_EQ(ReadWholeFile(kept[0]), std::string(512, '\xA5'));
   EXPECT_EQ(s.LinkStatus, 0);
 }
 
@@ -50,7 +57,7 @@ TEST_F(DownloadChecks, ABackupThatCannotBeReadWritesNothing) {
   EXPECT_EQ(Letters(rig.port), "ER");
   ASSERT_EQ(rig.terminal.at_beeps.size(), 1u);
   EXPECT_EQ(rig.terminal.at_beeps[0][0], " SAVING DEVICE   ");
-  EXPECT_TRUE(rig.files.files.empty());
+  EXPECT_TRUE(Backups().empty());
 }
 
 TEST_F(DownloadChecks, AReadBackThatDiffersFailsWithoutQ) {

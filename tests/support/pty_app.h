@@ -104,6 +104,8 @@ class TempDir {
 };
 
 std::string ReadWholeFile(const std::string& path);
+// The entries of `folder`, sorted; none when it does not exist.
+std::vector<std::string> FilesIn(const std::string& folder);
 // The lines of `text`, each without its '\n'; a last line without one is left out.
 std::vector<std::string> Lines(const std::string& text);
 void WriteWholeFile(const std::string& path, std::string_view data);
