@@ -28,7 +28,7 @@ CliRun Cli(const TempDir& dir, const std::string& args) {
                               " >out.txt 2>err.txt </dev/null";
   const int status = std::system(command.c_str());
   return CliRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadWholeFile(dir.File("out.txt")),
-             ReadWholeFile(dir.File("err.txt"))};
+                ReadWholeFile(dir.File("err.txt"))};
 }
 
 // Two images the decoder accepts, differing at addresses 17, 18 and 300.
@@ -167,6 +167,23 @@ TEST(CliE2E, ADeviceThatHangsUpNamesTheAddress) {
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.err, sim.device() + ": the device went away at R at address 100\n");
   EXPECT_FALSE(std::filesystem::exists(dir.File("up.cfg")));
+}
+
+TEST(CliE2E, PortsListsANamedPseudoTerminalWithItsHolderAndOnlyWhenNamed) {
+  TempDir dir;
+  SimProcess sim(QT77_SIM_BIN, {});
+  ASSERT_FALSE(sim.device().empty());
+  CliRun r = Cli(dir, "ports --json " + sim.device());
+  ASSERT_EQ(r.code, 0) << r.err;
+  const nlohmann::json named = nlohmann::json::parse(r.out);
+  ASSERT_EQ(named.size(), 1u);
+  EXPECT_EQ(named[0]["path"], sim.device());
+  EXPECT_EQ(named[0]["driver"], "pseudo-terminal");
+  EXPECT_EQ(named[0]["in_use"], true) << "the simulator holds its pseudo-terminal";
+  EXPECT_EQ(named[0]["holder_name"], "qt77-sim");
+  r = Cli(dir, "ports");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out.find("/dev/pts/"), std::string::npos) << r.out;
 }
 
 TEST(CliE2E, ThreeDevicesAreServedTogether) {
