@@ -27,8 +27,10 @@ std::string PercentAt(int address) {
   return text.substr(text.find_first_not_of(' '));
 }
 
-std::string AtAddress(const std::string& what, int address) {
-  return address == kNoAddress ? what : what + " at address " + std::to_string(address);
+// "no reply at address 211"; for a one-letter step "no reply to K".
+std::string AtStep(const std::string& what, int address, const char* joiner, char command) {
+  if (address != kNoAddress) return what + " at address " + std::to_string(address);
+  return command != 0 ? what + joiner + command : what;
 }
 
 std::string PortErrorNotice(const PortError& e, const std::string& group) {
@@ -64,14 +66,18 @@ struct FailureText {
   const std::string& group;
   std::string operator()(const PortError& e) const { return PortErrorNotice(e, group); }
   std::string operator()(const NoAnswer&) const { return FitNotice(device, ": no answer"); }
-  std::string operator()(const NoReply& e) const { return AtAddress("no reply", e.address); }
-  std::string operator()(const ExtraByte& e) const { return AtAddress("extra byte", e.address); }
+  std::string operator()(const NoReply& e) const {
+    return AtStep("no reply", e.address, " to ", e.command);
+  }
+  std::string operator()(const ExtraByte& e) const {
+    return AtStep("extra byte", e.address, " after ", e.command);
+  }
   std::string operator()(const Vanished& e) const {
     if (e.address == kNoAddress) return FitNotice(device, ": device gone");
     return "device gone at " + PercentAt(e.address);
   }
   std::string operator()(const WrongReply& e) const {
-    return AtAddress("wrong reply " + std::to_string(e.byte), e.address);
+    return AtStep("wrong reply " + std::to_string(e.byte), e.address, "", 0);
   }
   std::string operator()(const Mismatch& m) const { return MismatchNotice(m); }
 };

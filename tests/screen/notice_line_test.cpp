@@ -53,6 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"Gone", Vanished{189}, "", "device gone at 37 %"},
         FailureCase{"NoReply", NoReply{211}, "", "no reply at address 211"},
         FailureCase{"NoAnswer", NoAnswer{}, "", "/dev/ttyUSB0: no answer"},
+        FailureCase{"SilentK", NoReply{kNoAddress, 'K'}, "", "no reply to K"},
+        FailureCase{"LateByte", ExtraByte{kNoAddress, 'S'}, "", "extra byte after S"},
         FailureCase{"Mismatch", Mismatch{{{40, 1, 2}, {41, 0, 9}}}, "",
                     "verify: 2 bytes differ, first at 40"}),
     [](const auto& info) { return std::string(info.param.name); });
