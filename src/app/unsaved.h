@@ -8,8 +8,8 @@
 #include <ctime>
 #include <string>
 
-#include "platform/user_dirs.h"
 #include "files/kept_image.h"
+#include "platform/user_dirs.h"
 
 namespace qt77 {
 
