@@ -33,8 +33,8 @@ qt77::CommandLineChoices ChoicesOf(const qt77::Options& options) {
   qt77::CommandLineChoices chosen;
   if (options.com1_given) chosen.com1 = options.com1;
   if (options.com2_given) chosen.com2 = options.com2;
-  if (options.verify) chosen.verify = true;
-  if (options.backup) chosen.backup = true;
+  chosen.verify = options.verify;
+  chosen.backup = options.backup;
   return chosen;
 }
 

@@ -15,9 +15,11 @@ TEST(Args, DevicesDefaultsAndErrors) {
   EXPECT_EQ(o.com1, "/dev/ttyUSB0");
   EXPECT_EQ(o.com2, "/dev/pts/7");
   EXPECT_TRUE(o.com1_given && o.com2_given);
-  EXPECT_FALSE(o.verify || o.backup);
-  o = ParseArgs({"--verify", "--backup", "--com2", "/dev/ttyUSB1"});
-  EXPECT_TRUE(o.verify && o.backup && o.com2_given);
+  EXPECT_FALSE(o.verify || o.backup) << "not given";
+  o = ParseArgs({"--verify", "--no-backup", "--com2", "/dev/ttyUSB1"});
+  EXPECT_EQ(o.verify, true);
+  EXPECT_EQ(o.backup, false);
+  EXPECT_TRUE(o.com2_given);
   EXPECT_FALSE(o.com1_given);
   EXPECT_TRUE(ParseArgs({"--help"}).help);
   EXPECT_TRUE(ParseArgs({"--version"}).version);
