@@ -1,38 +1,41 @@
 // qt77-config: parses the command line, then runs the subcommand it names,
-// or checks for a terminal and runs the main menu over the ncurses terminal,
-// the termios serial port and the file system.
+// or reads the settings file, checks for a terminal, reads the environment
+// (settings and state folders, TERM, NO_COLOR) and runs the full-screen
+// program.
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
 
 #include "app/args.h"
-#include "app/menu_loop.h"
-#include "platform/clock.h"
+#include "app/full_screen.h"
 #include "platform/ncurses_terminal.h"
-#include "platform/posix_files.h"
-#include "platform/posix_serial.h"
 
 namespace {
 
-int RunProgram(const qt77::Options& options) {
-  qt77::NcursesTerminal terminal;
-  qt77::SystemClock clock;
-  qt77::PosixSerialPort serial;
-  qt77::PosixFileStore files;
-  qt77::Session session(qt77::Platform{terminal, clock, serial, files});
-  session.com1_device = options.com1;
-  session.com2_device = options.com2;
-  try {
-    qt77::StartUp(session);
-    qt77::RunMainMenu(session);
-  } catch (const qt77::TerminationRequested& t) {
-    terminal.Shutdown();
-    return 128 + t.signal;
-  }
-  terminal.Shutdown();
-  return 0;
+// Prints `text` on stdout; a failed write (a full disk, a closed pipe) is
+// said on stderr and ends the program with 1.
+int PrintText(const std::string& text) {
+  errno = 0;
+  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  if (std::fflush(stdout) == 0 && written) return 0;
+  std::fprintf(stderr, "qt77-config: cannot write to standard output: %s\n",
+               errno != 0 ? std::strerror(errno) : "write error");
+  return 1;
+}
+
+// What the command line chose of the settings; empty where it said nothing.
+qt77::CommandLineChoices ChoicesOf(const qt77::Options& options) {
+  qt77::CommandLineChoices chosen;
+  if (options.com1_given) chosen.com1 = options.com1;
+  if (options.com2_given) chosen.com2 = options.com2;
+  chosen.verify = options.verify;
+  chosen.backup = options.backup;
+  return chosen;
 }
 
 }  // namespace
@@ -44,22 +47,25 @@ int main(int argc, char** argv) {
     std::cerr << "qt77-config: " << options.error << "\n" << qt77::UsageHint() << "\n";
     return 2;
   }
-  if (options.help) {
-    std::cout << options.help_text;
-    return 0;
-  }
-  if (options.version) {
-    std::cout << qt77::VersionText();
-    return 0;
-  }
+  if (options.help) return PrintText(options.help_text);
+  if (options.version) return PrintText(qt77::VersionText());
   if (options.action) {
     qt77::CliStreams streams{std::cout, std::cerr, isatty(STDERR_FILENO) != 0};
     return options.action(streams);
+  }
+  const qt77::UserEnvironment env = qt77::EnvironmentOfProcess();
+  const qt77::StartupChoices startup = qt77::ChooseStartup(ChoicesOf(options), env);
+  if (!startup.error.empty()) {
+    std::cerr << startup.error << "\n";
+    return 2;
   }
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
     std::cerr << "qt77-config: standard input and output must be a terminal "
                  "(it is a full-screen program)\n";
     return 1;
   }
-  return RunProgram(options);
+  const char* term = std::getenv("TERM");
+  const qt77::TerminalEnvironment terminal{term != nullptr ? term : "",
+                                           qt77::ColourWanted(std::getenv("NO_COLOR"))};
+  return qt77::RunFullScreen(startup.run, env, terminal, std::cerr);
 }

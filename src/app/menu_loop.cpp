@@ -7,6 +7,7 @@
 #include "link/transfer.h"
 #include "options/option_editor.h"
 #include "shell/main_screen.h"
+#include "shell/notice_line.h"
 #include "shell/screen.h"
 
 namespace qt77 {
@@ -14,11 +15,20 @@ namespace qt77 {
 void StartUp(Session& s) {
   s.SidePanelShown = SidePanel::Nothing;
   ResetConfiguration(s);
+  MarkConfigurationKept(s);
   ResetScreen(s);
 }
 
 namespace {
+// A download that ended well leaves the device holding the configuration.
+MenuEntry Download(Session& s) {
+  const MenuEntry entry = DownloadConfig(s);
+  if (s.LinkStatus == 0) MarkConfigurationKept(s);
+  return entry;
+}
+
 MenuEntry SwitchPort(Session& s) {
+  s.Notice.clear();
   s.PortNumber = s.PortNumber == 1 ? 2 : 1;
   ShowPortStatus(s);
   return MenuEntry::MenuKeyWait;
@@ -28,7 +38,12 @@ MenuEntry SwitchPort(Session& s) {
 char AsciiUpper(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; }
 
 MenuEntry RunCommand(Session& s, char letter) {
-  switch (AsciiUpper(letter)) {
+  const char upper = AsciiUpper(letter);
+  // A failure's reason stands on the notice line until the next command.
+  if (upper != 0 && std::string_view("CMIOUDWRQ").find(upper) != std::string_view::npos) {
+    s.Notice.clear();
+  }
+  switch (upper) {
     case 'C':
       return EditConfiguration(s);
     case 'M':
@@ -40,7 +55,7 @@ MenuEntry RunCommand(Session& s, char letter) {
     case 'U':
       return UploadConfig(s);
     case 'D':
-      return DownloadConfig(s);
+      return Download(s);
     case 'W':
       return SaveConfigFile(s);
     case 'R':
@@ -76,6 +91,7 @@ void RunMainMenu(Session& s) {
   while (entry != MenuEntry::Exit) {
     if (entry == MenuEntry::MenuFullRedraw) DrawConfigTable(s);
     if (entry != MenuEntry::MenuKeyWait) DrawMainMenu(s);
+    ShowNoticeLine(s);
     Locate(s, 8, 65);
     s.screen.ShowCursor(true);
     WaitKey(s);

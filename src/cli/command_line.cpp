@@ -50,6 +50,19 @@ void DefineProgramOptions(CLI::App& app, CommandLine& line) {
   app.add_option("--com2", line.com2, "device file of COM2 (default /dev/ttyS1)")
       ->type_name("DEVICE")
       ->check(kDeviceName);
+  // Each with its negation, so that the command line overrides the settings
+  // file either way.
+  app.add_flag_callback(
+      "--verify", [&line] { line.verify = true; },
+      "D reads the configuration back and compares it");
+  app.add_flag_callback(
+      "--no-verify", [&line] { line.verify = false; }, "D does not verify");
+  app.add_flag_callback(
+      "--backup", [&line] { line.backup = true; },
+      "D first saves the device's configuration in\n"
+      "$XDG_STATE_HOME/qt77-config/backups/");
+  app.add_flag_callback(
+      "--no-backup", [&line] { line.backup = false; }, "D saves no backup");
 }
 
 // Every option and every group of subcommands of the program.
@@ -98,6 +111,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them last first
   try {
     app.parse(reversed);
+    line.com1_given = app.count("--com1") != 0;
+    line.com2_given = app.count("--com2") != 0;
   } catch (const CLI::CallForHelp&) {
     line.help = true;
     line.help_text = HelpOf(app);

@@ -3,6 +3,7 @@
 // program; a subcommand leaves the action to run in `action`.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,14 @@ namespace qt77 {
 struct CommandLine {
   std::string com1 = "/dev/ttyS0";
   std::string com2 = "/dev/ttyS1";
+  // Whether --com1 and --com2 were given: the settings file decides the rest.
+  bool com1_given = false;
+  bool com2_given = false;
+  // D reads the configuration back and compares it (--verify, --no-verify);
+  // D first saves the device's configuration (--backup, --no-backup). Empty
+  // when not given.
+  std::optional<bool> verify;
+  std::optional<bool> backup;
   CliAction action;       // set when a subcommand was named
   bool help = false;      // --help was given; help_text is what to print
   bool version = false;   // --version was given

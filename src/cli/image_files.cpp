@@ -2,11 +2,11 @@
 #include "cli/image_files.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 
 #include "model/image.h"
+#include "platform/folders.h"
 #include "platform/posix_files.h"
+#include "platform/user_dirs.h"
 
 namespace qt77 {
 
@@ -52,26 +52,17 @@ bool SaveImageFile(const std::string& name, const DeviceImage& image, std::strin
 }
 
 std::string BackupFolder(std::string& error) {
-  namespace fs = std::filesystem;
-  const char* state = std::getenv("XDG_STATE_HOME");
-  const char* home = std::getenv("HOME");
-  fs::path base;
-  if (state != nullptr && state[0] == '/') {
-    base = state;
-  } else if (home != nullptr && home[0] != '\0') {
-    base = fs::path(home) / ".local" / "state";
-  } else {
+  const std::string folder = BackupFolder(EnvironmentOfProcess());
+  if (folder.empty()) {
     error = "no folder for backups: neither XDG_STATE_HOME nor HOME is set";
     return {};
   }
-  const fs::path folder = base / "qt77-config" / "backups";
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (ec) {
-    error = "cannot create " + folder.string() + ": " + ec.message();
+  const std::string failed = MakePrivateFolders(folder);
+  if (!failed.empty()) {
+    error = "cannot create " + failed;
     return {};
   }
-  return folder.string();
+  return folder;
 }
 
 std::string PortFileStem(const std::string& port) {

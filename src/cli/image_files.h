@@ -17,8 +17,9 @@ namespace qt77 {
 std::optional<DeviceImage> LoadCheckedImage(const std::string& name, std::string& error);
 // Saves the image so that an old file survives any failure.
 bool SaveImageFile(const std::string& name, const DeviceImage& image, std::string& error);
-// $XDG_STATE_HOME/qt77-config/backups (or ~/.local/state/...), created when
-// missing; empty with `error` set when it cannot be.
+// $XDG_STATE_HOME/qt77-config/backups (or ~/.local/state/...), the menu's
+// D's too, created private to the user when missing; empty with `error` set
+// when it cannot be.
 std::string BackupFolder(std::string& error);
 // A port's name as part of a file name: ttyUSB0, pts-3 for /dev/pts/3.
 std::string PortFileStem(const std::string& port);

@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "shell/image_io.h"
 #include "shell/main_screen.h"
+#include "shell/notice_line.h"
 #include "shell/screen.h"
 #include "shell/status_box.h"
 
@@ -17,6 +18,8 @@ namespace {
 
 constexpr int kNameWidth = 22;
 constexpr int kCannotOpenPauseMs = 2000;
+// How far the length of a file that is too long is counted for the notice.
+constexpr long long kLengthCountLimit = 1 << 20;
 
 // The name followed by blanks up to the width of the name field.
 std::string PaddedName(const std::string& name) {
@@ -67,6 +70,7 @@ void WriteImageFile(Session& s, OpenConfigFile& file) {
     ShowProgress(s, n);
   }
   const bool saved = CloseFile(s, file);
+  if (saved) MarkConfigurationKept(s);
   if (dropped && saved) {
     ShowMacroAreaFull(s);
   } else {
@@ -82,6 +86,7 @@ bool ReadImageFile(Session& s, OpenConfigFile& file, std::array<uint8_t, kImageS
     const int byte = ended ? InputFile::kEnd : file.input->ReadByte();
     if (byte == InputFile::kError) {
       s.LinkStatus = 1;
+      s.Notice = FileNotice(FileStep::ReadFailed, file.name);
       ShowFileError(s);
       return false;
     }
@@ -92,6 +97,16 @@ bool ReadImageFile(Session& s, OpenConfigFile& file, std::array<uint8_t, kImageS
   return true;
 }
 
+// After the 512th byte: the file's whole length when it goes on, for the
+// notice (-1 past the counting limit); 0 when it ends there.
+long long LengthBeyondImage(InputFile& input) {
+  long long length = kImageSize;
+  while (input.ReadByte() >= 0) {
+    if (++length > kLengthCountLimit) return -1;
+  }
+  return length == kImageSize ? 0 : length;
+}
+
 // Reads the open file into the received image and decodes it. A file that
 // could not be read to its 512th byte leaves the model as it was.
 void LoadImageFile(Session& s, OpenConfigFile& file) {
@@ -100,12 +115,17 @@ void LoadImageFile(Session& s, OpenConfigFile& file) {
   WriteStatusLine(s, 1, "  LOADING FILE   ");
   std::array<uint8_t, kImageSize> image{};
   const bool read = ReadImageFile(s, file, image);
-  if (read && file.input->ReadByte() >= 0) s.LinkStatus = 1;  // longer than 512 bytes
+  const long long length = read ? LengthBeyondImage(*file.input) : 0;
+  if (length != 0) {  // longer than 512 bytes
+    s.LinkStatus = 1;
+    s.Notice = TooLongNotice(file.name, length);
+  }
   CloseFile(s, file);
   if (!read) return;
   s.model.received = image;
   if (s.LinkStatus != 1) WaitForAnyKey(s);
-  DecodeImage(s);
+  if (DecodeImage(s)) return;
+  s.Notice = RejectedNotice(file.name, image[kRowCount], image[kColumnCount]);
 }
 
 }  // namespace
@@ -151,12 +171,14 @@ bool OpenForWrite(Session& s, OpenConfigFile& file, const std::string& name) {
       return false;
     }
   }
+  file.name = name;
   file.output = s.platform.files.OpenWrite(name);
   if (file.output == nullptr) ShowCannotOpen(s, name);
   return file.output != nullptr;
 }
 
 bool OpenForRead(Session& s, OpenConfigFile& file, const std::string& name) {
+  file.name = name;
   file.input = s.platform.files.OpenRead(name);
   if (file.input == nullptr) ShowCannotOpen(s, name);
   return file.input != nullptr;
@@ -165,6 +187,7 @@ bool OpenForRead(Session& s, OpenConfigFile& file, const std::string& name) {
 bool WriteFileByte(Session& s, OpenConfigFile& file, uint8_t byte) {
   if (file.output != nullptr && file.output->WriteByte(byte)) return true;
   s.LinkStatus = 1;
+  s.Notice = FileNotice(FileStep::WriteFailed, file.name);
   ShowFileError(s);
   return false;
 }
@@ -175,6 +198,7 @@ bool CloseFile(Session& s, OpenConfigFile& file) {
   std::unique_ptr<OutputFile> output = std::move(file.output);
   if (s.LinkStatus == 1) return false;  // abandoned: destroying it keeps the old file
   if (output->Close()) return true;
+  s.Notice = FileNotice(FileStep::WriteFailed, file.name);
   ShowFileError(s);
   return false;
 }
@@ -184,6 +208,7 @@ void ShowCannotOpen(Session& s, const std::string& name) {
   WriteAt(s, 21, 32, " CANNOT OPEN FILE => " + PaddedName(name));
   Beep(s);
   s.LinkStatus = 1;
+  s.Notice = FileNotice(FileStep::CannotOpen, name);
   // The message has to be on the screen while the program pauses.
   Refresh(s);
   s.platform.clock.Pause(kCannotOpenPauseMs);

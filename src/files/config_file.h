@@ -13,6 +13,7 @@ namespace qt77 {
 
 // The one file a file command has open, only while the command runs.
 struct OpenConfigFile {
+  std::string name;  // as typed, for the notice line
   std::unique_ptr<InputFile> input;
   std::unique_ptr<OutputFile> output;
 };

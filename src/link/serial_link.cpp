@@ -3,6 +3,7 @@
 #include "link/serial_link.h"
 
 #include "platform/serial_port.h"
+#include "shell/notice_line.h"
 #include "shell/screen.h"
 #include "shell/status_box.h"
 
@@ -43,8 +44,13 @@ const std::string& SelectedDevice(const Session& s) {
 
 void OpenPort(Session& s) {
   s.LinkStatus = 0;
-  while (!Port(s).Open(SelectedDevice(s))) {
-    if (++s.LinkStatus >= kOpenAttempts) return;
+  for (;;) {
+    const Outcome failure = OpenDevice(Port(s), SelectedDevice(s));
+    if (!failure) return;
+    if (++s.LinkStatus >= kOpenAttempts) {
+      s.Notice = FailureNotice(*failure, SelectedDevice(s));  // why the last attempt failed
+      return;
+    }
   }
 }
 
@@ -79,11 +85,13 @@ void ExchangeCommand(Session& s) {
 void PingDevice(Session& s) {
   Refresh(s);  // the status box shows while the device is awaited
   uint8_t answer = 0;
-  if (!Ping(Port(s), &answer)) {
+  const Outcome failure = Ping(Port(s), &answer);
+  if (!failure) {
     s.ReceivedChar = answer;
     s.LinkStatus = 0;
     return;
   }
+  s.Notice = FailureNotice(*failure, SelectedDevice(s));
   ShowNoResponse(s);
   s.LinkStatus = 1;
 }

@@ -3,11 +3,15 @@
 #include "link/transfer.h"
 
 #include <algorithm>
+#include <ctime>
 
+#include "cli/image_files.h"
 #include "device/engine.h"
+#include "files/kept_image.h"
 #include "link/serial_link.h"
 #include "shell/image_io.h"
 #include "shell/main_screen.h"
+#include "shell/notice_line.h"
 #include "shell/screen.h"
 #include "shell/status_box.h"
 
@@ -67,13 +71,20 @@ bool ConnectDevice(Session& s) {
   return true;
 }
 
+// Why the step failed, on the notice line until the next command.
+void NoteFailure(Session& s, const DeviceFailure& failure) {
+  s.Notice = FailureNotice(failure, SelectedDevice(s));
+}
+
 // Reads the device's image into the received image, up to the step that
 // failed; the line must then stay quiet. False when a step fails.
 bool ReceiveImage(Session& s) {
   const ReadResult read = ReadImage(Port(s), ShowingProgress(s));
   const int answered = read.failure ? AddressOf(*read.failure) : kImageSize;
   std::copy_n(read.image.begin(), answered, s.model.received.begin());
-  return !read.failure && !AwaitQuiet(Port(s), 'R', kImageSize - 1);
+  Outcome failure = read.failure ? read.failure : AwaitQuiet(Port(s), 'R', kImageSize - 1);
+  if (failure) NoteFailure(s, *failure);
+  return !failure;
 }
 
 DeviceImage WorkingBytes(const Session& s) {
@@ -88,10 +99,38 @@ Outcome SendImage(Session& s) {
   return AwaitQuiet(Port(s), 'S', kNoAddress);
 }
 
+// With backups chosen, reads the device's configuration and keeps it in the
+// backup folder before anything is written, named as the command line's
+// download names it (ttyUSB0-<time>.cfg): the notice of what failed, or
+// empty.
+std::string SaveDeviceImage(Session& s) {
+  const ReadResult read = ReadImage(Port(s), ShowingProgress(s));
+  if (read.failure) return FailureNotice(*read.failure, SelectedDevice(s));
+  const KeptImage kept = KeepImage(s.BackupFolder, PortFileStem(SelectedDevice(s)) + "-",
+                                   read.image, std::time(nullptr));
+  return kept.error.empty() ? "" : FitNotice(kept.error, "");
+}
+
+// With verifying chosen, reads the configuration back after "S"; the line
+// must then stay quiet.
+Outcome VerifyDeviceImage(Session& s) {
+  if (!s.VerifyOnDownload) return std::nullopt;
+  WriteStatusLine(s, 1, " VERIFYING CONFIG");
+  if (Outcome failure = VerifyImage(Port(s), WorkingBytes(s), ShowingProgress(s))) return failure;
+  return AwaitQuiet(Port(s), 'R', kImageSize - 1);
+}
+
+// Ends a download that failed: the reason on the notice line, the data error.
+MenuEntry FailWithNotice(Session& s, const std::string& notice) {
+  s.Notice = notice;
+  s.LinkStatus = 1;
+  return FailTransfer(s);
+}
+
 // A failed W step shows its percentage before the data error.
 MenuEntry FailDownload(Session& s, const DeviceFailure& failure) {
   if (AddressOf(failure) != kNoAddress) ShowProgress(s, AddressOf(failure));
-  return FailTransfer(s);
+  return FailWithNotice(s, FailureNotice(failure, SelectedDevice(s)));
 }
 }  // namespace
 
@@ -113,9 +152,15 @@ MenuEntry UploadConfig(Session& s) {
 MenuEntry DownloadConfig(Session& s) {
   OpenStatusBox(s);
   const bool macros_dropped = EncodeImage(s);
-  WriteStatusLine(s, 1, " SETTING CONFIG  ");
+  WriteStatusLine(s, 1, s.BackupOnDownload ? " SAVING DEVICE   " : " SETTING CONFIG  ");
   if (!ConnectDevice(s)) return MenuEntry::MenuKeyWait;
+  if (s.BackupOnDownload) {
+    const std::string failed = SaveDeviceImage(s);
+    if (!failed.empty()) return FailWithNotice(s, failed);
+    WriteStatusLine(s, 1, " SETTING CONFIG  ");
+  }
   if (const Outcome failure = SendImage(s)) return FailDownload(s, *failure);
+  if (const Outcome failure = VerifyDeviceImage(s)) return FailDownload(s, *failure);
   FinishTransfer(s, macros_dropped);
   EndTransfer(s);
   return MenuEntry::MenuKeyWait;

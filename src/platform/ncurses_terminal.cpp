@@ -16,6 +16,9 @@
 #include "platform/key_decoding.h"
 #include "platform/terminal_signals.h"
 
+// After the project headers: terminfo names its capabilities as macros.
+#include <term.h>
+
 namespace qt77 {
 
 namespace {
@@ -37,7 +40,23 @@ std::string Keystroke(int status, wint_t ch) {
 
 }  // namespace
 
-NcursesTerminal::NcursesTerminal() {
+std::string TerminalProblem(const std::string& term) {
+  if (term.empty()) return "the TERM variable is not set, so the terminal is unknown";
+  int status = 0;
+  if (setupterm(term.c_str(), STDOUT_FILENO, &status) != OK) {
+    return "the terminal type '" + term + "' is unknown to terminfo";
+  }
+  const char* cup = tigetstr(const_cast<char*>("cup"));
+  const bool positions = cup != nullptr && cup != reinterpret_cast<char*>(-1);
+  del_curterm(cur_term);
+  if (positions) return "";
+  return "the terminal '" + term +
+         "' cannot position the cursor; a full-screen terminal (xterm, linux...) is needed";
+}
+
+bool ColourWanted(const char* no_colour) { return no_colour == nullptr || *no_colour == '\0'; }
+
+NcursesTerminal::NcursesTerminal(bool colour) {
   std::setlocale(LC_ALL, "");
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   PrepareTerminalSignals();
@@ -55,7 +74,7 @@ NcursesTerminal::NcursesTerminal() {
   for (const KeyDefinition& k : ExtraKeyDefinitions()) {
     if (key_defined(k.sequence) == 0) define_key(k.sequence, k.code);
   }
-  if (has_colors()) {
+  if (colour && has_colors()) {
     start_color();
     has_colour_ = COLOR_PAIRS >= 64;
     sixteen_colours_ = COLORS >= 16 && COLOR_PAIRS >= 129;
@@ -104,7 +123,8 @@ void NcursesTerminal::PaintCell(int row, int column, const Cell& cell) {
 void NcursesTerminal::PaintBorder(int colour) {
   border_shown_ = colour;
   if (LINES <= kScreenRows && COLS <= kScreenColumns) return;
-  const int attrs = Attributes(7, colour & 7);  // blanks in the border colour
+  // Blanks in the border colour; without colours, plain blanks.
+  const int attrs = has_colour_ ? Attributes(7, colour & 7) : A_NORMAL;
   attrset(attrs);
   for (int r = 0; r < LINES; ++r) {
     const int first = r < kScreenRows ? kScreenColumns : 0;

@@ -20,9 +20,20 @@ struct TerminationRequested : std::runtime_error {
   int signal;
 };
 
+// Why the terminal named `term` (the TERM variable) cannot show the program:
+// unknown to terminfo, or unable to place the cursor (TERM=dumb); empty when
+// it can. Run before anything is drawn.
+std::string TerminalProblem(const std::string& term);
+
+// The user's wish about colour: the NO_COLOR convention (set and not empty).
+bool ColourWanted(const char* no_colour);
+
 class NcursesTerminal : public Terminal {
  public:
-  NcursesTerminal();
+  // Without colour every cell is drawn in the terminal's own colours, the
+  // highlights in reverse video (a coloured background) and bold (a bright
+  // foreground), so that every selection stays visible.
+  explicit NcursesTerminal(bool colour = true);
   ~NcursesTerminal() override;
   NcursesTerminal(const NcursesTerminal&) = delete;
   NcursesTerminal& operator=(const NcursesTerminal&) = delete;

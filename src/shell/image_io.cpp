@@ -24,13 +24,15 @@ void ShowMacroAreaFull(Session& s) {
   ClearStatusLines(s);
 }
 
-void DecodeImage(Session& s) {
+bool DecodeImage(Session& s) {
   ShowCollectingNotice(s);
   if (!DecodeImage(s.model)) {
     ShowDataError(s);
-    return;
+    return false;
   }
   ClearStatusLines(s);
+  MarkConfigurationKept(s);
+  return true;
 }
 
 }  // namespace qt77

@@ -14,8 +14,8 @@ bool EncodeImage(Session& s);
 // lines blanked: a save or download whose encoding dropped macros says so
 // before it ends.
 void ShowMacroAreaFull(Session& s);
-// Takes the received image over into the model, or shows the data error and
-// changes nothing.
-void DecodeImage(Session& s);
+// Takes the received image over into the model (true; the configuration
+// then counts as kept), or shows the data error and changes nothing (false).
+bool DecodeImage(Session& s);
 
 }  // namespace qt77

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "shell/notice_line.h"
 #include "shell/screen.h"
 
 namespace qt77 {
@@ -25,15 +26,13 @@ constexpr std::array<MenuLine, 9> kMenuLines = {{
     {'R', " - Read Configuration from Disk"},
     {'Q', " - Exit Program"},
 }};
-
-constexpr const char* kNotice = "F2 selects the port  Q quits";
 }  // namespace
 
 void DrawMainMenu(Session& s) {
   ShowPortStatus(s);
   SetColor(s, kYellow, kBlack);
   WriteAt(s, 25, 2, "<QT-77 Configuration Program V4.20>");
-  WriteAt(s, 25, 41, kNotice);
+  ShowNoticeLine(s);
   WriteAt(s, 2, 25, "<<  QT-77 CONFIGURATION MENU  >>");
   SetColor(s, kGreen, kBlack);
   SetBox(s, 1, 1, 24, 80);

@@ -5,6 +5,8 @@
 // it by reference; a test builds its own over fakes.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 
 #include "model/model.h"
@@ -39,6 +41,11 @@ struct Session {
   Platform platform;
   std::string com1_device = kDefaultCom1Device;
   std::string com2_device = kDefaultCom2Device;
+  // D's own checks, chosen for the run: read the device's configuration into
+  // BackupFolder first; read the configuration back after writing it.
+  bool BackupOnDownload = false;
+  bool VerifyOnDownload = false;
+  std::string BackupFolder;
 
   TextScreen screen;
   ConfigModel model;
@@ -60,9 +67,25 @@ struct Session {
   int PickerPosition = 1;
   bool KeepPicture = false;
   int PickedKey = 0;
+
+  // The notice line's text after a failed transfer or file command, until
+  // the next command; empty: the selected port's device file.
+  std::string Notice;
+  // The configuration as last loaded, saved, uploaded or downloaded (encoded),
+  // against which the exit tells whether there is unsaved work.
+  std::array<uint8_t, kImageSize> KeptImage{};
 };
 
 // The configuration's start-up state; also selects COM1.
 void ResetConfiguration(Session& s);
+
+// The model's configuration encoded as it would be saved, the model itself
+// left as it is.
+std::array<uint8_t, kImageSize> EncodedConfiguration(const ConfigModel& model);
+// Records the configuration now in the model as kept (loaded, saved,
+// uploaded or downloaded).
+void MarkConfigurationKept(Session& s);
+// True when the model's configuration differs from the one last kept.
+bool HasUnsavedWork(const Session& s);
 
 }  // namespace qt77

@@ -49,15 +49,6 @@ std::string ReEncoded(const std::string& image) {
   return out;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-    lines.push_back(text.substr(start, end - start));
-  }
-  return lines;
-}
-
 struct Program : PtyApp {
   Program(const std::string& com1, const std::string& folder)
       : PtyApp({QT77_CONFIG_BIN, "--com1", com1}, Options(folder)) {}

@@ -62,7 +62,7 @@ ExpectedScreen StartUpLayout() {
   e.Put(3, 2, "(F2 = COM2)", kLightBlue);
   e.Put(2, 25, "<<  QT-77 CONFIGURATION MENU  >>", kYellow);
   e.Put(25, 2, "<QT-77 Configuration Program V4.20>", kYellow);
-  e.Put(25, 41, "F2 selects the port  Q quits", kYellow);
+  e.Put(25, 41, "COM1 /dev/ttyS0", kYellow);
   e.Frame(1, 1, 24, 80);
   e.Frame(7, 40, 19, 76);
   e.Put(8, 43, "ENTER YOUR SELECTION:", kLightGrey);

@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -69,6 +70,9 @@ struct PtyApp::Impl {
   int beeps = 0;
   size_t bytes = 0;
   size_t bytes_taken = 0;
+  // The program's settings and state folders, so that no test reads the
+  // user's settings or leaves files in the user's state folder.
+  TempDir user_folders;
 
   static int OnBell(void* user) {
     ++static_cast<Impl*>(user)->beeps;
@@ -138,6 +142,8 @@ PtyApp::PtyApp(std::vector<std::string> argv, PtyOptions options) : impl_(new Im
     setenv("TERM", "xterm-256color", 1);
     setenv("LANG", "C.UTF-8", 1);
     setenv("LC_ALL", "C.UTF-8", 1);
+    setenv("XDG_CONFIG_HOME", impl_->user_folders.File("config").c_str(), 1);
+    setenv("XDG_STATE_HOME", impl_->user_folders.File("state").c_str(), 1);
     for (const std::string& e : options.env) putenv(strdup(e.c_str()));
     if (!options.working_directory.empty() && chdir(options.working_directory.c_str()) != 0)
       _exit(126);
@@ -335,6 +341,25 @@ std::string ReadWholeFile(const std::string& path) {
   std::ostringstream out;
   out << in.rdbuf();
   return out.str();
+}
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> found;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    found.push_back(entry.path().string());
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  return lines;
 }
 
 void WriteWholeFile(const std::string& path, std::string_view data) {

@@ -30,7 +30,9 @@ struct ScreenCell {
 struct PtyOptions {
   int rows = 25;
   int columns = 80;
-  std::vector<std::string> env;   // extra NAME=value entries (TERM and LANG are set)
+  // Extra NAME=value entries. TERM and LANG are set, and XDG_CONFIG_HOME and
+  // XDG_STATE_HOME name empty folders of the run's own.
+  std::vector<std::string> env;
   std::string working_directory;  // empty: the current one
 };
 
@@ -102,6 +104,10 @@ class TempDir {
 };
 
 std::string ReadWholeFile(const std::string& path);
+// The entries of `folder`, sorted; none when it does not exist.
+std::vector<std::string> FilesIn(const std::string& folder);
+// The lines of `text`, each without its '\n'; a last line without one is left out.
+std::vector<std::string> Lines(const std::string& text);
 void WriteWholeFile(const std::string& path, std::string_view data);
 
 }  // namespace qt77::test

@@ -14,6 +14,13 @@ TEST(Args, DevicesDefaultsAndErrors) {
   o = ParseArgs({"--com1", "/dev/ttyUSB0", "--com2=/dev/pts/7"});
   EXPECT_EQ(o.com1, "/dev/ttyUSB0");
   EXPECT_EQ(o.com2, "/dev/pts/7");
+  EXPECT_TRUE(o.com1_given && o.com2_given);
+  EXPECT_FALSE(o.verify || o.backup) << "not given";
+  o = ParseArgs({"--verify", "--no-backup", "--com2", "/dev/ttyUSB1"});
+  EXPECT_EQ(o.verify, true);
+  EXPECT_EQ(o.backup, false);
+  EXPECT_TRUE(o.com2_given);
+  EXPECT_FALSE(o.com1_given);
   EXPECT_TRUE(ParseArgs({"--help"}).help);
   EXPECT_TRUE(ParseArgs({"--version"}).version);
   EXPECT_EQ(ParseArgs({"-x"}).error, "unknown option '-x'");

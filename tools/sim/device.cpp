@@ -63,7 +63,9 @@ std::optional<unsigned char> Device::Answer(const Command& c) {
     case 'K':
       return static_cast<unsigned char>(options_.reply_k);
     case 'W':
-      image_[static_cast<size_t>(c.address)] = static_cast<unsigned char>(c.value);
+      if (c.address != options_.stuck_at) {
+        image_[static_cast<size_t>(c.address)] = static_cast<unsigned char>(c.value);
+      }
       return static_cast<unsigned char>(options_.reply_w);
     case 'S':
       return static_cast<unsigned char>(options_.reply_s);

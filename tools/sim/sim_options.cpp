@@ -56,6 +56,7 @@ void DefineSimOptions(CLI::App& app, SimOptions& o) {
   AddNumber(app, "--ping-delay", o.ping_delay_ms, 0, 600000);
   AddNumber(app, "--quiet-after", o.quiet_after, 0, 1L << 30);
   AddNumber(app, "--hangup-after", o.hangup_after, 0, 1L << 30);
+  AddNumber(app, "--stuck-at", o.stuck_at, 0, 511);
   AddNumber(app, "--double-at", o.double_at, 0, 511);
   AddNumber(app, "--double-gap", o.double_gap_ms, 0, 600000);
   app.add_option_function<std::string>("--stray", [&o](const std::string& v) {
@@ -120,6 +121,7 @@ std::string SimHelpText() {
          "  --quiet-after N    answer the first N commands, then none\n"
          "  --hangup-after N   answer the first N commands, then close the line and exit\n"
          "  --double-at ADDR   answer the R or W of address ADDR with two bytes\n"
+         "  --stuck-at ADDR    a W of address ADDR is answered but changes nothing\n"
          "  --double-gap MS    milliseconds between those two bytes (default 0)\n"
          "  --stray HEX        put these bytes on the line at start-up (\"4142\")\n"
          "  --reply-e V        the byte that answers E (default 69, \"E\")\n"

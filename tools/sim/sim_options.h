@@ -19,6 +19,7 @@ struct SimOptions {
   long quiet_after = -1;             // answer this many commands, then none (-1: all)
   long hangup_after = -1;            // answer this many commands, then close the line and exit
   int double_at = -1;                // the R or W reply for this address is two bytes
+  int stuck_at = -1;                 // a W of this address leaves the byte as it was
   int double_gap_ms = 0;             // time between those two bytes
   std::vector<unsigned char> stray;  // bytes put on the line at start-up
   int reply_e = 'E', reply_k = 'K', reply_w = 'W', reply_s = 'S';

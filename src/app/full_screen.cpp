@@ -1,0 +1,60 @@
+// Start-up, the menu and the ways out of the full-screen program.
+#include "app/full_screen.h"
+
+#include <ctime>
+#include <ostream>
+
+#include "app/menu_loop.h"
+#include "app/unsaved.h"
+#include "platform/clock.h"
+#include "platform/ncurses_terminal.h"
+#include "platform/posix_files.h"
+#include "platform/posix_serial.h"
+
+namespace qt77 {
+
+StartupChoices ChooseStartup(const CommandLineChoices& command_line, const UserEnvironment& env) {
+  const SettingsResult file = LoadSettings(SettingsPath(env));
+  if (!file.error.empty()) return {{}, "qt77-config: " + file.error};
+  return {CombineChoices(file.settings, command_line), ""};
+}
+
+namespace {
+// The menu until Q (0) or a termination request (128 + signal).
+int RunMenu(Session& session) {
+  try {
+    StartUp(session);
+    RunMainMenu(session);
+  } catch (const TerminationRequested& t) {
+    return 128 + t.signal;
+  }
+  return 0;
+}
+}  // namespace
+
+int RunFullScreen(const RunChoices& choices, const UserEnvironment& env,
+                  const TerminalEnvironment& terminal_env, std::ostream& err) {
+  const std::string problem = TerminalProblem(terminal_env.term);
+  if (!problem.empty()) {
+    err << "qt77-config: " << problem << "\n";
+    return 1;
+  }
+  NcursesTerminal terminal(terminal_env.colour);
+  SystemClock clock;
+  PosixSerialPort serial;
+  PosixFileStore files;
+  Session session(Platform{terminal, clock, serial, files});
+  session.com1_device = choices.com1;
+  session.com2_device = choices.com2;
+  session.BackupOnDownload = choices.backup;
+  session.VerifyOnDownload = choices.verify;
+  session.BackupFolder = BackupFolder(env);
+  const int status = RunMenu(session);
+  const KeptImage kept = KeepUnsavedWork(session, env, std::time(nullptr));
+  terminal.Shutdown();
+  const std::string message = KeptWorkMessage(kept);
+  if (!message.empty()) err << message << "\n";
+  return status;
+}
+
+}  // namespace qt77

@@ -1,0 +1,31 @@
+// Configuration images the program keeps of its own accord (the unsaved work
+// at exit, the device's configuration before a download): each a 512-byte
+// configuration file named after the local time, in a folder private to the
+// user, written through the file store's atomic save. The folder's name is
+// the environment's, in the locale's encoding, never a typed name.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+#include "model/model.h"
+
+namespace qt77 {
+
+struct KeptImage {
+  std::string path;   // the file written; empty when nothing was written
+  std::string error;  // non-empty when the image could not be kept
+};
+
+// "<prefix>2026-12-23T14-05-09.cfg" for that local time.
+std::string KeptImageName(const std::string& prefix, std::time_t when);
+
+// Writes `image` into `folder` (made with mode 0700 where missing) under
+// KeptImageName; a name already taken gets "-2", "-3"... An empty folder
+// name is an error.
+KeptImage KeepImage(const std::string& folder, const std::string& prefix,
+                    const std::array<uint8_t, kImageSize>& image, std::time_t when);
+
+}  // namespace qt77

@@ -1,0 +1,202 @@
+// The real program's surroundings: the settings file, the unsaved work kept
+// at exit, NO_COLOR, a terminal that cannot place the cursor, and help text
+// that cannot be written.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
+
+#include "support/pty_app.h"
+
+namespace qt77::test {
+namespace {
+
+constexpr int kTimeout = 5000;
+
+// The program with settings and state folders of the test's own.
+struct Program : PtyApp {
+  Program(const TempDir& dir, std::vector<std::string> args = {}, std::vector<std::string> env = {})
+      : PtyApp(Args(std::move(args)), Options(dir, std::move(env))) {}
+  static std::vector<std::string> Args(std::vector<std::string> extra) {
+    extra.insert(extra.begin(), QT77_CONFIG_BIN);
+    return extra;
+  }
+  static PtyOptions Options(const TempDir& dir, std::vector<std::string> env) {
+    PtyOptions o;
+    o.working_directory = dir.path();
+    o.env = {"XDG_CONFIG_HOME=" + dir.File("config"), "XDG_STATE_HOME=" + dir.File("state")};
+    o.env.insert(o.env.end(), env.begin(), env.end());
+    return o;
+  }
+  std::string Notice() const { return Row(25).substr(Row(25).find('>') + 1); }
+  // Three rows in the configuration editor, back at the menu.
+  void EditRows() {
+    Key("c");
+    ASSERT_TRUE(WaitForText(9, "EDIT THE CONFIGURATION", kTimeout)) << Dump();
+    for (std::string_view key : {"0", "3", "\r"}) Key(key);
+    Key(keyseq::kEsc);
+    ASSERT_TRUE(WaitForMainMenu(kTimeout)) << Dump();
+  }
+};
+
+void WriteSettings(const TempDir& dir, std::string_view text) {
+  std::filesystem::create_directories(dir.File("config/qt77-config"));
+  WriteWholeFile(dir.File("config/qt77-config/config.toml"), text);
+}
+
+std::vector<std::filesystem::path> UnsavedFiles(const TempDir& dir) {
+  const std::vector<std::string> found = FilesIn(dir.File("state/qt77-config"));
+  return {found.begin(), found.end()};
+}
+
+TEST(SettingsE2E, TheFileChoosesThePortsAndTheCommandLineOverridesIt) {
+  TempDir dir;
+  WriteSettings(dir, "com1 = \"/dev/ttyUSB7\"\ncom2 = \"/dev/ttyACM2\"\n");
+  Program p(dir);
+  ASSERT_TRUE(p.WaitForMainMenu(kTimeout)) << p.Dump();
+  EXPECT_NE(p.Notice().find("COM1 /dev/ttyUSB7"), std::string::npos) << p.Dump();
+  p.Key(std::string(keyseq::kF2));
+  EXPECT_NE(p.Notice().find("COM2 /dev/ttyACM2"), std::string::npos) << p.Dump();
+
+  Program over(dir, {"--com1", "/dev/ttyUSB3"});
+  ASSERT_TRUE(over.WaitForMainMenu(kTimeout)) << over.Dump();
+  EXPECT_NE(over.Notice().find("COM1 /dev/ttyUSB3"), std::string::npos) << over.Dump();
+}
+
+// The real port's refusal reaches the notice line; F2 puts the port back.
+TEST(NoticeE2E, AMissingPortIsNamed) {
+  TempDir dir;
+  Program p(dir, {"--com1", "/dev/qt77-none"});
+  ASSERT_TRUE(p.WaitForMainMenu(kTimeout)) << p.Dump();
+  p.Key("d");
+  ASSERT_TRUE(p.WaitForTextAnywhere(" DATA INCORRECT! ", kTimeout)) << p.Dump();
+  p.Key(" ");
+  ASSERT_TRUE(p.WaitForMainMenu(kTimeout)) << p.Dump();
+  EXPECT_NE(p.Notice().find("/dev/qt77-none: no such device"), std::string::npos) << p.Dump();
+  p.Key(std::string(keyseq::kF2));
+  EXPECT_NE(p.Notice().find("COM2 /dev/ttyS1"), std::string::npos) << p.Dump();
+}
+
+// A port that this test holds, as picocom would: the notice names the
+// holder and its process number.
+TEST(NoticeE2E, AHeldPortNamesItsHolder) {
+  int master = -1;
+  int slave = -1;
+  char name[128];
+  ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+  fcntl(master, F_SETFD, FD_CLOEXEC);
+  fcntl(slave, F_SETFD, FD_CLOEXEC);
+  ASSERT_EQ(flock(slave, LOCK_EX | LOCK_NB), 0);
+  TempDir dir;
+  Program p(dir, {"--com1", name});
+  ASSERT_TRUE(p.WaitForMainMenu(kTimeout)) << p.Dump();
+  p.Key("u");
+  ASSERT_TRUE(p.WaitForTextAnywhere(" DATA INCORRECT! ", kTimeout)) << p.Dump();
+  p.Key(" ");
+  ASSERT_TRUE(p.WaitForMainMenu(kTimeout)) << p.Dump();
+  const std::string expected =
+      std::string(name) + ": in use by qt77-e2e (" + std::to_string(getpid()) + ")";
+  EXPECT_NE(p.Notice().find(expected), std::string::npos) << p.Dump();
+  close(slave);
+  close(master);
+}
+
+TEST(SettingsE2E, ABrokenFileStopsTheProgramBeforeTheScreen) {
+  TempDir dir;
+  WriteSettings(dir, "com1 = \"/dev/ttyUSB0\"\nverify = maybe\n");
+  Program p(dir);
+  EXPECT_EQ(p.WaitExit(kTimeout), 2);
+  p.Pump(100);
+  EXPECT_NE(p.Dump().find("qt77-config: " + dir.File("config/qt77-config/config.toml:2: ")),
+            std::string::npos)
+      << p.Dump();
+  EXPECT_EQ(p.Dump().find("CONFIGURATION"), std::string::npos);
+}
+
+// Q and a termination signal keep an edited configuration; a saved one
+// leaves nothing behind.
+TEST(UnsavedE2E, EditedWorkIsKeptAtEveryWayOut) {
+  for (const int signal : {0, SIGTERM, SIGHUP, SIGINT}) {  // 0: Q
+    TempDir dir;
+    Program p(dir);
+    ASSERT_TRUE(p.WaitForMainMenu(kTimeout)) << p.Dump();
+    p.EditRows();
+    if (signal != 0) {
+      kill(p.pid(), signal);
+    } else {
+      p.Send("q");
+    }
+    EXPECT_EQ(p.WaitExit(kTimeout), signal == 0 ? 0 : 128 + signal);
+    const std::vector<std::filesystem::path> kept = UnsavedFiles(dir);
+    ASSERT_EQ(kept.size(), 1u) << "signal " << signal;
+    EXPECT_EQ(kept[0].filename().string().rfind("unsaved-", 0), 0u);
+    const std::string image = ReadWholeFile(kept[0]);
+    ASSERT_EQ(image.size(), 512u);
+    EXPECT_EQ(image[508], 3) << "the row count as edited";
+    p.Pump(100);
+    // The line wraps at column 80: its start and the file's own name.
+    EXPECT_NE(p.Dump().find("qt77-config: unsaved configuration kept in "), std::string::npos)
+        << p.Dump();
+    EXPECT_NE(p.Dump().find(kept[0].filename().string()), std::string::npos) << p.Dump();
+  }
+}
+
+TEST(UnsavedE2E, NothingIsKeptAfterASave) {
+  TempDir dir;
+  Program p(dir);
+  ASSERT_TRUE(p.WaitForMainMenu(kTimeout)) << p.Dump();
+  p.EditRows();
+  p.Key("w");
+  ASSERT_TRUE(p.WaitForText(21, "SAVE TO FILE    ==>", kTimeout)) << p.Dump();
+  p.Send("board.cfg");
+  p.Key(keyseq::kEnter);
+  ASSERT_TRUE(p.WaitForText(5, " (PRESS ANY KEY) ", kTimeout)) << p.Dump();
+  p.Key("x");
+  ASSERT_TRUE(p.WaitForMainMenu(kTimeout)) << p.Dump();
+  p.Send("q");
+  EXPECT_EQ(p.WaitExit(kTimeout), 0);
+  EXPECT_TRUE(UnsavedFiles(dir).empty());
+  EXPECT_EQ(ReadWholeFile(dir.File("board.cfg")).size(), 512u);
+}
+
+TEST(TerminalE2E, NoColorKeepsEveryHighlightVisible) {
+  TempDir dir;
+  Program p(dir, {}, {"NO_COLOR=1"});
+  ASSERT_TRUE(p.WaitForMainMenu(kTimeout)) << p.Dump();
+  EXPECT_EQ(p.Cell(2, 25).fg, 15) << "the title is bold, not yellow";
+  EXPECT_EQ(p.Cell(1, 1).fg, 7) << "the frame is plain, not green";
+  EXPECT_EQ(p.Cell(7, 23).bg, 7) << "the count value stays in reverse video";
+  EXPECT_EQ(p.Cell(10, 42).fg, 15) << "the menu letters stay bold";
+
+  Program empty(dir, {}, {"NO_COLOR="});
+  ASSERT_TRUE(empty.WaitForMainMenu(kTimeout)) << empty.Dump();
+  EXPECT_EQ(empty.Cell(2, 25).fg, 14) << "an empty NO_COLOR asks for nothing";
+}
+
+TEST(TerminalE2E, ADumbTerminalIsRefusedBeforeAnythingIsDrawn) {
+  TempDir dir;
+  Program p(dir, {}, {"TERM=dumb"});
+  EXPECT_EQ(p.WaitExit(kTimeout), 1);
+  p.Pump(100);
+  EXPECT_NE(p.Dump().find("cannot position the cursor"), std::string::npos) << p.Dump();
+  EXPECT_EQ(p.Dump().find("CONFIGURATION"), std::string::npos);
+}
+
+TEST(TerminalE2E, HelpAndVersionThatCannotBeWrittenFail) {
+  for (const char* option : {"--help", "--version"}) {
+    const std::string command = std::string(QT77_CONFIG_BIN) + " " + option + " >/dev/full 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << option;
+  }
+}
+
+}  // namespace
+}  // namespace qt77::test

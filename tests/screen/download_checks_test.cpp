@@ -1,0 +1,80 @@
+// D's opt-in checks over the fake port: the backup is read and kept before
+// anything is written, and a read-back that differs fails like a step.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "link/transfer.h"
+#include "support/link_rig.h"
+#include "support/pty_app.h"
+
+namespace qt77::test {
+namespace {
+
+std::string Letters(const FakeSerialPort& port) {
+  std::string letters;
+  for (const SentCommand& c : port.commands) {
+    if (letters.empty() || letters.back() != c.letter()) letters.push_back(c.letter());
+  }
+  return letters;
+}
+
+class DownloadChecks : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rig.terminal.Type("abcd");
+    s.BackupFolder = dir.File("backups");
+    for (size_t a = 0; a < rig.port.image.size(); ++a) rig.port.image[a] = 0xA5;
+  }
+  std::vector<std::filesystem::path> Backups() const {
+    const std::vector<std::string> found = FilesIn(dir.File("backups"));
+    return {found.begin(), found.end()};
+  }
+  TempDir dir;
+  LinkRig rig;
+  Session& s = rig.session;
+};
+
+TEST_F(DownloadChecks, TheBackupIsKeptBeforeTheWrite) {
+  s.BackupOnDownload = true;
+  DownloadConfig(s);
+  EXPECT_EQ(Letters(rig.port), "ERKWSQ");
+  const std::vector<std::filesystem::path> kept = Backups();
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].filename().string().rfind("com1-", 0), 0u) << kept[0];
+  EXPECT_EQ(ReadWholeFile(kept[0]), std::string(512, '\xA5'));
+  EXPECT_EQ(s.LinkStatus, 0);
+}
+
+TEST_F(DownloadChecks, ABackupThatCannotBeReadWritesNothing) {
+  s.BackupOnDownload = true;
+  rig.port.respond = [](const SentCommand& c) -> std::optional<Reply> {
+    if (c.letter() == 'R' && c.address() == 5) return Reply{};
+    return std::nullopt;
+  };
+  DownloadConfig(s);
+  EXPECT_EQ(Letters(rig.port), "ER");
+  ASSERT_EQ(rig.terminal.at_beeps.size(), 1u);
+  EXPECT_EQ(rig.terminal.at_beeps[0][0], " SAVING DEVICE   ");
+  EXPECT_TRUE(Backups().empty());
+}
+
+TEST_F(DownloadChecks, AReadBackThatDiffersFailsWithoutQ) {
+  s.VerifyOnDownload = true;
+  rig.port.respond = [](const SentCommand& c) -> std::optional<Reply> {
+    if (c.letter() == 'R' && c.address() == 300) return Reply{{1, 0x5A}};
+    return std::nullopt;
+  };
+  DownloadConfig(s);
+  EXPECT_EQ(Letters(rig.port), "EKWSR");
+  ASSERT_EQ(rig.terminal.at_beeps.size(), 1u);
+  EXPECT_EQ(rig.terminal.at_beeps[0][0], " VERIFYING CONFIG");
+  ASSERT_EQ(rig.terminal.at_keys.size(), 1u);
+  EXPECT_EQ(rig.terminal.at_keys[0][1], " DATA INCORRECT! ");
+  EXPECT_EQ(s.Notice, "verify: 1 byte differs, first at 300");
+  EXPECT_EQ(s.LinkStatus, 1);
+}
+
+}  // namespace
+}  // namespace qt77::test

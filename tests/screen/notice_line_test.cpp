@@ -1,0 +1,207 @@
+// The notice line: the selected port's device file, rewritten by F2, and why
+// a transfer or file command failed, until the next command.
+#include "shell/notice_line.h"
+
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <functional>
+
+#include "model/image.h"
+#include "shell/screen.h"
+#include "support/link_rig.h"
+#include "support/pty_app.h"
+#include "support/session_fixture.h"
+
+namespace qt77::test {
+namespace {
+
+PortError Refused(const std::string& device, PortReason reason, const std::string& text = "",
+                  int pid = 0, const std::string& holder = "") {
+  return PortError{device, reason, text, pid, holder};
+}
+
+struct FailureCase {
+  const char* name;
+  DeviceFailure failure;
+  std::string group;  // the group owning the device file
+  std::string expected;
+};
+
+class DeviceNoticeTest : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(DeviceNoticeTest, SaysWhyInPlainWords) {
+  const FailureCase& c = GetParam();
+  EXPECT_EQ(DeviceNotice(c.failure, "/dev/ttyUSB0", c.group), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, DeviceNoticeTest,
+    ::testing::Values(
+        // 41 characters in full: shortened from the left to fit the line.
+        FailureCase{"Permission",
+                    Refused("/dev/ttyUSB0", PortReason::PermissionDenied, "Permission denied"),
+                    "dialout", "...ttyUSB0: permission denied (dialout)"},
+        FailureCase{"InUse", Refused("/dev/ttyUSB0", PortReason::InUse, "", 1234, "picocom"), "",
+                    "/dev/ttyUSB0: in use by picocom (1234)"},
+        FailureCase{"NoDevice", Refused("/dev/ttyUSB9", PortReason::NoSuchDevice), "",
+                    "/dev/ttyUSB9: no such device"},
+        FailureCase{"Other", Refused("/dev/ttyUSB0", PortReason::Other, "Input/output error"), "",
+                    "/dev/ttyUSB0: input/output error"},
+        FailureCase{"Gone", Vanished{189}, "", "device gone at 37 %"},
+        FailureCase{"NoReply", NoReply{211}, "", "no reply at address 211"},
+        FailureCase{"NoAnswer", NoAnswer{}, "", "/dev/ttyUSB0: no answer"},
+        FailureCase{"SilentK", NoReply{kNoAddress, 'K'}, "", "no reply to K"},
+        FailureCase{"LateByte", ExtraByte{kNoAddress, 'S'}, "", "extra byte after S"},
+        FailureCase{"Mismatch", Mismatch{{{40, 1, 2}, {41, 0, 9}}}, "",
+                    "verify: 2 bytes differ, first at 40"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The group comes from the device file itself.
+TEST(NoticeText, ARefusedOpenNamesTheFilesGroup) {
+  TempDir dir;
+  const std::string device = dir.File("tty");
+  WriteWholeFile(device, "");
+  const group* own = getgrgid(getegid());
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(FailureNotice(Refused(device, PortReason::PermissionDenied), device),
+            FitNotice(device, std::string(": permission denied (") + own->gr_name + ")"));
+  EXPECT_EQ(FailureNotice(NoReply{7}, device), "no reply at address 7");
+}
+
+TEST(NoticeText, LongNamesAreShortenedFromTheLeft) {
+  const std::string deep = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
+  const std::string port = PortNotice(1, deep);
+  EXPECT_EQ(port.size(), 39u);
+  EXPECT_EQ(port, "COM1 ..." + deep.substr(deep.size() - 31));
+  const std::string gone = DeviceNotice(Refused(deep, PortReason::NoSuchDevice), deep);
+  EXPECT_EQ(gone.size(), 39u);
+  EXPECT_EQ(gone.substr(0, 3), "...");
+  EXPECT_EQ(gone.substr(gone.size() - 16), ": no such device");
+  EXPECT_EQ(PortNotice(2, "/dev/ttyUSB0"), "COM2 /dev/ttyUSB0");
+}
+
+// A fault of the port or the device, the menu key, and what the notice line
+// says once the command has ended.
+struct TransferCase {
+  const char* name;
+  const char* device;
+  std::function<void(FakeSerialPort&)> fault;
+  const char* key;
+  std::string expected;
+};
+
+std::function<void(FakeSerialPort&)> Refuses(int error) {
+  return [error](FakeSerialPort& p) {
+    p.open_failures = -1;
+    p.open_errno = error;
+  };
+}
+
+// Silence, or two reply bytes, for the one command `letter` at `address`.
+std::function<void(FakeSerialPort&)> Answers(char letter, int address, Reply reply) {
+  return [=](FakeSerialPort& p) {
+    p.respond = [=](const SentCommand& c) -> std::optional<Reply> {
+      if (c.letter() == letter && c.address() == address) return reply;
+      return std::nullopt;
+    };
+  };
+}
+
+// The adapter is pulled out as W `address` goes out.
+std::function<void(FakeSerialPort&)> GoneAt(int address) {
+  return [address](FakeSerialPort& p) {
+    p.fail_write = [&p, address](const SentCommand& c) {
+      if (c.letter() != 'W' || c.address() != address) return false;
+      p.VanishAt(0);
+      return true;
+    };
+  };
+}
+
+class TransferNotice : public ::testing::TestWithParam<TransferCase> {};
+
+TEST_P(TransferNotice, SaysWhyTheCommandFailed) {
+  const TransferCase& c = GetParam();
+  LinkRig rig;
+  rig.session.com1_device = c.device;
+  c.fault(rig.port);
+  rig.terminal.Type(std::string(c.key) + "   ");
+  try {
+    RunMainMenu(rig.session);
+  } catch (const ScriptEnded&) {
+  }
+  EXPECT_EQ(rig.session.screen.Text(25, 41, 79),
+            c.expected + std::string(39 - c.expected.size(), ' '));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, TransferNotice,
+    ::testing::Values(
+        TransferCase{"NoDevice", "/dev/ttyUSB9", Refuses(ENOENT), "d",
+                     "/dev/ttyUSB9: no such device"},
+        TransferCase{"NoPermission", "/dev/ttyUSB0", Refuses(EACCES), "u",
+                     "/dev/ttyUSB0: permission denied"},
+        TransferCase{"Held", "/dev/ttyUSB0", Refuses(EBUSY), "d",
+                     "/dev/ttyUSB0: in use by another program"},
+        TransferCase{"NoAnswer", "/dev/ttyUSB0", Answers('E', -1, {}), "u",
+                     "/dev/ttyUSB0: no answer"},
+        TransferCase{"Unplugged", "/dev/ttyUSB0", GoneAt(189), "d", "device gone at 37 %"},
+        TransferCase{"Silent", "/dev/ttyUSB0", Answers('R', 211, {}), "u",
+                     "no reply at address 211"},
+        TransferCase{"TwoReplies", "/dev/ttyUSB0", Answers('W', 100, {{1, 'a'}, {1, 'b'}}), "d",
+                     "extra byte at address 100"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class NoticeLineScreen : public ::testing::Test {
+ protected:
+  std::string Notice() { return f.Text(25, 41, 79); }
+  static std::string Padded(const std::string& text) {
+    return text + std::string(39 - text.size(), ' ');
+  }
+  SessionFixture f;
+};
+
+TEST_F(NoticeLineScreen, ShowsTheSelectedPortAndF2RewritesIt) {
+  f.session.com2_device = "/dev/ttyUSB1";
+  f.terminal.Press(kF2);
+  f.RunMenu();
+  EXPECT_EQ(Notice(), Padded("COM2 /dev/ttyUSB1"));
+  EXPECT_EQ(f.session.screen.At(25, 41).fg, kYellow);
+}
+
+// A file that loads with a complaint: the reason stays after the command and
+// goes with the next one.
+TEST_F(NoticeLineScreen, FileFailuresUntilTheNextCommand) {
+  std::string too_long(700, '\0');
+  too_long[kRowCount] = 2;
+  std::string bad_layout(512, '\0');
+  bad_layout[kRowCount] = 12;
+  bad_layout[kColumnCount] = 13;
+  const struct {
+    std::string bytes;
+    std::string expected;
+  } cases[] = {{too_long, "board.cfg: 700 bytes, first 512 used"},
+               {bad_layout, "board.cfg: rows+columns above 24"}};
+  for (const auto& c : cases) {
+    SessionFixture run;
+    run.files.files["board.cfg"] = c.bytes;
+    run.terminal.Type("Rboard.cfg\r  ");
+    run.RunMenu();
+    EXPECT_EQ(run.Text(25, 41, 79), Padded(c.expected));
+    run.terminal.Press(kF2);
+    run.RunMenu();
+    EXPECT_EQ(run.Text(25, 41, 79), Padded("COM2 /dev/ttyS1"));
+  }
+}
+
+TEST_F(NoticeLineScreen, AFileThatCannotBeOpened) {
+  f.terminal.Type("Rmissing.cfg\r");
+  f.RunMenu();
+  EXPECT_EQ(Notice(), Padded("missing.cfg: cannot open"));
+}
+
+}  // namespace
+}  // namespace qt77::test

@@ -1,0 +1,81 @@
+// The settings file: where it is, what it may say, how the command line
+// overrides it, and the one line an error gives.
+#include "app/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/full_screen.h"
+#include "support/pty_app.h"
+
+namespace qt77::test {
+namespace {
+
+TEST(Settings, FolderFollowsXdgWithAHomeFallback) {
+  EXPECT_EQ(SettingsPath({"/home/ann", "/cfg", ""}), "/cfg/qt77-config/config.toml");
+  EXPECT_EQ(SettingsPath({"/home/ann", "", ""}), "/home/ann/.config/qt77-config/config.toml");
+  EXPECT_EQ(SettingsPath({"/home/ann", "relative", ""}),
+            "/home/ann/.config/qt77-config/config.toml");
+  EXPECT_EQ(SettingsPath({"", "", ""}), "");
+  EXPECT_EQ(StateFolder({"/home/ann", "", ""}), "/home/ann/.local/state/qt77-config");
+}
+
+TEST(Settings, AValidFileSetsEveryKey) {
+  const SettingsResult r = ParseSettings(
+      "# my adapters\ncom1 = \"/dev/ttyUSB0\"\ncom2 = \"/dev/ttyACM0\"\n"
+      "verify = true\nbackup = false\n",
+      "config.toml");
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.settings.com1, "/dev/ttyUSB0");
+  EXPECT_EQ(r.settings.com2, "/dev/ttyACM0");
+  EXPECT_EQ(r.settings.verify, true);
+  EXPECT_EQ(r.settings.backup, false);
+}
+
+TEST(Settings, ABrokenFileNamesFileLineAndWhat) {
+  const struct {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"com1 = \"/dev/ttyUSB0\"\nverify = yes\n", "config.toml:2: "},
+      {"com1 = 5\n", "config.toml:1: 'com1' must be a string (a device file)"},
+      {"\n\nbackup = \"on\"\n", "config.toml:3: 'backup' must be true or false"},
+      {"com1 = \"\"\n", "config.toml:1: 'com1' names no device file"},
+      {"speed = 9600\n", "config.toml:1: unknown key 'speed' (known: com1, com2, verify, backup)"},
+  };
+  for (const auto& c : cases) {
+    const std::string error = ParseSettings(c.text, "config.toml").error;
+    EXPECT_EQ(error.substr(0, std::string(c.error).size()), c.error) << c.text;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << "one line: " << error;
+  }
+}
+
+TEST(Settings, TheCommandLineOverridesTheFileWhichOverridesTheDefaults) {
+  TempDir dir;
+  const UserEnvironment env{"", dir.path(), ""};
+  // Missing: the defaults, no error.
+  StartupChoices start = ChooseStartup({}, env);
+  EXPECT_EQ(start.error, "");
+  EXPECT_EQ(start.run.com1, "/dev/ttyS0");
+  EXPECT_FALSE(start.run.verify);
+
+  std::filesystem::create_directories(dir.File("qt77-config"));
+  WriteWholeFile(dir.File("qt77-config/config.toml"), "com1 = \"/dev/ttyUSB0\"\nverify = true\n");
+  start = ChooseStartup({std::nullopt, "/dev/pts/3", false, std::nullopt}, env);
+  EXPECT_EQ(start.run.com1, "/dev/ttyUSB0");
+  EXPECT_EQ(start.run.com2, "/dev/pts/3");
+  EXPECT_FALSE(start.run.verify);
+  EXPECT_FALSE(start.run.backup);
+  start = ChooseStartup({"/dev/ttyACM1", std::nullopt, std::nullopt, std::nullopt}, env);
+  EXPECT_EQ(start.run.com1, "/dev/ttyACM1");
+  EXPECT_TRUE(start.run.verify);
+
+  WriteWholeFile(dir.File("qt77-config/config.toml"), "com1 = [\n");
+  start = ChooseStartup({}, env);
+  EXPECT_EQ(start.error.rfind("qt77-config: " + dir.File("qt77-config/config.toml:"), 0), 0u)
+      << start.error;
+}
+
+}  // namespace
+}  // namespace qt77::test
