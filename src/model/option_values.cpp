@@ -66,12 +66,6 @@ const ValueRow& RowOf(int row) {
   return kRows[static_cast<size_t>(row - 1)];
 }
 
-std::string_view Trimmed(std::string_view text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 // The value of the row's texts that reads `text`: the editor's values
 // first, then the rest; -1 for none.
 int ValueOfText(const ValueRow& entry, std::string_view text) {
@@ -79,7 +73,7 @@ int ValueOfText(const ValueRow& entry, std::string_view text) {
   for (int pass = 0; pass < 2; ++pass) {
     for (int value = 0; value < count; ++value) {
       const bool stepped = value >= entry.first && value <= entry.last;
-      if (stepped == (pass == 0) && Trimmed(entry.texts[static_cast<size_t>(value)]) == text)
+      if (stepped == (pass == 0) && TrimBlanks(entry.texts[static_cast<size_t>(value)]) == text)
         return value;
     }
   }
@@ -87,6 +81,12 @@ int ValueOfText(const ValueRow& entry, std::string_view text) {
 }
 
 }  // namespace
+
+std::string_view TrimBlanks(std::string_view text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
 
 int GetField(const ConfigModel& m, OptionField f) {
   return (m.working[f.address] >> f.shift) & ((1 << f.width) - 1);
@@ -127,7 +127,7 @@ std::string_view OptionValueText(const ConfigModel& m, int row) {
 
 bool SetOptionValue(ConfigModel& m, int row, std::string_view text) {
   const ValueRow& entry = RowOf(row);
-  const int value = ValueOfText(entry, Trimmed(text));
+  const int value = ValueOfText(entry, TrimBlanks(text));
   if (value < 0) return false;
   if (entry.switches) {
     RouteSwitches(m, value == 1);

@@ -51,5 +51,7 @@ std::string_view OptionValueText(const ConfigModel& model, int row);
 // the editor would set it. False, and nothing changed, when no value of the
 // row has that text.
 bool SetOptionValue(ConfigModel& model, int row, std::string_view text);
+// The text less its blanks at either end.
+std::string_view TrimBlanks(std::string_view text);
 
 }  // namespace qt77
