@@ -24,6 +24,8 @@ test: build
 
 bench: build
 	@for b in $(BUILD)/qt77-*-bench; do [ -x "$$b" ] && "$$b"; done; true
+	@sed -nE 's/.*DONE .* exec\/s: ([0-9]+).*/fuzz: \1 runs a second on one core (last `make fuzz`)/p' \
+	  build-fuzz/fuzz.log 2>/dev/null | tail -n 1 | grep . || echo "fuzz: no figure yet (run \`make fuzz\`)"
 
 demo: build
 	./scripts/demo.sh $(BUILD)

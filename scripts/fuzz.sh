@@ -48,4 +48,6 @@ for target in "${targets[@]}"; do
     exit 1
   fi
   grep -E '^Done [0-9]+ runs' "$log" | sed "s/^/fuzz: $name: /" || true
+  # libFuzzer runs in this one process, so its final rate is per core.
+  sed -nE "s/.*DONE .* exec\/s: ([0-9]+).*/fuzz: $name: \1 runs a second on one core/p" "$log" | tail -n 1
 done

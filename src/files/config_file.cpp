@@ -19,7 +19,6 @@ namespace {
 
 constexpr int kNameWidth = 22;
 constexpr int kCannotOpenPauseMs = 2000;
-constexpr const char* kPressAnyKey = " (PRESS ANY KEY) ";
 
 // The name followed by blanks up to the width of the name field.
 std::string PaddedName(const std::string& name) {
@@ -52,14 +51,14 @@ void EndInStatusBox(Session& s) {
 }
 
 void WaitForAnyKey(Session& s) {
-  WriteAt(s, 5, 62, kPressAnyKey);
+  WriteStatusLine(s, 3, kPressAnyKey);
   WaitKey(s);
 }
 
 // Writes `bytes` to the open file, the progress counting them out of 512,
 // then finishes the file; `dropped` says the encoding left macros out.
 void WriteFileBytes(Session& s, OpenConfigFile& file, std::string_view bytes, bool dropped) {
-  WriteAt(s, 3, 62, " SAVING TO FILE  ");
+  WriteStatusLine(s, 1, " SAVING TO FILE  ");
   int shown = -1;
   for (size_t i = 0; i < bytes.size(); ++i) {
     if (!WriteFileByte(s, file, static_cast<uint8_t>(bytes[i]))) {
@@ -116,7 +115,7 @@ bool ReadImageFile(Session& s, OpenConfigFile& file, std::array<uint8_t, kImageS
 void LoadImageFile(Session& s, OpenConfigFile& file) {
   SetStatusBox(s);
   DrawBox(s);
-  WriteAt(s, 3, 62, "  LOADING FILE   ");
+  WriteStatusLine(s, 1, "  LOADING FILE   ");
   std::array<uint8_t, kImageSize> image{};
   const bool read = ReadImageFile(s, file, image);
   if (read && file.input->ReadByte() >= 0) s.LinkStatus = 1;  // longer than 512 bytes
@@ -133,7 +132,7 @@ void LoadImageFile(Session& s, OpenConfigFile& file) {
 void LoadJsonFile(Session& s, OpenConfigFile& file) {
   SetStatusBox(s);
   DrawBox(s);
-  WriteAt(s, 3, 62, "  LOADING FILE   ");
+  WriteStatusLine(s, 1, "  LOADING FILE   ");
   const std::optional<std::string> text = ReadAll(*file.input);
   CloseFile(s, file);
   if (!text) {
@@ -239,8 +238,8 @@ void ShowCannotOpen(Session& s, const std::string& name) {
 
 void ShowFileError(Session& s) {
   Beep(s);
-  WriteAt(s, 3, 62, "***** ERROR *****");
-  WriteAt(s, 5, 62, kPressAnyKey);
+  WriteStatusLine(s, 1, "***** ERROR *****");
+  WriteStatusLine(s, 3, kPressAnyKey);
   WaitKey(s);
   ClearBox(s);
 }

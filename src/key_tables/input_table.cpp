@@ -72,26 +72,15 @@ MenuEntry EditInputTable(Session& s) {
   w.inputs = DiscreteInputCount(s.model);
   if (w.inputs <= 0) return ShowNoInputs(s);
   w.visible = std::min(w.inputs, kVisibleInputs);
-  ResetScreen(s);
-  DrawInputTable(s, w);
-  for (;;) {
-    Locate(s, table::CellRow(w.j) + 1, table::CellColumn(kCodeColumnSlot));
-    s.screen.ShowCursor(true);
-    WaitKey(s);
-    if (IsExtendedKey(s.LastKey)) {
-      MoveCursor(s, w, ScanCode(s.LastKey));
-      continue;
-    }
-    switch (table::ActOnCell(s, PositionAt(s, w, w.j), kCodeColumnSlot, w.j)) {
-      case table::CellResult::Leave:
-        return MenuEntry::MenuFullRedraw;
-      case table::CellResult::Redraw:
-        DrawInputTable(s, w);
-        break;
-      case table::CellResult::Unchanged:
-        break;
-    }
-  }
+  const table::Editor editor{
+      .draw = [&] { DrawInputTable(s, w); },
+      .cursor =
+          [&] {
+            return table::Cursor{kCodeColumnSlot, w.j, PositionAt(s, w, w.j)};
+          },
+      .move = [&](char scan) { MoveCursor(s, w, scan); },
+  };
+  return table::RunEditor(s, editor);
 }
 
 }  // namespace qt77

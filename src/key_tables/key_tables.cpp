@@ -9,6 +9,7 @@
 #include "keys/key_picker.h"
 #include "keys/macro_editor.h"
 #include "shell/screen.h"
+#include "shell/status_box.h"
 
 namespace qt77 {
 
@@ -167,8 +168,11 @@ void RunMacroEditor(Session& s, int position) {
   EditMacro(s, position);
   UpdateMacroMarker(s.model, position);
 }
-}  // namespace
 
+// What a key other than an arrow did to the cell under the cursor.
+enum class CellResult { Unchanged, Redraw, Leave };
+
+// Enter, 0, M/m and Esc on position p, shown in slot (i, j).
 CellResult ActOnCell(Session& s, int position, int i, int j) {
   const bool pc_codes = !UsesRs232Codes(s.model);
   int16_t& entry = s.model.codes[position];
@@ -196,6 +200,31 @@ CellResult ActOnCell(Session& s, int position, int i, int j) {
       return CellResult::Unchanged;
   }
 }
+}  // namespace
+
+MenuEntry RunEditor(Session& s, const Editor& editor) {
+  ResetScreen(s);
+  editor.draw();
+  for (;;) {
+    const Cursor at = editor.cursor();
+    Locate(s, CellRow(at.j) + 1, CellColumn(at.i));
+    s.screen.ShowCursor(true);
+    WaitKey(s);
+    if (IsExtendedKey(s.LastKey)) {
+      editor.move(ScanCode(s.LastKey));
+      continue;
+    }
+    switch (ActOnCell(s, at.position, at.i, at.j)) {
+      case CellResult::Leave:
+        return MenuEntry::MenuFullRedraw;
+      case CellResult::Redraw:
+        editor.draw();
+        break;
+      case CellResult::Unchanged:
+        break;
+    }
+  }
+}
 
 void ShowNotice(Session& s, int colour, std::string_view line1, std::string_view line2,
                 std::string_view line3) {
@@ -203,9 +232,9 @@ void ShowNotice(Session& s, int colour, std::string_view line1, std::string_view
   DrawBox(s);
   SetColor(s, colour, kBlack);
   s.screen.ShowCursor(false);
-  WriteAt(s, 3, 62, line1);
-  WriteAt(s, 4, 62, line2);
-  WriteAt(s, 5, 62, line3);
+  WriteStatusLine(s, 1, line1);
+  WriteStatusLine(s, 2, line2);
+  WriteStatusLine(s, 3, line3);
   Beep(s);
   WaitKey(s);
   ClearBox(s);

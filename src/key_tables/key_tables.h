@@ -2,6 +2,7 @@
 // and the grid, code entry and "not used" pieces the two share.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -54,10 +55,22 @@ std::string PinText(int pin_code);
 // the current mode's labels, light grey on black.
 void WriteCell(Session& s, int row, int column, int code);
 
-// What a key other than an arrow did to the cell under the cursor.
-enum class CellResult { Unchanged, Redraw, Leave };
-// Enter, 0, M/m and Esc on position p, shown in slot (i, j).
-CellResult ActOnCell(Session& s, int position, int i, int j);
+// The cell under a table editor's cursor: column slot i, line slot j and
+// the key position it shows.
+struct Cursor {
+  int i = 1, j = 1;
+  int position = 0;
+};
+// What the shared key loop needs of one editor.
+struct Editor {
+  std::function<void()> draw;           // the whole table
+  std::function<Cursor()> cursor;       // where the cursor is now
+  std::function<void(char scan)> move;  // an arrow key's scan code
+};
+// Draws the table on a reset screen and takes keys until Esc: the arrows go
+// to `move`; Enter, 0 and M/m change the cell under the cursor (a change that
+// opened a box or the macro editor redraws the table).
+MenuEntry RunEditor(Session& s, const Editor& editor);
 
 // A three-line notice in the status box, in `colour` on black, a beep and a
 // key; the box is blanked afterwards.

@@ -4,6 +4,7 @@
 
 #include "key_tables/key_tables.h"
 #include "shell/screen.h"
+#include "shell/status_box.h"
 
 namespace qt77 {
 
@@ -91,7 +92,7 @@ bool HasMatrix(const ConfigModel& model) {
 MenuEntry ShowNoMatrix(Session& s) {
   const std::string counts = "ROWS=" + std::to_string(s.model.RowCount()) +
                              ",COLS=" + std::to_string(s.model.ColumnCount());
-  table::ShowNotice(s, kYellow, "*** NO MATRIX ***", counts, " (PRESS ANY KEY) ");
+  table::ShowNotice(s, kYellow, "*** NO MATRIX ***", counts, kPressAnyKey);
   return MenuEntry::MenuKeyWait;
 }
 }  // namespace
@@ -103,26 +104,15 @@ MenuEntry EditMatrixTable(Session& s) {
   w.columns = s.model.ColumnCount();
   w.visible_rows = std::min(w.rows, kVisibleRows);
   w.visible_columns = std::min(w.columns, kVisibleColumns);
-  ResetScreen(s);
-  DrawMatrixTable(s, w);
-  for (;;) {
-    Locate(s, table::CellRow(w.j) + 1, table::CellColumn(w.i));
-    s.screen.ShowCursor(true);
-    WaitKey(s);
-    if (IsExtendedKey(s.LastKey)) {
-      MoveCursor(s, w, ScanCode(s.LastKey));
-      continue;
-    }
-    switch (table::ActOnCell(s, PositionAt(s, w, w.i, w.j), w.i, w.j)) {
-      case table::CellResult::Leave:
-        return MenuEntry::MenuFullRedraw;
-      case table::CellResult::Redraw:
-        DrawMatrixTable(s, w);
-        break;
-      case table::CellResult::Unchanged:
-        break;
-    }
-  }
+  const table::Editor editor{
+      .draw = [&] { DrawMatrixTable(s, w); },
+      .cursor =
+          [&] {
+            return table::Cursor{w.i, w.j, PositionAt(s, w, w.i, w.j)};
+          },
+      .move = [&](char scan) { MoveCursor(s, w, scan); },
+  };
+  return table::RunEditor(s, editor);
 }
 
 }  // namespace qt77

@@ -3,6 +3,8 @@
 #include "model/image.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <utility>
 
 namespace qt77 {
 
@@ -15,20 +17,53 @@ constexpr int kMakeListLastCell = kMacroAreaEnd - 1;
 // two-byte delay still ends inside the macro area.
 constexpr int kLastStepStart = kMacroAreaEnd - 2;
 
-// Rank of signal `index` among the `count` signals of its kind that start at
-// pin slot `first`: how many of them sort strictly below it by pin letter,
-// a signal with no valid pin sorting below A.
-int Rank(const ConfigModel& model, int first, int count, int index) {
-  const int key = PinNumber(model.working[kPinAssignment + first + index]);
-  int rank = 0;
-  for (int other = 0; other < count; ++other) {
-    if (PinNumber(model.working[kPinAssignment + first + other]) < key) ++rank;
+// The device order of the signal slots, worked out once per encode or decode:
+// each slot's rank among the signals of its kind (rows, columns, discrete
+// inputs) by pin letter, a signal with no valid pin sorting below A; -1 for a
+// slot with no valid pin.
+struct DeviceOrder {
+  int rows = 0;
+  int columns = 0;
+  std::array<int, kSignalCount> rank{};
+};
+
+// Ranks slots first..first+count-1 by counting: the rank of a slot is the
+// number of slots of the group in lower pin buckets (bucket 0 is "no pin").
+void RankGroup(const ConfigModel& model, int first, int count, DeviceOrder& order) {
+  std::array<int, kSignalCount + 1> below{};
+  for (int s = first; s < first + count; ++s) {
+    ++below[PinNumber(model.working[kPinAssignment + s]) + 1];
   }
-  return rank;
+  int total = 0;
+  for (int& bucket : below) total += std::exchange(bucket, total);
+  for (int s = first; s < first + count; ++s) {
+    const int pin = PinNumber(model.working[kPinAssignment + s]);
+    order.rank[s] = pin < 0 ? -1 : below[pin + 1];
+  }
 }
 
-bool HasPin(const ConfigModel& model, int slot) {
-  return PinNumber(model.working[kPinAssignment + slot]) >= 0;
+// For a layout that LayoutValid rejects every slot counts as having no pin.
+DeviceOrder OrderOf(const ConfigModel& model) {
+  DeviceOrder order{model.RowCount(), model.ColumnCount(), {}};
+  order.rank.fill(-1);
+  if (!LayoutValid(order.rows, order.columns)) return order;
+  const int first_input = order.rows + order.columns;
+  RankGroup(model, 0, order.rows, order);
+  RankGroup(model, order.rows, order.columns, order);
+  RankGroup(model, first_input, kSignalCount - first_input, order);
+  return order;
+}
+
+int CrossingCell(const DeviceOrder& order, int row, int column) {
+  const int row_rank = order.rank[row];
+  const int column_rank = order.rank[order.rows + column];
+  if (row_rank < 0 || column_rank < 0) return kNoPinCell;
+  return order.columns * row_rank + column_rank;
+}
+
+int InputCell(const DeviceOrder& order, int input) {
+  const int rank = order.rank[order.rows + order.columns + input];
+  return rank < 0 ? kNoPinCell : order.rows * order.columns + rank;
 }
 
 // A code table entry as the image stores it: every cell ends up 0..255.
@@ -38,41 +73,59 @@ int16_t ImageCode(const ConfigModel& model, int16_t entry) {
 }
 
 void WriteCodeArea(ConfigModel& model) {
-  const int rows = model.RowCount();
-  const int columns = model.ColumnCount();
-  if (!LayoutValid(rows, columns)) return;
-  for (int r = 0; r < rows; ++r) {
-    for (int c = 0; c < columns; ++c) {
+  const DeviceOrder order = OrderOf(model);
+  if (!LayoutValid(order.rows, order.columns)) return;
+  for (int r = 0; r < order.rows; ++r) {
+    for (int c = 0; c < order.columns; ++c) {
       const int16_t entry = model.codes[PositionIndex(model, r, c)];
-      model.working[CrossingCell(model, r, c)] = ImageCode(model, entry);
+      model.working[CrossingCell(order, r, c)] = ImageCode(model, entry);
     }
   }
   for (int k = 0; k < DiscreteInputCount(model); ++k) {
-    model.working[InputCell(model, k)] =
+    model.working[InputCell(order, k)] =
         ImageCode(model, model.codes[InputPositionIndex(model, k)]);
   }
 }
 
 void ReadCodeArea(ConfigModel& model) {
-  const int rows = model.RowCount();
-  const int columns = model.ColumnCount();
-  for (int r = 0; r < rows; ++r) {
-    for (int c = 0; c < columns; ++c) {
-      model.codes[PositionIndex(model, r, c)] = model.working[CrossingCell(model, r, c)];
+  const DeviceOrder order = OrderOf(model);
+  for (int r = 0; r < order.rows; ++r) {
+    for (int c = 0; c < order.columns; ++c) {
+      model.codes[PositionIndex(model, r, c)] = model.working[CrossingCell(order, r, c)];
     }
   }
   for (int k = 0; k < DiscreteInputCount(model); ++k) {
-    model.codes[InputPositionIndex(model, k)] = model.working[InputCell(model, k)];
+    model.codes[InputPositionIndex(model, k)] = model.working[InputCell(order, k)];
   }
 }
 
-// The lowest position 0..143 whose code table entry is `value`, -1 for none.
-int MarkerPosition(const ConfigModel& model, int value) {
-  for (int p = 0; p < kMaxPositions; ++p) {
-    if (model.codes[p] == value) return p;
+// The lowest position 0..143 whose code table entry is `value`, -1 for none,
+// looked up in a table made once per pack or unpack. The table covers every
+// byte and every position's marker; rarer values are searched for.
+class MarkerPositions {
+ public:
+  explicit MarkerPositions(const ConfigModel& model) : model_(model) {
+    lowest_.fill(-1);
+    for (int p = kMaxPositions - 1; p >= 0; --p) {
+      const int value = model.codes[p];
+      if (InTable(value)) lowest_[static_cast<std::size_t>(value)] = static_cast<int16_t>(p);
+    }
   }
-  return -1;
-}
+
+  int Of(int value) const {
+    if (InTable(value)) return lowest_[static_cast<std::size_t>(value)];
+    const auto* first = model_.codes.begin();
+    const auto* found = std::find(first, first + kMaxPositions, value);
+    return found == first + kMaxPositions ? -1 : static_cast<int>(found - first);
+  }
+
+ private:
+  static constexpr int kSize = kMacroMarkerBase + kMaxPositions;
+  static bool InTable(int value) { return value >= 0 && value < kSize; }
+
+  const ConfigModel& model_;
+  std::array<int16_t, kSize> lowest_{};
+};
 
 // A step the image can hold: a key make or break byte (127 is the delay
 // escape), or a delay of 1..256 ticks (500 meaning 256 as well).
@@ -83,6 +136,7 @@ bool StorableStep(int step) {
 
 struct Packer {
   ConfigModel& model;
+  MarkerPositions markers{model};
   int write = kMacroAreaStart;  // the next length cell between blocks
   int number = 1;
   bool dropped = false;
@@ -114,7 +168,7 @@ void PackList(Packer& packer, const MacroLists& lists, int base, int last_cell) 
 // whose number no longer fit is dropped whole the same way.
 void PackCell(Packer& packer, int cell) {
   ConfigModel& model = packer.model;
-  const int position = MarkerPosition(model, model.working[cell]);
+  const int position = packer.markers.Of(model.working[cell]);
   if (position < 0) {
     model.working[cell] = 0;
     return;
@@ -159,19 +213,10 @@ bool LayoutValid(int rows, int columns) {
 }
 
 int CrossingCell(const ConfigModel& model, int row, int column) {
-  const int rows = model.RowCount();
-  const int columns = model.ColumnCount();
-  if (!HasPin(model, row) || !HasPin(model, rows + column)) return kNoPinCell;
-  return columns * Rank(model, 0, rows, row) + Rank(model, rows, columns, column);
+  return CrossingCell(OrderOf(model), row, column);
 }
 
-int InputCell(const ConfigModel& model, int input) {
-  const int rows = model.RowCount();
-  const int columns = model.ColumnCount();
-  const int first = rows + columns;
-  if (!HasPin(model, first + input)) return kNoPinCell;
-  return rows * columns + Rank(model, first, DiscreteInputCount(model), input);
-}
+int InputCell(const ConfigModel& model, int input) { return InputCell(OrderOf(model), input); }
 
 bool PackMacros(ConfigModel& model) {
   std::fill(model.working.begin() + kMacroAreaStart, model.working.begin() + kMacroAreaEnd + 1, 0);
@@ -188,10 +233,11 @@ bool PackMacros(ConfigModel& model) {
 // dropped, so that the blocks after it still reach their own cells.
 void UnpackMacros(ConfigModel& model) {
   if (UsesRs232Codes(model)) return;
+  const MarkerPositions markers(model);
   int cell = kMacroAreaStart;
   for (int a = 0; a <= kCodeAreaEnd; ++a) {
     if (!IsMacroMarker(model.working[a])) continue;
-    const int position = MarkerPosition(model, model.working[a]);
+    const int position = markers.Of(model.working[a]);
     cell = UnpackList(model, position, 0, cell);
     cell = UnpackList(model, position, kBreakBase, cell);
   }

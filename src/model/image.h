@@ -19,7 +19,7 @@ bool LayoutValid(int rows, int columns);
 
 // Image cell of the crossing of row r and column c, or of discrete input k,
 // in device order (ranked by pin letter); kNoPinCell when a signal of it has
-// no valid pin.
+// no valid pin, or when LayoutValid rejects the model's row and column counts.
 int CrossingCell(const ConfigModel& model, int row, int column);
 int InputCell(const ConfigModel& model, int input);
 

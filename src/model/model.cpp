@@ -1,6 +1,8 @@
 // The configuration model's reset and its index and pin rules.
 #include "model/model.h"
 
+#include <cstddef>
+
 namespace qt77 {
 
 void ResetImage(ConfigModel& model) {
@@ -52,11 +54,20 @@ void UpdateMacroMarker(ConfigModel& model, int position) {
   }
 }
 
+namespace {
+
+// The pin number of every byte value, -1 where the byte is no pin code.
+constexpr std::array<int8_t, 256> kPinNumberOfByte = [] {
+  std::array<int8_t, 256> numbers{};
+  numbers.fill(-1);
+  for (int i = 0; i < kSignalCount; ++i) numbers[kPinCodes[i]] = static_cast<int8_t>(i);
+  return numbers;
+}();
+
+}  // namespace
+
 int PinNumber(int code) {
-  for (int i = 0; i < kSignalCount; ++i) {
-    if (kPinCodes[i] == code) return i;
-  }
-  return -1;
+  return code >= 0 && code < 256 ? kPinNumberOfByte[static_cast<std::size_t>(code)] : -1;
 }
 
 char PinLetter(int code) {

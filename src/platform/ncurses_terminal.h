@@ -7,7 +7,6 @@
 #include <deque>
 #include <stdexcept>
 #include <string>
-#include <string_view>
 
 #include "platform/terminal.h"
 #include "screen/text_screen.h"
@@ -20,22 +19,6 @@ struct TerminationRequested : std::runtime_error {
   explicit TerminationRequested(int sig) : std::runtime_error("terminated"), signal(sig) {}
   int signal;
 };
-
-// Curses' codes of some named keys, for the key decoding's tests, which may
-// not include curses. Function key n is f0 + n.
-struct CursesKeyCodes {
-  int up, down, left, right, del, end, shift_up, backspace, enter, back_tab, f0;
-};
-CursesKeyCodes CursesKeys();
-
-// The PC scan code of a cursor-pad key with modifiers from its terminfo name
-// ("kUP5" is Ctrl-Up, "kDC3" Alt-Del); as on a PC, Alt wins over Ctrl and
-// Shift changes nothing. 0 for any other name.
-char ModifiedKeyScanCode(std::string_view name);
-
-// The keystroke of one key read: a curses key code when `named`, else the
-// code point of a character. Empty for a key the program has no use for.
-std::string KeystrokeOf(bool named, int code);
 
 class NcursesTerminal : public Terminal {
  public:

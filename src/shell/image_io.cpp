@@ -19,7 +19,7 @@ bool EncodeImage(Session& s) {
 void ShowMacroAreaFull(Session& s) {
   Beep(s);
   WriteStatusLine(s, 1, " MACRO AREA FULL ");
-  WriteStatusLine(s, 3, " (PRESS ANY KEY) ");
+  WriteStatusLine(s, 3, kPressAnyKey);
   WaitKey(s);
   ClearStatusLines(s);
 }

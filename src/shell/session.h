@@ -8,6 +8,7 @@
 #include <string>
 
 #include "model/model.h"
+#include "platform/default_ports.h"
 #include "screen/text_screen.h"
 
 namespace qt77 {
@@ -36,8 +37,8 @@ struct Session {
   explicit Session(Platform p) : platform(p) {}
 
   Platform platform;
-  std::string com1_device = "/dev/ttyS0";
-  std::string com2_device = "/dev/ttyS1";
+  std::string com1_device = kDefaultCom1Device;
+  std::string com2_device = kDefaultCom2Device;
 
   TextScreen screen;
   ConfigModel model;

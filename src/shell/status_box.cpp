@@ -23,7 +23,7 @@ void ShowDataError(Session& s) {
   Beep(s);
   WriteStatusLine(s, 1, " **** ERROR **** ");
   WriteStatusLine(s, 2, " DATA INCORRECT! ");
-  WriteStatusLine(s, 3, " (PRESS ANY KEY) ");
+  WriteStatusLine(s, 3, kPressAnyKey);
   WaitKey(s);
   ClearStatusLines(s);
 }
@@ -39,7 +39,7 @@ std::string ProgressText(int n) {
 }
 
 void ShowProgress(Session& s, int n) {
-  WriteAt(s, 4, 62, ProgressText(n));
+  WriteStatusLine(s, 2, ProgressText(n));
   Refresh(s);
 }
 

@@ -11,6 +11,9 @@
 
 namespace qt77 {
 
+// The key prompt on a notice's last line.
+inline constexpr std::string_view kPressAnyKey = " (PRESS ANY KEY) ";
+
 void WriteStatusLine(Session& s, int line, std::string_view text);
 void ClearStatusLines(Session& s);
 void ShowCollectingNotice(Session& s);
@@ -19,7 +22,7 @@ void ShowDataError(Session& s);
 // The percentage after image address n (0..511), halves to the even
 // neighbour, as a 10-character text: right-aligned in 8 cells, then " %".
 std::string ProgressText(int n);
-// ProgressText(n) at row 4, column 62, shown on the terminal at once.
+// ProgressText(n) on line 2, shown on the terminal at once.
 void ShowProgress(Session& s, int n);
 
 }  // namespace qt77

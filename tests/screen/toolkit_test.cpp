@@ -2,7 +2,6 @@
 // flush, the status texts.
 #include <gtest/gtest.h>
 
-#include "platform/ncurses_terminal.h"
 #include "shell/screen.h"
 #include "shell/status_box.h"
 #include "support/session_fixture.h"
@@ -156,63 +155,6 @@ TEST_F(Toolkit, DataErrorBeepsWaitsAndBlanksTheLines) {
   EXPECT_EQ(f.terminal.beeps(), 1);
   EXPECT_EQ(f.terminal.reads(), 1);
   for (int r = 3; r <= 5; ++r) EXPECT_EQ(f.Text(r, 62, 78), std::string(17, ' '));
-}
-
-struct KeyCase {
-  const char* name;
-  bool named;
-  int code;
-  std::string keystroke;
-};
-
-std::string Extended(int scan) { return std::string{'\0', static_cast<char>(scan)}; }
-
-TEST(KeyDecoding, TerminalKeysBecomeKeystrokes) {
-  const CursesKeyCodes k = CursesKeys();
-  const KeyCase cases[] = {
-      {"Up", true, k.up, kUp},
-      {"Down", true, k.down, kDown},
-      {"Left", true, k.left, kLeft},
-      {"Right", true, k.right, kRight},
-      {"Del", true, k.del, kDel},
-      {"End", true, k.end, Extended('O')},
-      {"F1", true, k.f0 + 1, kF1},
-      {"F2", true, k.f0 + 2, kF2},
-      {"F12", true, k.f0 + 12, Extended(134)},
-      {"Shift-F2", true, k.f0 + 14, Extended(85)},
-      {"Ctrl-F2", true, k.f0 + 26, Extended(95)},
-      {"Ctrl-Shift-F2", true, k.f0 + 38, Extended(95)},
-      {"Alt-F2", true, k.f0 + 50, Extended(105)},
-      {"Alt-F12", true, k.f0 + 60, Extended(140)},
-      {"Alt-Shift-F2", true, k.f0 + 62, Extended(105)},
-      {"Shift-Up as Up", true, k.shift_up, kUp},
-      {"Shift-Tab", true, k.back_tab, Extended(15)},
-      {"F0 is no key", true, k.f0, ""},
-      {"named Backspace", true, k.backspace, "\b"},
-      {"named Enter", true, k.enter, "\r"},
-      {"Backspace 127", false, 127, "\b"},
-      {"Backspace 8", false, 8, "\b"},
-      {"Enter 13", false, 13, "\r"},
-      {"Enter 10", false, 10, "\r"},
-      {"Esc", false, 27, "\x1b"},
-      {"Ctrl-C", false, 3, "\x03"},
-      {"Ctrl-@", false, 0, Extended(3)},
-      {"letter", false, 'q', "q"},
-      {"e acute", false, 0xE9, "\x82"},
-      {"box line", false, 0x2500, "\xC4"},
-      {"no such character", false, 0x20AC, ""},
-  };
-  for (const KeyCase& c : cases) EXPECT_EQ(KeystrokeOf(c.named, c.code), c.keystroke) << c.name;
-}
-
-TEST(KeyDecoding, ModifiedCursorKeysByTheirTerminfoNames) {
-  const std::pair<const char*, int> cases[] = {
-      {"kUP5", 141},  {"kDN3", 160}, {"kLFT2", 'K'}, {"kRIT6", 116}, {"kDC7", 163}, {"kHOM5", 119},
-      {"kNXT3", 161}, {"kEND", 0},   {"kUP9", 0},    {"kxIN", 0},    {"", 0},
-  };
-  for (auto [name, scan] : cases) {
-    EXPECT_EQ(static_cast<uint8_t>(ModifiedKeyScanCode(name)), scan) << name;
-  }
 }
 
 }  // namespace

@@ -80,6 +80,16 @@ TEST_F(ImageCodec, CrossingsAndInputsAreRankedByPinLetter) {
   for (int k = 0; k < 20; ++k) EXPECT_EQ(m.working[4 + 19 - k], 5 + k) << "input " << k;
 }
 
+TEST_F(ImageCodec, SignalsOnTheSameLetterShareARank) {
+  // Rows on B, A and B again, the column on C, the inputs on D..W.
+  SetLayout(m, 3, 1, "BABCDEFGHIJKLMNOPQRSTUVW");
+  EXPECT_EQ(CrossingCell(m, 0, 0), 1);
+  EXPECT_EQ(CrossingCell(m, 1, 0), 0);
+  EXPECT_EQ(CrossingCell(m, 2, 0), 1);
+  EXPECT_EQ(InputCell(m, 0), 3);
+  EXPECT_EQ(InputCell(m, 19), 22);
+}
+
 TEST_F(ImageCodec, OneRowLeavesTheCellsFromTwentyThreeAlone) {
   SetLayout(m, 1, 1, "ABCDEFGHIJKLMNOPQRSTUVWX");
   std::fill(m.working.begin(), m.working.begin() + 144, 99);
