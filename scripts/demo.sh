@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Tries qt77-config without a QT-77: starts the device simulator on a
-# pseudo-terminal (paced like the real 9600-baud line), runs the program with
-# that pseudo-terminal as COM1, and stops the simulator when the program ends.
+# pseudo-terminal (paced like the real 9600-baud line) holding a sample
+# configuration, runs the program with that pseudo-terminal as COM1, and stops
+# the simulator when the program ends.
 # Usage: scripts/demo.sh [BUILD-FOLDER]   (make demo passes its build folder)
 set -euo pipefail
 
@@ -29,7 +30,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$sim" --baud 9600 --save "$work/device.bin" >"$work/sim.out" 2>"$work/sim.err" &
+# The simulator starts from a small panel kept in the tree (a 4x4 keypad of
+# the numeric keys, two discrete inputs, one macro), so U shows something.
+sample="$(dirname "$0")/../samples/demo-panel.cfg"
+"$sim" --baud 9600 --load "$sample" --save "$work/device.bin" >"$work/sim.out" 2>"$work/sim.err" &
 sim_pid=$!
 
 # The simulator prints its pseudo-terminal's path as its first line.

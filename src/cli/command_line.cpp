@@ -5,17 +5,14 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 
+#include "cli/device_commands.h"
 #include "cli/text_commands.h"
 #include "shell/main_screen.h"
 
 namespace qt77 {
 
 namespace {
-constexpr const char* kFooter =
-    "Without a subcommand qt77-config is the full-screen program. The menu and the\n"
-    "subcommands speak of the device's side: upload is from the QT-77 to the PC,\n"
-    "download from the PC to the QT-77.\n"
-    "\n"
+constexpr const char* kMenuKeys =
     "Main menu keys:\n"
     "  C  edit the configuration (matrix rows, columns, pins)\n"
     "  M  edit the matrix key table\n"
@@ -26,7 +23,11 @@ constexpr const char* kFooter =
     "  W  write the configuration to a file\n"
     "  R  read the configuration from a file\n"
     "  F2 switch between COM1 and COM2\n"
-    "  Q  exit\n"
+    "  Q  exit\n";
+
+constexpr const char* kSubcommandFooter =
+    "The menu and the subcommands speak of the device's side: upload is from the\n"
+    "QT-77 to the PC, download from the PC to the QT-77.\n"
     "\n"
     "Exit status:\n"
     "  0  success\n"
@@ -55,12 +56,14 @@ void DefineProgramOptions(CLI::App& app, CommandLine& line) {
 // Every option and every group of subcommands of the program.
 void DefineCommandLine(CLI::App& app, CommandLine& line) {
   app.description("Configure the QT-77 keyboard encoder over a serial line.");
-  app.footer(kFooter);
   app.require_subcommand(0, 1);
   DefineProgramOptions(app, line);
-  // The groups of subcommands, each registering itself:
-  //   AddDeviceCommands(app, line.action);
+  // The groups of subcommands, each registering itself; they take this footer.
+  app.footer(kSubcommandFooter);
+  AddDeviceCommands(app, line.action);
   AddTextCommands(app, line.action);
+  app.footer(std::string("Without a subcommand qt77-config is the full-screen program.\n\n") +
+             kMenuKeys + "\n" + kSubcommandFooter);
 }
 
 // The option a CLI11 complaint is about: its text up to the first ':'.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <ostream>
 
+#include "cli/image_files.h"
 #include "platform/posix_files.h"
 #include "text/config_json.h"
 #include "text/show_text.h"
@@ -20,15 +21,12 @@ LoadedConfig Failed(const std::string& name, const std::string& reason) {
   return {std::nullopt, name + ": " + reason};
 }
 
-LoadedConfig FromImage(const std::string& name, const std::string& bytes) {
-  if (bytes.size() != static_cast<size_t>(kImageSize))
-    return Failed(name,
-                  std::to_string(bytes.size()) + " bytes, not a 512-byte configuration image");
-  ImageBytes image{};
-  std::copy(bytes.begin(), bytes.end(), image.begin());
-  std::optional<ConfigText> config = ReadConfig(image);
-  if (!config)
-    return Failed(name, "data incorrect: more than 23 rows or columns, or more than 24 together");
+// An image file as the device commands and R take it.
+LoadedConfig FromImage(const std::string& name) {
+  std::string error;
+  const std::optional<DeviceImage> image = LoadCheckedImage(name, error);
+  std::optional<ConfigText> config = image ? ReadConfig(*image) : std::nullopt;
+  if (!config) return {std::nullopt, error};
   return {std::move(config), {}};
 }
 
@@ -38,16 +36,17 @@ LoadedConfig FromJson(const std::string& name, const std::string& text) {
   return {std::move(result.config), {}};
 }
 
-bool Save(FileStore& files, const std::string& name, std::string_view bytes, CliStreams& io) {
+bool SaveText(const std::string& name, std::string_view text, CliStreams& io) {
+  PosixFileStore files(FileNames::Locale);
   std::unique_ptr<OutputFile> file = files.OpenWrite(name);
-  if (file != nullptr && WriteAll(*file, bytes)) return true;
-  io.err << "qt77-config: " << name << ": cannot write the file\n";
+  if (file != nullptr && WriteAll(*file, text)) return true;
+  io.err << "qt77-config: cannot write " << name << "\n";
   return false;
 }
 
 // Loads `name` or says why not on stderr.
-std::optional<ConfigText> Load(FileStore& files, const std::string& name, CliStreams& io) {
-  LoadedConfig loaded = LoadConfig(files, name);
+std::optional<ConfigText> Load(const std::string& name, CliStreams& io) {
+  LoadedConfig loaded = LoadConfig(name);
   if (!loaded.config) io.err << "qt77-config: " << loaded.error << "\n";
   return std::move(loaded.config);
 }
@@ -60,37 +59,34 @@ struct TextArgs {
 };
 
 int Show(const TextArgs& args, CliStreams& io) {
-  PosixFileStore files(FileNames::Locale);
-  const std::optional<ConfigText> config = Load(files, args.file, io);
+  const std::optional<ConfigText> config = Load(args.file, io);
   if (!config) return kExitFile;
   io.out << (args.json ? ExportJson(*config) : ShowText(*config));
   return kExitOk;
 }
 
 int Export(const TextArgs& args, CliStreams& io) {
-  PosixFileStore files(FileNames::Locale);
-  const std::optional<ConfigText> config = Load(files, args.file, io);
+  const std::optional<ConfigText> config = Load(args.file, io);
   if (!config) return kExitFile;
   if (args.out.empty()) {
     io.out << ExportJson(*config);
     return kExitOk;
   }
-  return Save(files, args.out, ExportJson(*config), io) ? kExitOk : kExitFile;
+  return SaveText(args.out, ExportJson(*config), io) ? kExitOk : kExitFile;
 }
 
 int Import(const TextArgs& args, CliStreams& io) {
-  PosixFileStore files(FileNames::Locale);
-  const std::optional<ConfigText> config = Load(files, args.file, io);
+  const std::optional<ConfigText> config = Load(args.file, io);
   if (!config) return kExitFile;
-  const ImageBytes image = BuildImage(*config);
-  const std::string bytes(image.begin(), image.end());
-  return Save(files, args.out, bytes, io) ? kExitOk : kExitFile;
+  std::string error;
+  if (SaveImageFile(args.out, BuildImage(*config), error)) return kExitOk;
+  io.err << "qt77-config: " << error << "\n";
+  return kExitFile;
 }
 
 int Diff(const TextArgs& args, CliStreams& io) {
-  PosixFileStore files(FileNames::Locale);
-  const std::optional<ConfigText> before = Load(files, args.file, io);
-  const std::optional<ConfigText> after = before ? Load(files, args.other, io) : std::nullopt;
+  const std::optional<ConfigText> before = Load(args.file, io);
+  const std::optional<ConfigText> after = before ? Load(args.other, io) : std::nullopt;
   if (!after) return kExitFile;
   const std::vector<std::string> lines = DiffLines(*before, *after);
   for (const std::string& line : lines) io.out << line << "\n";
@@ -107,12 +103,13 @@ CLI::App* Command(CLI::App& app, CliAction& chosen, const std::shared_ptr<TextAr
 }
 }  // namespace
 
-LoadedConfig LoadConfig(FileStore& files, const std::string& name) {
+LoadedConfig LoadConfig(const std::string& name) {
+  if (!IsJsonName(name)) return FromImage(name);
+  PosixFileStore files(FileNames::Locale);
   std::unique_ptr<InputFile> file = files.OpenRead(name);
-  if (file == nullptr) return Failed(name, "cannot open the file");
-  const std::optional<std::string> bytes = ReadAll(*file);
-  if (!bytes) return Failed(name, "cannot read the file");
-  return IsJsonName(name) ? FromJson(name, *bytes) : FromImage(name, *bytes);
+  const std::optional<std::string> text = file ? ReadAll(*file) : std::nullopt;
+  if (!text) return {std::nullopt, "cannot read " + name};
+  return FromJson(name, *text);
 }
 
 void AddTextCommands(CLI::App& app, CliAction& chosen) {

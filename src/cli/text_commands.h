@@ -7,7 +7,6 @@
 #include <string>
 
 #include "cli/command.h"
-#include "platform/file_store.h"
 #include "text/config_text.h"
 
 namespace qt77 {
@@ -18,7 +17,9 @@ struct LoadedConfig {
   std::string error;  // "panel.json: layout.rows[2]: ..." when config is empty
 };
 
-LoadedConfig LoadConfig(FileStore& files, const std::string& name);
+// A name ending in .json is read as JSON; any other as an image file, the
+// way R and the device commands read one.
+LoadedConfig LoadConfig(const std::string& name);
 
 // Registers show, export, import and diff; the one named stores its action.
 void AddTextCommands(CLI::App& app, CliAction& chosen);

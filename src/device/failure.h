@@ -25,15 +25,19 @@ struct PortError {
 // one-letter commands around it (E, K, S).
 inline constexpr int kNoAddress = -1;
 
+// `command` is the letter of the step (E, R, K, W, S).
 struct NoAnswer {};  // the device did not answer the presence check
 struct NoReply {     // no reply to the command at this address
   int address = kNoAddress;
+  char command = 0;
 };
 struct ExtraByte {  // a byte that no command asked for, seen at this address
   int address = kNoAddress;
+  char command = 0;
 };
 struct Vanished {  // the port went away (unplugged, hung up) at this address
   int address = kNoAddress;
+  char command = 0;
 };
 struct WrongReply {  // the one reply byte was not the one the command expects
   int address = kNoAddress;
@@ -50,5 +54,11 @@ struct Mismatch {  // verify: every differing address, in order
 
 using DeviceFailure =
     std::variant<PortError, NoAnswer, NoReply, ExtraByte, Vanished, WrongReply, Mismatch>;
+
+// What a person reads: "no reply to R at address 17", "cannot open
+// /dev/ttyUSB0: in use by picocom (process 812)".
+std::string Describe(const DeviceFailure& failure);
+// The image address a failure names, or kNoAddress.
+int AddressOf(const DeviceFailure& failure);
 
 }  // namespace qt77

@@ -1,9 +1,10 @@
 // The serial link: port lifetime, sends, the two receive waits and the
-// presence check.
+// presence check, as Session operations over the engine.
 #include "link/serial_link.h"
 
 #include "platform/serial_port.h"
 #include "shell/screen.h"
+#include "shell/status_box.h"
 
 namespace qt77 {
 
@@ -18,25 +19,18 @@ bool TakeByte(Session& s) {
   return true;
 }
 
-// True once a byte is waiting: checks the queue kShortWaitChecks times and
-// waits up to kShortWaitStepMs after each empty check, ending the wait as
-// soon as a byte comes; false on timeout or error.
-bool ShortWait(SerialPort& port) {
-  for (int check = 0; check < kShortWaitChecks; ++check) {
-    const int waiting = port.Waiting();
-    if (waiting != 0) return waiting > 0;
-    const WaitResult pause = port.WaitForByte(kShortWaitStepMs);
-    if (pause != WaitResult::Timeout) return pause == WaitResult::Ready;
-  }
-  return false;
+// The address of an R or W command in the send buffer, else kNoAddress.
+int BufferAddress(const std::string& bytes) {
+  if (bytes.size() < 3 || (bytes[0] != 'R' && bytes[0] != 'W')) return kNoAddress;
+  return static_cast<uint8_t>(bytes[1]) * 256 + static_cast<uint8_t>(bytes[2]);
 }
 
 void ShowNoResponse(Session& s) {
   SetStatusBox(s);
   DrawBox(s);
-  WriteAt(s, 3, 62, "***** ERROR *****");
-  WriteAt(s, 4, 62, "NO QT-77 RESPONSE");
-  WriteAt(s, 5, 62, " (PRESS ANY KEY) ");
+  WriteStatusLine(s, 1, "***** ERROR *****");
+  WriteStatusLine(s, 2, "NO QT-77 RESPONSE");
+  WriteStatusLine(s, 3, " (PRESS ANY KEY) ");
   Beep(s);
   WaitKey(s);
   ClearBox(s);
@@ -56,46 +50,40 @@ void OpenPort(Session& s) {
 
 void ClosePort(Session& s) { Port(s).Close(); }
 
-void FlushPort(Session& s) {
-  while (Port(s).Waiting() > 0) {
-    if (!TakeByte(s)) return;
-  }
-}
+void FlushPort(Session& s) { Flush(Port(s)); }
 
 void SendString(Session& s) { s.LinkStatus = Port(s).Write(s.SendBuffer) ? 0 : 1; }
 
 void ReceiveByte(Session& s) {
   Refresh(s);  // the status box shows while the device is awaited
-  s.LinkStatus = ShortWait(Port(s)) && TakeByte(s) ? 0 : 1;
+  s.LinkStatus = ShortWait(Port(s)) == WaitResult::Ready && TakeByte(s) ? 0 : 1;
 }
 
 void AwaitReply(Session& s) {
-  if (Port(s).WaitForByte(kReplyTimeLimitMs) != WaitResult::Ready || !TakeByte(s)) {
-    s.LinkStatus = 1;
-    return;
-  }
-  // Exactly one reply byte: a second one already waiting fails the step.
-  if (Port(s).Waiting() != 0) s.LinkStatus = 1;
+  uint8_t reply = 0;
+  const char command = s.SendBuffer.empty() ? '\0' : s.SendBuffer[0];
+  const Outcome failure = qt77::AwaitReply(Port(s), command, BufferAddress(s.SendBuffer), reply);
+  if (!failure || std::holds_alternative<ExtraByte>(*failure)) s.ReceivedChar = reply;
+  if (failure) s.LinkStatus = 1;
 }
 
 void ExchangeCommand(Session& s) {
-  // A byte waiting before the command goes out is a reply that came late to
-  // an earlier step; taken as this step's reply it would put every later
-  // byte one address off.
-  if (Port(s).Waiting() != 0) {
-    s.LinkStatus = 1;
-    return;
-  }
-  SendString(s);
-  AwaitReply(s);
+  uint8_t reply = 0;
+  const char command = s.SendBuffer.empty() ? '\0' : s.SendBuffer[0];
+  const Outcome failure =
+      Exchange(Port(s), s.SendBuffer, command, BufferAddress(s.SendBuffer), reply);
+  s.LinkStatus = failure ? 1 : 0;
+  if (!failure) s.ReceivedChar = reply;
 }
 
 void PingDevice(Session& s) {
-  FlushPort(s);
-  s.SendBuffer = "E";
-  SendString(s);
-  if (s.LinkStatus == 0) ReceiveByte(s);
-  if (s.LinkStatus == 0) return;
+  Refresh(s);  // the status box shows while the device is awaited
+  uint8_t answer = 0;
+  if (!Ping(Port(s), &answer)) {
+    s.ReceivedChar = answer;
+    s.LinkStatus = 0;
+    return;
+  }
   ShowNoResponse(s);
   s.LinkStatus = 1;
 }

@@ -1,22 +1,16 @@
-// The serial link to the QT-77: opening and closing the selected port,
-// commands out, one-byte replies in (the short wait and the reply wait), the
-// presence check and its no-response message. Every operation reports
-// through s.LinkStatus (0 success, 1 failure; after OpenPort the failed
-// attempts, 3 meaning the port did not open).
+// The serial link to the QT-77 as the menu commands use it: opening and
+// closing the selected port, commands out, one-byte replies in, the presence
+// check and its no-response message, each over the transfer engine's steps.
+// Every operation reports through s.LinkStatus (0 success, 1 failure; after
+// OpenPort the failed attempts, 3 meaning the port did not open).
 #pragma once
 
+#include "device/engine.h"
 #include "shell/session.h"
 
 namespace qt77 {
 
 inline constexpr int kOpenAttempts = 3;
-// The short wait: the queue is checked this many times, with a pause of
-// kShortWaitStepMs after each empty check (1.9 s in all); a byte that comes
-// during a pause is taken at once.
-inline constexpr int kShortWaitChecks = 19;
-inline constexpr int kShortWaitStepMs = 100;
-// The reply wait: a 9600-baud reply of one byte takes about 1 ms on the wire.
-inline constexpr int kReplyTimeLimitMs = 1000;
 
 // The device file of the selected port (COM1 for port number 1, else COM2).
 const std::string& SelectedDevice(const Session& s);

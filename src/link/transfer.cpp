@@ -1,9 +1,10 @@
 // Upload (menu key U) and download (menu key D) of the 512-byte
-// configuration image, one byte per command, inside the status box.
+// configuration image inside the status box, over the transfer engine.
 #include "link/transfer.h"
 
-#include <string>
+#include <algorithm>
 
+#include "device/engine.h"
 #include "link/serial_link.h"
 #include "shell/image_io.h"
 #include "shell/main_screen.h"
@@ -13,12 +14,10 @@
 namespace qt77 {
 
 namespace {
-// A command letter followed by the two address bytes, high byte first.
-std::string AddressedCommand(char letter, int address) {
-  std::string command(1, letter);
-  command.push_back(static_cast<char>(address / 256));
-  command.push_back(static_cast<char>(address % 256));
-  return command;
+SerialPort& Port(Session& s) { return s.platform.serial; }
+
+Progress ShowingProgress(Session& s) {
+  return [&s](int address) { ShowProgress(s, address); };
 }
 
 void OpenStatusBox(Session& s) {
@@ -31,13 +30,12 @@ void OpenStatusBox(Session& s) {
 // at. Then the key prompt, or the notice that macros were left out of the
 // image the device now holds (which has the same prompt and key wait).
 void FinishTransfer(Session& s, bool macros_dropped = false) {
-  s.SendBuffer = "Q";
-  SendString(s);
+  CloseTransfer(Port(s));
   if (macros_dropped) {
     ShowMacroAreaFull(s);
     return;
   }
-  WriteAt(s, 5, 62, " (PRESS ANY KEY) ");
+  WriteStatusLine(s, 3, " (PRESS ANY KEY) ");
   WaitKey(s);
 }
 
@@ -69,45 +67,39 @@ bool ConnectDevice(Session& s) {
   return true;
 }
 
-// Reads addresses 0..511 into the received image; false at the first step
-// that fails.
-bool ReadImage(Session& s) {
-  for (int n = 0; n < kImageSize; ++n) {
-    s.SendBuffer = AddressedCommand('R', n);
-    ExchangeCommand(s);
-    if (s.LinkStatus == 1) return false;
-    ShowProgress(s, n);
-    s.model.received[static_cast<size_t>(n)] = static_cast<uint8_t>(s.ReceivedChar);
-  }
-  return true;
+// Reads the device's image into the received image, up to the step that
+// failed; the line must then stay quiet. False when a step fails.
+bool ReceiveImage(Session& s) {
+  const ReadResult read = ReadImage(Port(s), ShowingProgress(s));
+  const int answered = read.failure ? AddressOf(*read.failure) : kImageSize;
+  std::copy_n(read.image.begin(), answered, s.model.received.begin());
+  return !read.failure && !AwaitQuiet(Port(s), 'R', kImageSize - 1);
 }
 
-bool SendOneLetter(Session& s, const char* letter) {
-  s.SendBuffer = letter;
-  ExchangeCommand(s);
-  return s.LinkStatus != 1;
+DeviceImage WorkingBytes(const Session& s) {
+  DeviceImage image{};
+  for (size_t a = 0; a < image.size(); ++a) image[a] = static_cast<uint8_t>(s.model.working[a]);
+  return image;
 }
 
-// "K", then "W" with address and byte for 0..511, then "S"; false at the
-// first step that fails. Each W step shows its percentage, a failing one too.
-bool WriteImage(Session& s) {
-  if (!SendOneLetter(s, "K")) return false;
-  for (int n = 0; n < kImageSize; ++n) {
-    s.SendBuffer = AddressedCommand('W', n);
-    s.SendBuffer.push_back(static_cast<char>(s.model.working[static_cast<size_t>(n)]));
-    ExchangeCommand(s);
-    ShowProgress(s, n);
-    if (s.LinkStatus == 1) return false;
-  }
-  return SendOneLetter(s, "S");
+// Writes the working image; the line must then stay quiet.
+Outcome SendImage(Session& s) {
+  if (Outcome failure = WriteImage(Port(s), WorkingBytes(s), ShowingProgress(s))) return failure;
+  return AwaitQuiet(Port(s), 'S', kNoAddress);
+}
+
+// A failed W step shows its percentage before the data error.
+MenuEntry FailDownload(Session& s, const DeviceFailure& failure) {
+  if (AddressOf(failure) != kNoAddress) ShowProgress(s, AddressOf(failure));
+  return FailTransfer(s);
 }
 }  // namespace
 
 MenuEntry UploadConfig(Session& s) {
   OpenStatusBox(s);
-  WriteAt(s, 3, 62, " LOADING CONFIG  ");
+  WriteStatusLine(s, 1, " LOADING CONFIG  ");
   if (!ConnectDevice(s)) return MenuEntry::MenuKeyWait;
-  if (ReadImage(s)) {
+  if (ReceiveImage(s)) {
     FinishTransfer(s);
     DecodeImage(s);
   } else {
@@ -121,9 +113,9 @@ MenuEntry UploadConfig(Session& s) {
 MenuEntry DownloadConfig(Session& s) {
   OpenStatusBox(s);
   const bool macros_dropped = EncodeImage(s);
-  WriteAt(s, 3, 62, " SETTING CONFIG  ");
+  WriteStatusLine(s, 1, " SETTING CONFIG  ");
   if (!ConnectDevice(s)) return MenuEntry::MenuKeyWait;
-  if (!WriteImage(s)) return FailTransfer(s);
+  if (const Outcome failure = SendImage(s)) return FailDownload(s, *failure);
   FinishTransfer(s, macros_dropped);
   EndTransfer(s);
   return MenuEntry::MenuKeyWait;

@@ -48,6 +48,9 @@ NcursesTerminal::NcursesTerminal() {
   nonl();
   keypad(stdscr, TRUE);
   nodelay(stdscr, TRUE);
+  // No typeahead check (a poll of the keyboard) in every refresh: a
+  // transfer refreshes once per byte and reads no keys meanwhile.
+  typeahead(-1);
   set_escdelay(25);
   for (const KeyDefinition& k : ExtraKeyDefinitions()) {
     if (key_defined(k.sequence) == 0) define_key(k.sequence, k.code);
@@ -136,27 +139,44 @@ void NcursesTerminal::RedrawAll(const TextScreen& screen) {
   full_redraw_ = false;
 }
 
+// Paints the cells that changed since the last presentation; true if any did.
+bool NcursesTerminal::PaintChanges(const TextScreen& screen) {
+  bool changed = false;
+  for (int r = 1; r <= kScreenRows; ++r) {
+    for (int c = 1; c <= kScreenColumns; ++c) {
+      Cell& seen = shown_[(r - 1) * kScreenColumns + (c - 1)];
+      if (seen == screen.At(r, c)) continue;
+      seen = screen.At(r, c);
+      PaintCell(r, c, seen);
+      changed = true;
+    }
+  }
+  if (border_shown_ != screen.Border()) {
+    PaintBorder(screen.Border());
+    changed = true;
+  }
+  return changed;
+}
+
 void NcursesTerminal::Present(const TextScreen& screen) {
   last_screen_ = &screen;
   if (!active_) return;
   if (TooSmall()) return ShowTooSmall();
+  bool changed = true;
   if (full_redraw_) {
     RedrawAll(screen);
   } else {
-    for (int r = 1; r <= kScreenRows; ++r) {
-      for (int c = 1; c <= kScreenColumns; ++c) {
-        Cell& seen = shown_[(r - 1) * kScreenColumns + (c - 1)];
-        if (seen == screen.At(r, c)) continue;
-        seen = screen.At(r, c);
-        PaintCell(r, c, seen);
-      }
-    }
-    if (border_shown_ != screen.Border()) PaintBorder(screen.Border());
+    changed = PaintChanges(screen);
   }
   const int row = std::min(std::max(screen.CursorRow(), 1), kScreenRows);
   const int column = std::min(std::max(screen.CursorColumn(), 1), kScreenColumns);
+  const CursorState cursor{row, column, screen.CursorShown()};
+  // A presentation that changes nothing (a transfer's byte whose percentage
+  // stays the same) costs no terminal update.
+  if (!changed && cursor == cursor_shown_) return;
+  cursor_shown_ = cursor;
   move(row - 1, column - 1);
-  curs_set(screen.CursorShown() ? 1 : 0);
+  curs_set(cursor.shown ? 1 : 0);
   refresh();
 }
 

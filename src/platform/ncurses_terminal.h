@@ -38,6 +38,7 @@ class NcursesTerminal : public Terminal {
   bool TooSmall() const;
   void ShowTooSmall();
   void RedrawAll(const TextScreen& screen);
+  bool PaintChanges(const TextScreen& screen);
   void PaintCell(int row, int column, const Cell& cell);
   void PaintBorder(int colour);
   int Attributes(int fg, int bg) const;
@@ -53,6 +54,12 @@ class NcursesTerminal : public Terminal {
   bool sixteen_colours_ = false;
   bool has_colour_ = false;
   int border_shown_ = -1;
+  struct CursorState {
+    int row = 0, column = 0;
+    bool shown = false;
+    bool operator==(const CursorState&) const = default;
+  };
+  CursorState cursor_shown_;  // where the last update left the cursor
   bool active_ = false;
   const TextScreen* last_screen_ = nullptr;
 };

@@ -85,19 +85,28 @@ PosixSerialPort::~PosixSerialPort() { Close(); }
 
 bool PosixSerialPort::Open(const std::string& device) {
   Close();
+  open_error_ = 0;
+  received_.clear();
   fd_ = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd_ < 0) return false;
+  if (fd_ < 0) {
+    open_error_ = errno;
+    return false;
+  }
   // A port that another program holds must not open: the lock keeps out
   // every program that locks its port (root's too); TIOCEXCL keeps out any
   // later open but root's.
-  if (flock(fd_, LOCK_EX | LOCK_NB) != 0 || tcgetattr(fd_, &saved_->settings) != 0 ||
-      ioctl(fd_, TIOCEXCL) != 0 || !Configure()) {
-    close(fd_);
-    fd_ = -1;
-    return false;
-  }
+  if (flock(fd_, LOCK_EX | LOCK_NB) != 0) return FailOpen(EBUSY);
+  if (tcgetattr(fd_, &saved_->settings) != 0 || ioctl(fd_, TIOCEXCL) != 0) return FailOpen(errno);
+  if (!Configure()) return FailOpen(errno != 0 ? errno : EINVAL);
   vanished_ = false;
   return true;
+}
+
+bool PosixSerialPort::FailOpen(int error) {
+  open_error_ = error;
+  close(fd_);
+  fd_ = -1;
+  return false;
 }
 
 bool PosixSerialPort::Configure() {
@@ -124,6 +133,7 @@ void PosixSerialPort::Close() {
   close(fd_);
   fd_ = -1;
   vanished_ = false;
+  received_.clear();
 }
 
 void PosixSerialPort::NoteError() {
@@ -165,53 +175,59 @@ bool PosixSerialPort::Write(std::string_view bytes) {
 
 int PosixSerialPort::Waiting() {
   if (fd_ < 0 || vanished_) return -1;
+  if (!received_.empty()) return static_cast<int>(received_.size());
   int count = 0;
   if (ioctl(fd_, FIONREAD, &count) != 0) {
     NoteError();
     return -1;
   }
-  if (count > 0) return count;
-  // An empty queue on a port that has hung up stays empty for good.
-  pollfd p{fd_, POLLIN, 0};
-  if (poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-    vanished_ = true;
-    return -1;
+  // A port that has hung up shows an empty queue here; the next wait, read
+  // or write on it fails.
+  return count;
+}
+
+bool PosixSerialPort::Fill() {
+  unsigned char bytes[kReadChunk];
+  for (;;) {
+    const ssize_t n = read(fd_, bytes, sizeof bytes);
+    if (n > 0) {
+      received_.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(n));
+      return true;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0)
+      vanished_ = true;  // raw mode with VMIN 0: after POLLIN only a hang-up reads nothing
+    if (n < 0 && errno != EAGAIN) NoteError();
+    return false;
   }
-  return 0;
 }
 
 int PosixSerialPort::ReadByte() {
   if (fd_ < 0 || vanished_) return -1;
-  for (;;) {
-    unsigned char byte = 0;
-    const ssize_t n = read(fd_, &byte, 1);
-    if (n == 1) return byte;
-    if (n < 0 && errno == EINTR) continue;
-    if (n == 0) vanished_ = true;  // raw mode with VMIN 0: only a hang-up reads nothing
-    if (n < 0) NoteError();
-    return -1;
-  }
+  if (received_.empty() && !Fill()) return -1;
+  const auto byte = static_cast<unsigned char>(received_.front());
+  received_.erase(0, 1);
+  return byte;
 }
 
 WaitResult PosixSerialPort::WaitForByte(int timeout_ms) {
+  if (fd_ < 0 || vanished_) return WaitResult::Failed;
+  if (!received_.empty()) return WaitResult::Ready;
   const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeout_ms);
   for (;;) {
-    const int waiting = Waiting();
-    if (waiting < 0) return WaitResult::Failed;
-    if (waiting > 0) return WaitResult::Ready;
-    const int left = MsLeft(deadline);
-    if (left == 0) return WaitResult::Timeout;
     pollfd p{fd_, POLLIN, 0};
-    const int r = poll(&p, 1, left);
+    const int r = poll(&p, 1, MsLeft(deadline));
     if (r < 0 && errno != EINTR) return WaitResult::Failed;
-    // Readable with nothing queued is a hang-up; the next Waiting() sees it.
-    if (r > 0 && (p.revents & POLLIN) != 0 && (p.revents & POLLHUP) == 0) {
-      int count = 0;
-      if (ioctl(fd_, FIONREAD, &count) != 0 || count == 0) {
+    if (r == 0) return WaitResult::Timeout;
+    if (r > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0) {
+      // One read takes what has come: the reply and anything behind it.
+      if (Fill()) return WaitResult::Ready;
+      if (vanished_ || (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
         vanished_ = true;
         return WaitResult::Failed;
       }
     }
+    if (MsLeft(deadline) == 0) return WaitResult::Timeout;
   }
 }
 

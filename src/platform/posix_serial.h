@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/serial_port.h"
 
@@ -17,6 +18,7 @@ class PosixSerialPort : public SerialPort {
   PosixSerialPort& operator=(const PosixSerialPort&) = delete;
 
   bool Open(const std::string& device) override;
+  int OpenError() const override { return open_error_; }
   void Close() override;
   bool Write(std::string_view bytes) override;
   int Waiting() override;
@@ -26,11 +28,17 @@ class PosixSerialPort : public SerialPort {
  private:
   struct SavedSettings;  // the line settings found at open, put back at close
   bool Configure();
+  bool FailOpen(int error);  // closes the half-opened port; false
   bool WaitWritable(int timeout_ms);
-  void NoteError();  // marks the port vanished when errno says it went away
+  void NoteError();
+  // One read of what has come into received_; false when nothing came.
+  bool Fill();
+  static constexpr size_t kReadChunk = 64;  // marks the port vanished when errno says it went away
 
   int fd_ = -1;
+  int open_error_ = 0;
   bool vanished_ = false;  // the port reported a hang-up or an I/O error
+  std::string received_;   // bytes read from the port and not yet taken
   std::unique_ptr<SavedSettings> saved_;
 };
 

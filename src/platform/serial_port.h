@@ -21,6 +21,9 @@ class SerialPort {
   virtual ~SerialPort() = default;
   // Opens the device at 9600 8N1, raw, DTR up and RTS down, exclusively.
   virtual bool Open(const std::string& device) = 0;
+  // The errno of the last failed Open (EBUSY for a port another program
+  // holds, ENOTTY for a file that is no terminal); 0 when not known.
+  virtual int OpenError() const { return 0; }
   virtual void Close() = 0;  // errors ignored; closing a closed port does nothing
   // Writes every byte unchanged; false if any of them could not be written.
   virtual bool Write(std::string_view bytes) = 0;

@@ -208,6 +208,49 @@ INSTANTIATE_TEST_SUITE_P(
                   true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A device that answers one R or W twice, the copy 20 ms late: wherever the
+// copy lands, even after the last reply, the transfer ends with the data
+// error, without Q, and an upload leaves the configuration as it was.
+struct DoubleCase {
+  const char* key;
+  int address;
+};
+
+void PrintTo(const DoubleCase& c, std::ostream* os) { *os << c.key << c.address; }
+
+class LinkDoubleReplyE2E : public ::testing::TestWithParam<DoubleCase> {};
+
+TEST_P(LinkDoubleReplyE2E, ALateCopyOfAReplyFailsTheTransfer) {
+  const DoubleCase& c = GetParam();
+  TempDir dir;
+  WriteWholeFile(dir.File("device.bin"), EncodedImage(1));
+  SimProcess sim(QT77_SIM_BIN,
+                 {"--load", dir.File("device.bin"), "--double-at", std::to_string(c.address),
+                  "--double-gap", "20", "--trace", dir.File("trace")});
+  ASSERT_FALSE(sim.device().empty());
+  Program p(sim.device(), dir.path());
+  p.WaitForMenu();
+  const std::string rows = p.Row(7), columns = p.Row(8);
+  p.Key(c.key);
+  ASSERT_TRUE(p.WaitForStatus(4, " DATA INCORRECT! ")) << p.Dump();
+  p.Key(" ");
+  EXPECT_TRUE(p.WaitForStatus(4, std::string(17, ' '))) << p.Dump();
+  EXPECT_EQ(p.Row(7), rows);
+  EXPECT_EQ(p.Row(8), columns);
+  EXPECT_EQ(sim.Stop(), 0);
+  const std::vector<std::string> trace = Lines(ReadWholeFile(dir.File("trace")));
+  ASSERT_FALSE(trace.empty());
+  EXPECT_NE(trace.back(), "Q");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LinkDoubleReplyE2E,
+                         ::testing::Values(DoubleCase{"u", 0}, DoubleCase{"u", 100},
+                                           DoubleCase{"u", 511}, DoubleCase{"d", 0},
+                                           DoubleCase{"d", 100}, DoubleCase{"d", 511}),
+                         [](const auto& info) {
+                           return std::string(info.param.key) + std::to_string(info.param.address);
+                         });
+
 TEST(LinkE2E, AnAbsentDeviceGivesTheNoResponseMessage) {
   TempDir dir;
   SimProcess sim(QT77_SIM_BIN, {"--silent"});

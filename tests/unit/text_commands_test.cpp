@@ -73,7 +73,9 @@ TEST_F(TextCommands, DiffExitsAsDiffDoes) {
   changed.replace(changed.find("\"9600\""), 6, "\"19200\"");
   changed.replace(changed.find("\"COL 00\": \"A\""), 13, "\"COL 00\": \"F\"");
   WriteWholeFile(dir.File("new.json"), changed);
-  WriteWholeFile(dir.File("short.cfg"), std::string(100, '\0'));
+  std::string refused(kImageSize, '\0');
+  refused[kRowCount] = 24;
+  WriteWholeFile(dir.File("refused.cfg"), refused);
   WriteWholeFile(dir.File("bad.json"), "{\"format\": \"qt77-config\", \"version\": 7}");
   struct Case {
     std::string a, b;
@@ -84,17 +86,19 @@ TEST_F(TextCommands, DiffExitsAsDiffDoes) {
       {"panel.cfg", "panel.json", 0, "", ""},
       {"panel.cfg", "new.json", 1,
        "options baud rate setting: 9600 -> 19200\nmatrix ROW 00 / COL 00: A -> F\n", ""},
-      {"panel.cfg", "none.cfg", 3, "", "none.cfg: cannot open the file\n"},
-      {"short.cfg", "panel.cfg", 3, "",
-       "short.cfg: 100 bytes, not a 512-byte configuration image\n"},
+      {"panel.cfg", "none.json", 3, "", "cannot read DIR/none.json\n"},
+      {"refused.cfg", "panel.cfg", 3, "",
+       "DIR/refused.cfg: not a configuration image (its rows and columns describe no matrix)\n"},
       {"panel.cfg", "bad.json", 3, "",
-       "bad.json: version: 7 is not a version this program reads (1)\n"},
+       "DIR/bad.json: version: 7 is not a version this program reads (1)\n"},
   };
   for (const Case& c : cases) {
     const Outcome run = RunCommand({"diff", dir.File(c.a), dir.File(c.b)});
     EXPECT_EQ(run.code, c.code) << c.a << " " << c.b;
     EXPECT_EQ(run.out, c.out);
-    EXPECT_EQ(run.err, c.err.empty() ? "" : "qt77-config: " + dir.path() + "/" + c.err);
+    std::string err = c.err;
+    if (const size_t at = err.find("DIR"); at != std::string::npos) err.replace(at, 3, dir.path());
+    EXPECT_EQ(run.err, err.empty() ? "" : "qt77-config: " + err);
   }
 }
 

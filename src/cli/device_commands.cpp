@@ -1,0 +1,253 @@
+// Registration of the device subcommands, the checks made before any port
+// opens, and the summary lines, JSON objects and exit code after the ports
+// are served.
+#include "cli/device_commands.h"
+
+#include <CLI/CLI.hpp>
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <ostream>
+
+#include "cli/image_files.h"
+#include "cli/port_jobs.h"
+#include "cli/progress_board.h"
+#include "platform/serial_devices.h"
+
+namespace qt77 {
+
+namespace {
+using Kind = TransferPlan::Kind;
+
+struct TransferArgs {
+  Kind kind = Kind::Upload;
+  std::vector<std::string> ports;
+  std::string file;    // download, verify: the image file; upload: -o
+  std::string backup;  // --backup FILE
+  bool no_backup = false, no_verify = false, quiet = false, json = false;
+};
+
+const char* KindName(Kind kind) {
+  switch (kind) {
+    case Kind::Upload:
+      return "upload";
+    case Kind::Download:
+      return "download";
+    case Kind::Verify:
+      return "verify";
+  }
+  return "";
+}
+
+const char* StatusOf(const PortReport& r) {
+  if (r.failure && std::holds_alternative<Mismatch>(*r.failure)) return "mismatch";
+  if (r.failure) return "failed";
+  if (!r.file_error.empty()) return "file error";
+  return "ok";
+}
+
+nlohmann::json JsonOf(const PortReport& r, Kind kind) {
+  nlohmann::json j{{"port", r.port}, {"command", KindName(kind)}, {"status", StatusOf(r)}};
+  if (r.failure) {
+    j["message"] = Describe(*r.failure);
+    j["address"] = AddressOf(*r.failure);
+  } else if (!r.file_error.empty()) {
+    j["message"] = r.file_error;
+  } else {
+    j["message"] = r.done;
+  }
+  if (!r.backup.empty()) j["backup"] = r.backup;
+  if (r.failure && std::holds_alternative<Mismatch>(*r.failure)) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const Difference& d : std::get<Mismatch>(*r.failure).differences)
+      list.push_back({{"address", d.address}, {"device", d.device}, {"file", d.expected}});
+    j["differences"] = list;
+  }
+  j["seconds"] = r.seconds;
+  return j;
+}
+
+// Failures to err; successes to `done` unless quiet.
+void PrintReport(const PortReport& r, const TransferArgs& args, std::ostream& done,
+                 std::ostream& err) {
+  if (!r.backup.empty() && !args.quiet)
+    done << r.port << ": backup of the device's image: " << r.backup << "\n";
+  if (r.failure) {
+    err << r.port << ": " << Describe(*r.failure) << "\n";
+  } else if (!r.file_error.empty()) {
+    err << r.port << ": " << r.file_error << "\n";
+  } else if (!args.quiet) {
+    done << r.port << ": " << r.done << "\n";
+  }
+}
+
+// 1 for any device failure, else 3 for a file error, else 4 for a mismatch.
+int ExitCodeOf(const std::vector<PortReport>& reports) {
+  int code = kExitOk;
+  for (const PortReport& r : reports) {
+    if (r.failure && !std::holds_alternative<Mismatch>(*r.failure)) return kExitDevice;
+    if (!r.file_error.empty()) code = kExitFile;
+    if (code == kExitOk && r.failure) code = kExitMismatch;
+  }
+  return code;
+}
+
+// The usage complaint about the arguments, or empty.
+std::string UsageProblem(const TransferArgs& args) {
+  const bool many = args.ports.size() > 1;
+  if (many && !args.backup.empty()) return "--backup names one file: give one --port with it";
+  if (!args.backup.empty() && args.no_backup) return "--backup and --no-backup exclude each other";
+  if (args.kind == Kind::Upload && many && args.file == "-") return "'-o -' takes one --port";
+  if (args.kind == Kind::Upload && many && !std::filesystem::is_directory(args.file))
+    return "with several ports, -o names a folder";
+  return {};
+}
+
+// The plan, with the file checked as R checks it; nullopt after a complaint.
+std::optional<TransferPlan> MakePlan(const TransferArgs& args, CliStreams& io, int& code) {
+  TransferPlan plan;
+  plan.kind = args.kind;
+  plan.backup = !args.no_backup;
+  plan.backup_file = args.backup;
+  plan.verify = !args.no_verify;
+  if (const std::string problem = UsageProblem(args); !problem.empty()) {
+    io.err << "qt77-config: " << problem << "\n";
+    code = kExitUsage;
+    return std::nullopt;
+  }
+  if (args.kind == Kind::Upload) {
+    plan.output = args.file;
+    plan.output_is_folder = args.ports.size() > 1;
+    return plan;
+  }
+  std::string error;
+  const std::optional<DeviceImage> image = LoadCheckedImage(args.file, error);
+  if (!image) {
+    io.err << "qt77-config: " << error << "\n";
+    code = kExitFile;
+    return std::nullopt;
+  }
+  plan.image = *image;
+  return plan;
+}
+
+int RunTransferCommand(const TransferArgs& args, CliStreams& io) {
+  int code = kExitOk;
+  const std::optional<TransferPlan> plan = MakePlan(args, io, code);
+  if (!plan) return code;
+  ProgressBoard board(io.err, io.err_is_terminal && !args.quiet, args.ports);
+  const std::vector<PortReport> reports = RunOnPorts(args.ports, *plan, board);
+  const bool to_stdout = args.kind == Kind::Upload && args.file == "-";
+  for (const PortReport& r : reports) {
+    if (args.json) {
+      (to_stdout ? io.err : io.out) << JsonOf(r, args.kind).dump() << "\n";
+    } else {
+      PrintReport(r, args, to_stdout ? io.err : io.out, io.err);
+    }
+    if (to_stdout && !r.failure)
+      io.out.write(reinterpret_cast<const char*>(r.image.data()), kImageSize);
+  }
+  io.out.flush();
+  return ExitCodeOf(reports);
+}
+
+void AddCommonOptions(CLI::App* sub, TransferArgs& args) {
+  sub->add_option("-p,--port", args.ports, "the device's serial port; give it again for more")
+      ->type_name("DEV")
+      ->required();
+  sub->add_flag("-q,--quiet", args.quiet, "print failures only");
+  sub->add_flag("--json", args.json, "print one JSON object per port");
+}
+
+void AddTransferCommand(CLI::App& app, CliAction& chosen, Kind kind, const char* help) {
+  auto args = std::make_shared<TransferArgs>();
+  args->kind = kind;
+  CLI::App* sub = app.add_subcommand(KindName(kind), help);
+  if (kind == Kind::Upload) {
+    sub->add_option("-o,--output", args->file,
+                    "the file to save the image in ('-': standard output)")
+        ->type_name("FILE")
+        ->required();
+  } else {
+    sub->add_option("file", args->file, "the configuration image file")
+        ->type_name("FILE")
+        ->required();
+  }
+  AddCommonOptions(sub, *args);
+  if (kind == Kind::Download) {
+    sub->add_option("--backup", args->backup, "keep the device's old image in this file")
+        ->type_name("FILE");
+    sub->add_flag("--no-backup", args->no_backup, "do not read and keep the device's old image");
+    sub->add_flag("--no-verify", args->no_verify, "do not read the image back to compare");
+  }
+  sub->callback([&chosen, args] {
+    chosen = [args](CliStreams& io) { return RunTransferCommand(*args, io); };
+  });
+}
+
+std::string PortLine(const SerialDeviceInfo& d) {
+  std::string line = d.path;
+  line.resize(std::max<size_t>(line.size() + 2, 14), ' ');
+  std::string details = d.driver.empty() ? "unknown driver" : d.driver;
+  for (const std::string* part : {&d.usb_id, &d.product, &d.serial}) {
+    if (!part->empty()) details += " " + *part;
+  }
+  if (!d.detected) details += " (no adapter detected)";
+  if (!d.by_id.empty()) details += "  " + d.by_id;
+  if (d.holder_pid != 0)
+    details += "  in use by " + d.holder_name + " (process " + std::to_string(d.holder_pid) + ")";
+  return line + details;
+}
+
+nlohmann::json PortJson(const SerialDeviceInfo& d) {
+  return {{"path", d.path},
+          {"driver", d.driver},
+          {"usb_id", d.usb_id},
+          {"product", d.product},
+          {"serial", d.serial},
+          {"by_id", d.by_id},
+          {"detected", d.detected},
+          {"in_use", d.holder_pid != 0},
+          {"holder_pid", d.holder_pid},
+          {"holder_name", d.holder_name}};
+}
+
+int RunPorts(const std::vector<std::string>& named, bool json, CliStreams& io) {
+  std::vector<SerialDeviceInfo> devices;
+  if (named.empty()) {
+    devices = ListSerialDevices();
+  } else {
+    for (const std::string& path : named) devices.push_back(DescribeSerialDevice(path));
+  }
+  if (json) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const SerialDeviceInfo& d : devices) list.push_back(PortJson(d));
+    io.out << list.dump(2) << "\n";
+  } else {
+    for (const SerialDeviceInfo& d : devices) io.out << PortLine(d) << "\n";
+  }
+  return kExitOk;
+}
+
+void AddPortsCommand(CLI::App& app, CliAction& chosen) {
+  auto named = std::make_shared<std::vector<std::string>>();
+  auto json = std::make_shared<bool>(false);
+  CLI::App* sub = app.add_subcommand(
+      "ports", "list the serial devices of the machine (pseudo-terminals only when named)");
+  sub->add_option("device", *named, "describe these device files only")->type_name("DEV");
+  sub->add_flag("--json", *json, "print a JSON array");
+  sub->callback([&chosen, named, json] {
+    chosen = [named, json](CliStreams& io) { return RunPorts(*named, *json, io); };
+  });
+}
+}  // namespace
+
+void AddDeviceCommands(CLI::App& app, CliAction& chosen) {
+  AddPortsCommand(app, chosen);
+  AddTransferCommand(app, chosen, Kind::Upload, "read the image from the QT-77 into a file");
+  AddTransferCommand(app, chosen, Kind::Download,
+                     "write a file's image to the QT-77 (backup first, verify after)");
+  AddTransferCommand(app, chosen, Kind::Verify, "compare the QT-77's image with a file");
+}
+
+}  // namespace qt77

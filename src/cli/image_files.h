@@ -1,0 +1,28 @@
+// The image files of the headless commands: a file to send or compare,
+// checked as the menu's R checks it; an image saved as W saves; the backup
+// folder and the backup's name.
+#pragma once
+
+#include <ctime>
+#include <optional>
+#include <string>
+
+#include "device/engine.h"
+
+namespace qt77 {
+
+// The file's first 512 bytes, zeros past a short file's end, as R reads
+// them; nullopt with `error` set when it cannot be read or the decoder
+// refuses it.
+std::optional<DeviceImage> LoadCheckedImage(const std::string& name, std::string& error);
+// Saves the image so that an old file survives any failure.
+bool SaveImageFile(const std::string& name, const DeviceImage& image, std::string& error);
+// $XDG_STATE_HOME/qt77-config/backups (or ~/.local/state/...), created when
+// missing; empty with `error` set when it cannot be.
+std::string BackupFolder(std::string& error);
+// A port's name as part of a file name: ttyUSB0, pts-3 for /dev/pts/3.
+std::string PortFileStem(const std::string& port);
+// The backup's name for `port` at `when`: ttyUSB0-2026-12-23T14-05-09.cfg.
+std::string BackupName(const std::string& port, std::time_t when);
+
+}  // namespace qt77

@@ -1,0 +1,141 @@
+// The steps of upload, download and verify on one port, and the threads
+// that serve many ports at once.
+#include "cli/port_jobs.h"
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <thread>
+
+#include "cli/image_files.h"
+#include "cli/progress_board.h"
+#include "platform/posix_serial.h"
+
+namespace qt77 {
+
+namespace {
+Progress InPhase(const PhaseProgress& progress, const char* phase) {
+  return [&progress, phase](int address) {
+    if (progress) progress(phase, address);
+  };
+}
+
+// The quiet window after the last reply, then "Q". `failure` stays as it was
+// when the line was quiet.
+void EndTransfer(SerialPort& port, char command, int address, Outcome& failure) {
+  if (Outcome noise = AwaitQuiet(port, command, address)) {
+    failure = noise;
+    return;
+  }
+  CloseTransfer(port);
+}
+
+bool IsMismatch(const Outcome& failure) {
+  return failure && std::holds_alternative<Mismatch>(*failure);
+}
+
+std::string UploadTarget(const TransferPlan& plan, const std::string& device) {
+  if (!plan.output_is_folder) return plan.output;
+  return (std::filesystem::path(plan.output) / (PortFileStem(device) + ".cfg")).string();
+}
+
+void Upload(SerialPort& port, const std::string& device, const TransferPlan& plan,
+            const PhaseProgress& progress, PortReport& report) {
+  const ReadResult read = ReadImage(port, InPhase(progress, "reading"));
+  report.failure = read.failure;
+  if (report.failure) return;
+  EndTransfer(port, 'R', kImageSize - 1, report.failure);
+  if (report.failure) return;
+  report.image = read.image;
+  report.done = "read (512 bytes)";
+  const std::string target = UploadTarget(plan, device);
+  if (target.empty() || target == "-") return;
+  if (SaveImageFile(target, read.image, report.file_error))
+    report.done = "read into " + target + " (512 bytes)";
+}
+
+// Reads the device's image and keeps it; false when the download must stop.
+bool KeepBackup(SerialPort& port, const std::string& device, const TransferPlan& plan,
+                const PhaseProgress& progress, PortReport& report) {
+  const ReadResult read = ReadImage(port, InPhase(progress, "backup"));
+  report.failure = read.failure;
+  if (report.failure) return false;
+  std::string name = plan.backup_file;
+  if (name.empty()) {
+    const std::string folder = BackupFolder(report.file_error);
+    if (folder.empty()) return false;
+    name = (std::filesystem::path(folder) / BackupName(device, std::time(nullptr))).string();
+  }
+  if (!SaveImageFile(name, read.image, report.file_error)) return false;
+  report.backup = name;
+  return true;
+}
+
+void Download(SerialPort& port, const std::string& device, const TransferPlan& plan,
+              const PhaseProgress& progress, PortReport& report) {
+  if (plan.backup && !KeepBackup(port, device, plan, progress, report)) return;
+  report.failure = WriteImage(port, plan.image, InPhase(progress, "writing"));
+  if (report.failure) return;
+  if (!plan.verify) {
+    EndTransfer(port, 'S', kNoAddress, report.failure);
+    report.done = "written (512 bytes)";
+    return;
+  }
+  report.failure = VerifyImage(port, plan.image, InPhase(progress, "verifying"));
+  if (report.failure && !IsMismatch(report.failure)) return;
+  EndTransfer(port, 'R', kImageSize - 1, report.failure);
+  if (!report.failure) report.done = "written and verified (512 bytes)";
+}
+
+void Verify(SerialPort& port, const TransferPlan& plan, const PhaseProgress& progress,
+            PortReport& report) {
+  report.failure = VerifyImage(port, plan.image, InPhase(progress, "verifying"));
+  if (report.failure && !IsMismatch(report.failure)) return;
+  EndTransfer(port, 'R', kImageSize - 1, report.failure);
+  if (!report.failure) report.done = "the device holds the file (512 bytes)";
+}
+}  // namespace
+
+PortReport RunTransfer(SerialPort& port, const std::string& device, const TransferPlan& plan,
+                       const PhaseProgress& progress) {
+  const auto start = std::chrono::steady_clock::now();
+  PortReport report;
+  report.port = device;
+  report.failure = OpenDevice(port, device);
+  if (!report.failure) report.failure = Ping(port);
+  if (!report.failure) {
+    switch (plan.kind) {
+      case TransferPlan::Kind::Upload:
+        Upload(port, device, plan, progress, report);
+        break;
+      case TransferPlan::Kind::Download:
+        Download(port, device, plan, progress, report);
+        break;
+      case TransferPlan::Kind::Verify:
+        Verify(port, plan, progress, report);
+        break;
+    }
+  }
+  port.Close();
+  report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return report;
+}
+
+std::vector<PortReport> RunOnPorts(const std::vector<std::string>& ports, const TransferPlan& plan,
+                                   ProgressBoard& board) {
+  std::vector<PortReport> reports(ports.size());
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < ports.size(); ++i) {
+    threads.emplace_back([&, i] {
+      PosixSerialPort port;
+      const PhaseProgress progress = [&board, i](const char* phase, int address) {
+        board.Update(i, phase, address);
+      };
+      reports[i] = RunTransfer(port, ports[i], plan, progress);
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  return reports;
+}
+
+}  // namespace qt77

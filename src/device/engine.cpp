@@ -1,0 +1,181 @@
+// The lock-step transfer: one command out, exactly one reply byte in, and no
+// byte that no command asked for.
+#include "device/engine.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/port_holder.h"
+
+namespace qt77 {
+
+namespace {
+// Which step a failure belongs to.
+struct Step {
+  char command;
+  int address;
+};
+
+// A command letter followed by the two address bytes, high byte first.
+std::string AddressedCommand(char letter, int address) {
+  std::string command(1, letter);
+  command.push_back(static_cast<char>(address / 256));
+  command.push_back(static_cast<char>(address % 256));
+  return command;
+}
+
+// Nothing may be waiting: a byte there is a reply no command asked for.
+Outcome CheckQuiet(SerialPort& port, Step step) {
+  const int waiting = port.Waiting();
+  if (waiting < 0) return Vanished{step.address, step.command};
+  if (waiting > 0) return ExtraByte{step.address, step.command};
+  return std::nullopt;
+}
+
+Outcome SendOneLetter(SerialPort& port, char letter) {
+  uint8_t reply = 0;
+  return Exchange(port, std::string(1, letter), letter, kNoAddress, reply);
+}
+
+PortReason ReasonOf(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+      return PortReason::NoSuchDevice;
+    case EACCES:
+    case EPERM:
+      return PortReason::PermissionDenied;
+    case EBUSY:
+    case EWOULDBLOCK:
+      return PortReason::InUse;
+    case ENOTTY:
+      return PortReason::NotSerial;
+    default:
+      return PortReason::Other;
+  }
+}
+
+PortError OpenFailure(const std::string& device, int error) {
+  PortError e{device, ReasonOf(error), error != 0 ? std::strerror(error) : "", 0, ""};
+  if (e.reason != PortReason::InUse) return e;
+  if (const std::optional<PortHolder> holder = FindPortHolder(device)) {
+    e.holder_pid = holder->pid;
+    e.holder_name = holder->name;
+  }
+  return e;
+}
+}  // namespace
+
+Outcome OpenDevice(SerialPort& port, const std::string& device, int attempts) {
+  for (int attempt = 0; attempt < attempts; ++attempt) {
+    if (port.Open(device)) return std::nullopt;
+  }
+  return OpenFailure(device, port.OpenError());
+}
+
+Outcome Ping(SerialPort& port, uint8_t* answer) {
+  Flush(port);
+  if (!port.Write("E")) return NoAnswer{};
+  const WaitResult wait = ShortWait(port);
+  if (wait == WaitResult::Timeout) return NoAnswer{};
+  const int byte = wait == WaitResult::Ready ? port.ReadByte() : -1;
+  if (byte < 0) return Vanished{kNoAddress, 'E'};
+  if (answer != nullptr) *answer = static_cast<uint8_t>(byte);
+  return std::nullopt;
+}
+
+void Flush(SerialPort& port) {
+  while (port.Waiting() > 0) {
+    if (port.ReadByte() < 0) return;
+  }
+}
+
+WaitResult ShortWait(SerialPort& port) {
+  for (int check = 0; check < kShortWaitChecks; ++check) {
+    const int waiting = port.Waiting();
+    if (waiting != 0) return waiting > 0 ? WaitResult::Ready : WaitResult::Failed;
+    const WaitResult pause = port.WaitForByte(kShortWaitStepMs);
+    if (pause != WaitResult::Timeout) return pause;
+  }
+  return WaitResult::Timeout;
+}
+
+Outcome AwaitReply(SerialPort& port, char command, int address, uint8_t& reply) {
+  const Step step{command, address};
+  const WaitResult wait = port.WaitForByte(kReplyTimeLimitMs);
+  if (wait == WaitResult::Timeout) return NoReply{address, command};
+  const int byte = wait == WaitResult::Ready ? port.ReadByte() : -1;
+  if (byte < 0) return Vanished{address, command};
+  reply = static_cast<uint8_t>(byte);
+  return CheckQuiet(port, step);  // exactly one reply byte
+}
+
+Outcome Exchange(SerialPort& port, std::string_view bytes, char command, int address,
+                 uint8_t& reply) {
+  // A byte waiting before the command goes out is a reply that came late to
+  // an earlier step; taken as this step's reply it would put every later
+  // byte one address off.
+  if (Outcome stale = CheckQuiet(port, Step{command, address})) return stale;
+  if (!port.Write(bytes)) {
+    if (port.Waiting() < 0) return Vanished{address, command};
+    return NoReply{address, command};
+  }
+  return AwaitReply(port, command, address, reply);
+}
+
+ReadResult ReadImage(SerialPort& port, const Progress& progress) {
+  ReadResult result;
+  for (int n = 0; n < kImageSize; ++n) {
+    result.failure =
+        Exchange(port, AddressedCommand('R', n), 'R', n, result.image[static_cast<size_t>(n)]);
+    if (result.failure) return result;
+    if (progress) progress(n);
+  }
+  return result;
+}
+
+Outcome WriteImage(SerialPort& port, const DeviceImage& image, const Progress& progress) {
+  if (Outcome failure = SendOneLetter(port, 'K')) return failure;
+  for (int n = 0; n < kImageSize; ++n) {
+    std::string command = AddressedCommand('W', n);
+    command.push_back(static_cast<char>(image[static_cast<size_t>(n)]));
+    uint8_t reply = 0;
+    if (Outcome failure = Exchange(port, command, 'W', n, reply)) return failure;
+    if (progress) progress(n);
+  }
+  return SendOneLetter(port, 'S');
+}
+
+Outcome VerifyImage(SerialPort& port, const DeviceImage& expected, const Progress& progress) {
+  const ReadResult read = ReadImage(port, progress);
+  if (read.failure) return read.failure;
+  Mismatch mismatch = Compare(read.image, expected);
+  if (mismatch.differences.empty()) return std::nullopt;
+  return mismatch;
+}
+
+Outcome AwaitQuiet(SerialPort& port, char command, int address) {
+  switch (port.WaitForByte(kQuietWindowMs)) {
+    case WaitResult::Timeout:
+      return std::nullopt;
+    case WaitResult::Ready:
+      return ExtraByte{address, command};
+    case WaitResult::Failed:
+      break;
+  }
+  return Vanished{address, command};
+}
+
+void CloseTransfer(SerialPort& port) { port.Write("Q"); }
+
+Mismatch Compare(const DeviceImage& device, const DeviceImage& expected) {
+  Mismatch m;
+  for (size_t a = 0; a < device.size(); ++a) {
+    if (device[a] != expected[a])
+      m.differences.push_back(Difference{static_cast<int>(a), device[a], expected[a]});
+  }
+  return m;
+}
+
+}  // namespace qt77

@@ -1,0 +1,79 @@
+// The transfer engine: the presence check, reading, writing and verifying
+// the 512-byte image over a SerialPort, one byte per command in lock-step.
+// Each step returns a result value; no screen, no session. The menu's U and
+// D and the headless subcommands are built on these steps.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "device/failure.h"
+#include "model/model.h"
+#include "platform/serial_port.h"
+
+namespace qt77 {
+
+using DeviceImage = std::array<uint8_t, kImageSize>;
+// Called after each image address is done (0..511).
+using Progress = std::function<void(int address)>;
+// nullopt: the step succeeded.
+using Outcome = std::optional<DeviceFailure>;
+
+struct ReadResult {
+  DeviceImage image{};
+  Outcome failure;
+};
+
+// The short wait for the presence check's answer: the queue is checked this
+// many times, with a pause of kShortWaitStepMs after each empty check (1.9 s
+// in all); a byte that comes during a pause is taken at once.
+inline constexpr int kShortWaitChecks = 19;
+inline constexpr int kShortWaitStepMs = 100;
+// The reply wait: a 9600-baud reply of one byte takes about 1 ms on the wire.
+inline constexpr int kReplyTimeLimitMs = 1000;
+// After the last reply of a transfer the line stays quiet this long: a reply
+// still in flight (a device that sent one twice) fails the transfer instead
+// of passing unseen. At least 20 ms and ten 9600-baud byte times, and a
+// little over 20 ms so that a copy sent 20 ms late is not missed by a hair.
+inline constexpr int kQuietWindowMs = 25;
+
+// Opens `device`, trying `attempts` times; the reason of the last failure.
+Outcome OpenDevice(SerialPort& port, const std::string& device, int attempts = 1);
+// Empties the queue, sends "E" and takes the one byte that answers it (any
+// byte: it is stored in *answer when given).
+Outcome Ping(SerialPort& port, uint8_t* answer = nullptr);
+// "R" with each address 0..511, one reply byte each.
+ReadResult ReadImage(SerialPort& port, const Progress& progress = {});
+// "K", "W" with address and byte for 0..511, then "S"; one reply byte each.
+Outcome WriteImage(SerialPort& port, const DeviceImage& image, const Progress& progress = {});
+// Reads the image and compares it with `expected`: a Mismatch lists every
+// differing address.
+Outcome VerifyImage(SerialPort& port, const DeviceImage& expected, const Progress& progress = {});
+// The quiet window after the last reply, whose step was `command` at
+// `address`: a byte in it is an ExtraByte of that step.
+Outcome AwaitQuiet(SerialPort& port, char command, int address);
+// "Q" closes a complete transfer; nothing is awaited.
+void CloseTransfer(SerialPort& port);
+
+// The pieces the steps are made of, for the menu's own link commands.
+// Takes what is waiting now, and nothing that comes later.
+void Flush(SerialPort& port);
+// Ready once a byte is waiting: the queue is checked kShortWaitChecks times
+// with a pause of up to kShortWaitStepMs after each empty check; Failed at
+// once on an error.
+WaitResult ShortWait(SerialPort& port);
+// The one reply byte of the step `command` at `address`, within
+// kReplyTimeLimitMs; a second byte already waiting fails the step.
+Outcome AwaitReply(SerialPort& port, char command, int address, uint8_t& reply);
+// One step: fails without sending when a byte is already waiting, else
+// sends `bytes` and takes their one reply.
+Outcome Exchange(SerialPort& port, std::string_view bytes, char command, int address,
+                 uint8_t& reply);
+
+// The differences of `device` from `expected`, in address order.
+Mismatch Compare(const DeviceImage& device, const DeviceImage& expected);
+
+}  // namespace qt77

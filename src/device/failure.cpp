@@ -1,0 +1,91 @@
+// The texts of the device failures.
+#include "device/failure.h"
+
+#include <cstdio>
+
+namespace qt77 {
+
+namespace {
+std::string Hex(uint8_t byte) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%02x", byte);
+  return text;
+}
+
+// "R at address 17", or just "K" for the one-letter commands.
+std::string StepText(char command, int address) {
+  std::string text(1, command);
+  if (address != kNoAddress) text += " at address " + std::to_string(address);
+  return text;
+}
+
+std::string ReasonText(const PortError& e) {
+  switch (e.reason) {
+    case PortReason::NoSuchDevice:
+      return "no such device";
+    case PortReason::PermissionDenied:
+      return "permission denied";
+    case PortReason::InUse:
+      if (e.holder_pid == 0) return "in use by another program";
+      return "in use by " + (e.holder_name.empty() ? std::string("process") : e.holder_name) +
+             " (process " + std::to_string(e.holder_pid) + ")";
+    case PortReason::NotSerial:
+      return "not a serial device";
+    case PortReason::Other:
+      break;
+  }
+  return e.system_text.empty() ? "cannot be opened" : e.system_text;
+}
+
+// At most this many differing addresses are spelled out.
+constexpr size_t kShownDifferences = 8;
+
+std::string MismatchText(const Mismatch& m) {
+  const size_t count = m.differences.size();
+  std::string text = std::to_string(count) + (count == 1 ? " byte differs: " : " bytes differ: ");
+  for (size_t i = 0; i < count && i < kShownDifferences; ++i) {
+    const Difference& d = m.differences[i];
+    text += (i == 0 ? "address " : ", ") + std::to_string(d.address) + " (device " + Hex(d.device) +
+            ", file " + Hex(d.expected) + ")";
+  }
+  if (count > kShownDifferences) text += ", ...";
+  return text;
+}
+
+struct Describer {
+  std::string operator()(const PortError& e) const {
+    return "cannot open " + e.device + ": " + ReasonText(e);
+  }
+  std::string operator()(const NoAnswer&) const { return "the device does not answer"; }
+  std::string operator()(const NoReply& e) const {
+    return "no reply to " + StepText(e.command, e.address);
+  }
+  std::string operator()(const ExtraByte& e) const {
+    return "an extra byte at " + StepText(e.command, e.address);
+  }
+  std::string operator()(const Vanished& e) const {
+    return "the device went away at " + StepText(e.command, e.address);
+  }
+  std::string operator()(const WrongReply& e) const {
+    return "a wrong reply " + Hex(e.byte) + " at address " + std::to_string(e.address);
+  }
+  std::string operator()(const Mismatch& m) const { return MismatchText(m); }
+};
+
+struct Addresser {
+  int operator()(const NoReply& e) const { return e.address; }
+  int operator()(const ExtraByte& e) const { return e.address; }
+  int operator()(const Vanished& e) const { return e.address; }
+  int operator()(const WrongReply& e) const { return e.address; }
+  template <typename Other>
+  int operator()(const Other&) const {
+    return kNoAddress;
+  }
+};
+}  // namespace
+
+std::string Describe(const DeviceFailure& failure) { return std::visit(Describer{}, failure); }
+
+int AddressOf(const DeviceFailure& failure) { return std::visit(Addresser{}, failure); }
+
+}  // namespace qt77

@@ -1,0 +1,161 @@
+// Prints how long a headless download with verify takes against a
+// simulator paced like a 9600-baud line, one device and eight at once, and
+// how a minimal lock-step client replaying the same commands over the same
+// kind of line compares, for the download and for the menu's upload.
+// Prints figures only; never fails on them.
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "link/transfer.h"
+#include "platform/posix_serial.h"
+#include "support/pty_app.h"
+#include "support/session_fixture.h"
+#include "support/sim_process.h"
+
+namespace qt77::test {
+namespace {
+
+using BenchClock = std::chrono::steady_clock;
+
+double SecondsSince(BenchClock::time_point start) {
+  return std::chrono::duration<double>(BenchClock::now() - start).count();
+}
+
+// The lock-step client: each command written, one poll, one read.
+extern "C" int LockStep(const char* device, const unsigned char* commands, const int* lengths,
+                        int count) {
+  int fd = open(device, O_RDWR | O_NOCTTY);
+  if (fd < 0) return -1;
+  struct termios t;
+  tcgetattr(fd, &t);
+  cfmakeraw(&t);
+  cfsetspeed(&t, B9600);
+  tcsetattr(fd, TCSANOW, &t);
+  int answered = 0;
+  for (int i = 0; i < count; commands += lengths[i], ++i) {
+    if (write(fd, commands, lengths[i]) != lengths[i]) break;
+    if (commands[0] == 'Q') continue;
+    struct pollfd p = {fd, POLLIN, 0};
+    unsigned char byte;
+    if (poll(&p, 1, 1000) != 1 || read(fd, &byte, 1) != 1) break;
+    ++answered;
+  }
+  close(fd);
+  return answered;
+}
+
+struct Script {
+  std::string bytes;
+  std::vector<int> lengths;
+  void Add(std::string command) {
+    lengths.push_back(static_cast<int>(command.size()));
+    bytes += command;
+  }
+  void AddAddressed(char letter, int address, int value = -1) {
+    std::string c{letter, static_cast<char>(address / 256), static_cast<char>(address % 256)};
+    if (value >= 0) c.push_back(static_cast<char>(value));
+    Add(c);
+  }
+};
+
+// E, K, W 0..511, S, R 0..511, Q: the download with verify and no backup.
+Script DownloadScript() {
+  Script s;
+  s.Add("E");
+  s.Add("K");
+  for (int a = 0; a < 512; ++a) s.AddAddressed('W', a, 0);
+  s.Add("S");
+  for (int a = 0; a < 512; ++a) s.AddAddressed('R', a);
+  s.Add("Q");
+  return s;
+}
+
+// E, R 0..511, Q: the menu's upload.
+Script UploadScript() {
+  Script s;
+  s.Add("E");
+  for (int a = 0; a < 512; ++a) s.AddAddressed('R', a);
+  s.Add("Q");
+  return s;
+}
+
+double TimeClient(const Script& script) {
+  SimProcess sim(QT77_SIM_BIN, {"--baud", "9600"});
+  if (sim.device().empty()) return -1;
+  const auto start = BenchClock::now();
+  const int answered =
+      LockStep(sim.device().c_str(), reinterpret_cast<const unsigned char*>(script.bytes.data()),
+               script.lengths.data(), static_cast<int>(script.lengths.size()));
+  const double seconds = SecondsSince(start);
+  return answered == static_cast<int>(script.lengths.size()) - 1 ? seconds : -1;
+}
+
+// qt77-config download with verify on `count` simulators at once.
+double TimeDownload(int count, const std::string& file) {
+  std::vector<std::unique_ptr<SimProcess>> sims;
+  std::string ports;
+  for (int i = 0; i < count; ++i) {
+    sims.push_back(
+        std::make_unique<SimProcess>(QT77_SIM_BIN, std::vector<std::string>{"--baud", "9600"}));
+    if (sims.back()->device().empty()) return -1;
+    ports += " -p " + sims.back()->device();
+  }
+  const std::string command =
+      std::string(QT77_CONFIG_BIN) + " download --no-backup --quiet " + file + ports;
+  const auto start = BenchClock::now();
+  const int status = std::system(command.c_str());
+  const double seconds = SecondsSince(start);
+  return status == 0 ? seconds : -1;
+}
+
+double TimeMenuUpload() {
+  SimProcess sim(QT77_SIM_BIN, {"--baud", "9600"});
+  if (sim.device().empty()) return -1;
+  PosixSerialPort port;
+  SessionFixture fixture(port);
+  fixture.session.com1_device = sim.device();
+  fixture.terminal.Type("   ");
+  const auto start = BenchClock::now();
+  UploadConfig(fixture.session);
+  return SecondsSince(start);
+}
+
+void PrintRatio(const char* name, double ours, double client) {
+  if (ours < 0 || client < 0) {
+    std::printf("%-22s did not complete\n", name);
+    return;
+  }
+  std::printf("%-22s %.3f s, lock-step client %.3f s: ratio %.4f (%+.2f %%)\n", name, ours, client,
+              ours / client, 100.0 * (ours - client) / client);
+}
+
+}  // namespace
+}  // namespace qt77::test
+
+int main() {
+  using namespace qt77::test;
+  std::printf("cli bench: simulators paced at 9600 baud\n");
+  TempDir dir;
+  WriteWholeFile(dir.File("image.cfg"), std::string(512, '\0'));
+  const double one = TimeDownload(1, dir.File("image.cfg"));
+  const double eight = TimeDownload(8, dir.File("image.cfg"));
+  if (one > 0 && eight > 0) {
+    std::printf(
+        "download+verify, 1 device  %.3f s; 8 at once %.3f s: ratio %.3f (goal under 1.2)\n", one,
+        eight, eight / one);
+  } else {
+    std::printf("download+verify did not complete\n");
+  }
+  PrintRatio("download+verify", one, TimeClient(DownloadScript()));
+  PrintRatio("menu upload", TimeMenuUpload(), TimeClient(UploadScript()));
+  return 0;
+}

@@ -1,0 +1,213 @@
+// The headless subcommands end to end: the real program against one or more
+// simulators, its output, exit code, files and the simulator's trace.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/posix_serial.h"
+#include "support/pty_app.h"
+#include "support/sim_process.h"
+
+namespace qt77::test {
+namespace {
+
+struct CliRun {
+  int code = -1;
+  std::string out, err;
+};
+
+// Runs qt77-config with `args` (a shell word list) in `dir`, with its own
+// state folder there.
+CliRun Cli(const TempDir& dir, const std::string& args) {
+  const std::string command = "cd '" + dir.path() + "' && XDG_STATE_HOME='" + dir.File("state") +
+                              "' " + QT77_CONFIG_BIN + " " + args +
+                              " >out.txt 2>err.txt </dev/null";
+  const int status = std::system(command.c_str());
+  return CliRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadWholeFile(dir.File("out.txt")),
+                ReadWholeFile(dir.File("err.txt"))};
+}
+
+// Two images the decoder accepts, differing at addresses 17, 18 and 300.
+std::string Image(int variant) {
+  std::string image(512, '\0');
+  image[17] = static_cast<char>(0x1e + variant);
+  image[18] = static_cast<char>(variant);
+  image[300] = static_cast<char>(0x40 + variant);
+  return image;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  return lines;
+}
+
+TEST(CliE2E, UploadSavesTheDevicesImage) {
+  TempDir dir;
+  WriteWholeFile(dir.File("device.bin"), Image(1));
+  SimProcess sim(QT77_SIM_BIN, {"--load", dir.File("device.bin")});
+  ASSERT_FALSE(sim.device().empty());
+  const CliRun r = Cli(dir, "upload -p " + sim.device() + " -o up.cfg");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, sim.device() + ": read into up.cfg (512 bytes)\n");
+  EXPECT_EQ(r.err, "") << "no progress when standard error is no terminal";
+  EXPECT_EQ(ReadWholeFile(dir.File("up.cfg")), Image(1));
+}
+
+TEST(CliE2E, DownloadKeepsABackupWritesAndVerifiesBeforeTheClosingCommand) {
+  TempDir dir;
+  WriteWholeFile(dir.File("old.bin"), Image(1));
+  WriteWholeFile(dir.File("new.cfg"), Image(2));
+  SimProcess sim(QT77_SIM_BIN, {"--load", dir.File("old.bin"), "--save", dir.File("device.bin"),
+                                "--trace", dir.File("trace")});
+  ASSERT_FALSE(sim.device().empty());
+  const CliRun r = Cli(dir, "download new.cfg -p " + sim.device());
+  EXPECT_EQ(r.code, 0) << r.err;
+  const std::vector<std::string> out = Lines(r.out);
+  ASSERT_EQ(out.size(), 2u) << r.out;
+  EXPECT_EQ(out[1], sim.device() + ": written and verified (512 bytes)");
+  const std::string folder = dir.File("state") + "/qt77-config/backups/";
+  const std::string prefix = sim.device() + ": backup of the device's image: " + folder;
+  ASSERT_EQ(out[0].rfind(prefix, 0), 0u) << out[0];
+  EXPECT_EQ(ReadWholeFile(out[0].substr(prefix.size() - folder.size())), Image(1));
+  EXPECT_EQ(sim.Stop(), 0);
+  EXPECT_EQ(ReadWholeFile(dir.File("device.bin")), Image(2));
+  const std::vector<std::string> trace = Lines(ReadWholeFile(dir.File("trace")));
+  ASSERT_EQ(trace.size(), 1u + 512 + 1 + 512 + 1 + 512 + 1);
+  EXPECT_EQ(trace[0], "E");
+  EXPECT_EQ(trace[1], "R 0 0");
+  EXPECT_EQ(trace[513], "K");
+  EXPECT_EQ(trace[1026], "S");
+  EXPECT_EQ(trace[1027], "R 0 0");
+  EXPECT_EQ(trace.back(), "Q");
+}
+
+TEST(CliE2E, VerifyListsTheDifferingAddressesAndEndsWithFour) {
+  TempDir dir;
+  WriteWholeFile(dir.File("device.bin"), Image(1));
+  WriteWholeFile(dir.File("file.cfg"), Image(2));
+  SimProcess sim(QT77_SIM_BIN, {"--load", dir.File("device.bin")});
+  ASSERT_FALSE(sim.device().empty());
+  CliRun r = Cli(dir, "verify file.cfg -p " + sim.device());
+  EXPECT_EQ(r.code, 4);
+  EXPECT_EQ(r.err, sim.device() +
+                       ": 3 bytes differ: address 17 (device 0x1f, file 0x20), 18 (device 0x01, "
+                       "file 0x02), 300 (device 0x41, file 0x42)\n");
+  r = Cli(dir, "verify file.cfg --json -p " + sim.device());
+  EXPECT_EQ(r.code, 4);
+  const nlohmann::json j = nlohmann::json::parse(r.out);
+  EXPECT_EQ(j["status"], "mismatch");
+  EXPECT_EQ(j["differences"].size(), 3u);
+  EXPECT_EQ(j["differences"][2]["address"], 300);
+}
+
+// Refusals that come before, or instead of, any transfer.
+struct RefusalCase {
+  const char* name;
+  std::string args;
+  int code;
+  std::string err;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
+class CliRefusal : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(CliRefusal, SaysWhatIsWrongWithTheExitCode) {
+  const RefusalCase& c = GetParam();
+  TempDir dir;
+  WriteWholeFile(dir.File("good.cfg"), Image(1));
+  std::string bad = Image(1);
+  bad[508] = 30;  // thirty rows: no matrix
+  WriteWholeFile(dir.File("bad.cfg"), bad);
+  const CliRun r = Cli(dir, c.args);
+  EXPECT_EQ(r.code, c.code) << r.err;
+  EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliRefusal,
+    ::testing::Values(
+        RefusalCase{"MissingPort", "download good.cfg -p /dev/qt77-none", 1,
+                    "/dev/qt77-none: cannot open /dev/qt77-none: no such device"},
+        RefusalCase{"NotSerial", "verify good.cfg -p good.cfg", 1, "not a serial device"},
+        RefusalCase{"RefusedFileBeforeThePort", "download bad.cfg -p /dev/qt77-none", 3,
+                    "bad.cfg: not a configuration image"},
+        RefusalCase{"UnreadableFile", "verify none.cfg -p /dev/qt77-none", 3,
+                    "cannot read none.cfg"},
+        RefusalCase{"BackupForTwoPorts", "download good.cfg -p /a -p /b --backup x.cfg", 2,
+                    "--backup names one file"},
+        RefusalCase{"NoPort", "upload -o x.cfg", 2, "--port is required"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CliE2E, ABusyPortNamesItsHolder) {
+  TempDir dir;
+  WriteWholeFile(dir.File("good.cfg"), Image(1));
+  SimProcess sim(QT77_SIM_BIN, {});
+  ASSERT_FALSE(sim.device().empty());
+  PosixSerialPort holder;
+  ASSERT_TRUE(holder.Open(sim.device()));
+  const CliRun r = Cli(dir, "verify good.cfg -p " + sim.device());
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find(": in use by "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("(process " + std::to_string(getpid()) + ")"), std::string::npos) << r.err;
+}
+
+TEST(CliE2E, ADeviceThatHangsUpNamesTheAddress) {
+  TempDir dir;
+  SimProcess sim(QT77_SIM_BIN, {"--hangup-after", "101"});
+  ASSERT_FALSE(sim.device().empty());
+  const CliRun r = Cli(dir, "upload -p " + sim.device() + " -o up.cfg");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, sim.device() + ": the device went away at R at address 100\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.File("up.cfg")));
+}
+
+TEST(CliE2E, PortsListsANamedPseudoTerminalWithItsHolderAndOnlyWhenNamed) {
+  TempDir dir;
+  SimProcess sim(QT77_SIM_BIN, {});
+  ASSERT_FALSE(sim.device().empty());
+  CliRun r = Cli(dir, "ports --json " + sim.device());
+  ASSERT_EQ(r.code, 0) << r.err;
+  const nlohmann::json named = nlohmann::json::parse(r.out);
+  ASSERT_EQ(named.size(), 1u);
+  EXPECT_EQ(named[0]["path"], sim.device());
+  EXPECT_EQ(named[0]["driver"], "pseudo-terminal");
+  EXPECT_EQ(named[0]["in_use"], true) << "the simulator holds its pseudo-terminal";
+  EXPECT_EQ(named[0]["holder_name"], "qt77-sim");
+  r = Cli(dir, "ports");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out.find("/dev/pts/"), std::string::npos) << r.out;
+}
+
+TEST(CliE2E, ThreeDevicesAreServedTogether) {
+  TempDir dir;
+  WriteWholeFile(dir.File("new.cfg"), Image(2));
+  std::vector<std::unique_ptr<SimProcess>> sims;
+  std::string ports;
+  for (int i = 0; i < 3; ++i) {
+    sims.push_back(std::make_unique<SimProcess>(
+        QT77_SIM_BIN, std::vector<std::string>{"--save", dir.File("dev" + std::to_string(i))}));
+    ASSERT_FALSE(sims.back()->device().empty());
+    ports += " -p " + sims.back()->device();
+  }
+  const CliRun r = Cli(dir, "download new.cfg --no-backup" + ports);
+  EXPECT_EQ(r.code, 0) << r.err;
+  const std::vector<std::string> out = Lines(r.out);
+  ASSERT_EQ(out.size(), 3u) << r.out;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(out[static_cast<size_t>(i)],
+              sims[static_cast<size_t>(i)]->device() + ": written and verified (512 bytes)");
+    EXPECT_EQ(sims[static_cast<size_t>(i)]->Stop(), 0);
+    EXPECT_EQ(ReadWholeFile(dir.File("dev" + std::to_string(i))), Image(2));
+  }
+}
+
+}  // namespace
+}  // namespace qt77::test

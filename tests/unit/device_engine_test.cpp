@@ -1,0 +1,143 @@
+// The transfer engine over the fake port: every typed failure at the step it
+// hits, with the text a person reads, and a clean read's progress.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+
+#include "device/engine.h"
+#include "support/fake_serial.h"
+
+namespace qt77::test {
+namespace {
+
+enum class Run { Open, Upload, Download, Verify };
+
+// The steps a subcommand takes, stopping at the first failure.
+Outcome RunTransfer(FakeSerialPort& port, Run run) {
+  if (Outcome failure = OpenDevice(port, "/dev/ttyQT", 3)) return failure;
+  if (run == Run::Open) return std::nullopt;
+  if (Outcome failure = Ping(port)) return failure;
+  DeviceImage expected{};
+  switch (run) {
+    case Run::Upload:
+      if (Outcome failure = ReadImage(port).failure) return failure;
+      return AwaitQuiet(port, 'R', kImageSize - 1);
+    case Run::Download:
+      if (Outcome failure = WriteImage(port, expected)) return failure;
+      return AwaitQuiet(port, 'S', kNoAddress);
+    default:
+      return VerifyImage(port, expected);
+  }
+}
+
+using Fault = std::function<void(FakeSerialPort&)>;
+
+// A fault on the command `letter` (at `address` for R and W).
+Fault ReplyTo(char letter, int address, Reply reply) {
+  return [=](FakeSerialPort& port) {
+    port.respond = [=](const SentCommand& c) -> std::optional<Reply> {
+      if (c.letter() == letter && (address < 0 || c.address() == address)) return reply;
+      return std::nullopt;
+    };
+  };
+}
+
+struct FailureCase {
+  const char* name;
+  Run run;
+  Fault fault;
+  size_t expected_kind;  // the index in DeviceFailure
+  const char* expected_text;
+};
+
+constexpr size_t kPortError = 0, kNoAnswer = 1, kNoReply = 2, kExtraByte = 3, kVanished = 4,
+                 kMismatch = 6;
+
+Fault OpenFails(int error) {
+  return [error](FakeSerialPort& port) {
+    port.open_failures = -1;
+    port.open_errno = error;
+  };
+}
+
+const FailureCase kCases[] = {
+    {"NoSuchDevice", Run::Open, OpenFails(ENOENT), kPortError,
+     "cannot open /dev/ttyQT: no such device"},
+    {"PermissionDenied", Run::Open, OpenFails(EACCES), kPortError,
+     "cannot open /dev/ttyQT: permission denied"},
+    {"InUse", Run::Open, OpenFails(EBUSY), kPortError,
+     "cannot open /dev/ttyQT: in use by another program"},
+    {"NotSerial", Run::Open, OpenFails(ENOTTY), kPortError,
+     "cannot open /dev/ttyQT: not a serial device"},
+    {"SilentPing", Run::Upload, ReplyTo('E', -1, {}), kNoAnswer, "the device does not answer"},
+    {"PingVanishes", Run::Upload,
+     [](FakeSerialPort& p) {
+       ReplyTo('E', -1, {})(p);
+       p.VanishAt(50);
+     },
+     kVanished, "the device went away at E"},
+    {"NoReplyToRead", Run::Upload, ReplyTo('R', 17, {}), kNoReply, "no reply to R at address 17"},
+    {"TwoBytesToRead", Run::Upload, ReplyTo('R', 17, {{1, 1}, {1, 2}}), kExtraByte,
+     "an extra byte at R at address 17"},
+    {"LateCopyOfTheLastRead", Run::Upload, ReplyTo('R', 511, {{1, 1}, {20, 1}}), kExtraByte,
+     "an extra byte at R at address 511"},
+    {"ReadVanishes", Run::Upload,
+     [](FakeSerialPort& p) {
+       p.reply_delay_ms = 2;
+       p.VanishAt(2 * 41 + 1);  // the ping and addresses 0..39 answered
+     },
+     kVanished, "the device went away at R at address 40"},
+    {"NoReplyToK", Run::Download, ReplyTo('K', -1, {}), kNoReply, "no reply to K"},
+    {"NoReplyToWrite", Run::Download, ReplyTo('W', 300, {}), kNoReply,
+     "no reply to W at address 300"},
+    {"TwoBytesToWrite", Run::Download, ReplyTo('W', 5, {{1, 1}, {1, 2}}), kExtraByte,
+     "an extra byte at W at address 5"},
+    {"NoReplyToS", Run::Download, ReplyTo('S', -1, {}), kNoReply, "no reply to S"},
+    {"LateCopyOfTheS", Run::Download, ReplyTo('S', -1, {{1, 'S'}, {20, 'S'}}), kExtraByte,
+     "an extra byte at S"},
+    {"VerifyDiffers", Run::Verify,
+     [](FakeSerialPort& p) {
+       p.image[17] = 0x1e;
+       p.image[508] = 0xff;
+     },
+     kMismatch,
+     "2 bytes differ: address 17 (device 0x1e, file 0x00), 508 (device 0xff, file 0x00)"},
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class EngineFailure : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(EngineFailure, IsTypedWithTheStepItHit) {
+  const FailureCase& c = GetParam();
+  FakeClock clock;
+  FakeSerialPort port(clock);
+  c.fault(port);
+  const Outcome failure = RunTransfer(port, c.run);
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->index(), c.expected_kind);
+  EXPECT_EQ(Describe(*failure), c.expected_text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EngineFailure, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Engine, ACleanReadReportsEveryAddressInOrderAndLeavesTheLineQuiet) {
+  FakeClock clock;
+  FakeSerialPort port(clock);
+  for (size_t a = 0; a < port.image.size(); ++a) port.image[a] = static_cast<uint8_t>(a * 7);
+  ASSERT_FALSE(OpenDevice(port, "/dev/ttyQT"));
+  std::vector<int> done;
+  const ReadResult read = ReadImage(port, [&done](int a) { done.push_back(a); });
+  EXPECT_FALSE(read.failure.has_value());
+  EXPECT_EQ(read.image, port.image);
+  ASSERT_EQ(done.size(), 512u);
+  for (int a = 0; a < 512; ++a) EXPECT_EQ(done[static_cast<size_t>(a)], a);
+  const int64_t before = clock.NowMs();
+  EXPECT_FALSE(AwaitQuiet(port, 'R', 511).has_value());
+  EXPECT_EQ(clock.NowMs() - before, kQuietWindowMs);
+}
+
+}  // namespace
+}  // namespace qt77::test
