@@ -9,22 +9,30 @@
 namespace qt77 {
 
 namespace {
-// "C A", with runs of three or more letters in order as "E..X".
+// The end of the run of pin letters from `first` that step by one letter
+// the same way, up or down.
+size_t RunEnd(const std::vector<int>& pins, size_t first) {
+  if (first + 1 >= pins.size() || PinNumber(pins[first]) < 0) return first + 1;
+  const int step = PinNumber(pins[first + 1]) - PinNumber(pins[first]);
+  if (step != 1 && step != -1) return first + 1;
+  size_t end = first + 1;
+  while (end < pins.size() && PinNumber(pins[end]) == PinNumber(pins[end - 1]) + step) ++end;
+  return end;
+}
+
+// "C A", with runs of three or more letters in order as "E..X" or "X..E".
 std::string PinsText(const std::vector<int>& pins) {
   std::string text;
   for (size_t i = 0; i < pins.size();) {
-    size_t end = i + 1;
-    while (end < pins.size() && PinNumber(pins[end]) >= 0 &&
-           PinNumber(pins[end]) == PinNumber(pins[end - 1]) + 1)
-      ++end;
+    const size_t end = RunEnd(pins, i);
     if (!text.empty()) text += ' ';
     text += PinLetter(pins[i]);
-    if (end - i >= 3 && PinNumber(pins[i]) >= 0) {
+    if (end - i >= 3) {
       text += std::string("..") + PinLetter(pins[end - 1]);
+      i = end;
     } else {
-      end = i + 1;
+      ++i;
     }
-    i = end;
   }
   return text;
 }

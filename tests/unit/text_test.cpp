@@ -215,10 +215,8 @@ TEST(TextShow, ExampleReadsAsLayoutOptionsTableAndMemory) {
       "Macro memory: 12 of 330 bytes used\n");
   // An RS-232 matrix shows the codes as numbers, a layout with no pins none.
   const std::string full = ShowText(Read(FullRs232Matrix()));
-  EXPECT_NE(
-      full.find(
-          "Layout: 12 rows (L K J I H G F E D C B A), 12 columns (M..X), 0 discrete inputs\n"),
-      std::string::npos);
+  EXPECT_NE(full.find("Layout: 12 rows (L..A), 12 columns (M..X), 0 discrete inputs\n"),
+            std::string::npos);
   EXPECT_NE(full.find("  ROW 00 (L)    0            37           74           111"),
             std::string::npos);
 }
