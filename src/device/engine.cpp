@@ -3,7 +3,7 @@
 #include "device/engine.h"
 
 #include <cerrno>
-#include <cstring>
+#include <system_error>
 
 #include "platform/port_holder.h"
 
@@ -57,7 +57,9 @@ PortReason ReasonOf(int error) {
 }
 
 PortError OpenFailure(const std::string& device, int error) {
-  PortError e{device, ReasonOf(error), error != 0 ? std::strerror(error) : "", 0, ""};
+  // The category's message, not strerror: ports are opened from many threads.
+  PortError e{device, ReasonOf(error),
+              error != 0 ? std::generic_category().message(error) : std::string(), 0, ""};
   if (e.reason != PortReason::InUse) return e;
   if (const std::optional<PortHolder> holder = FindPortHolder(device)) {
     e.holder_pid = holder->pid;

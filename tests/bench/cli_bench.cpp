@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ namespace qt77::test {
 namespace {
 
 using BenchClock = std::chrono::steady_clock;
+constexpr int kRuns = 3;
 
 double SecondsSince(BenchClock::time_point start) {
   return std::chrono::duration<double>(BenchClock::now() - start).count();
@@ -129,6 +131,17 @@ double TimeMenuUpload() {
   return SecondsSince(start);
 }
 
+// The best of a few runs: the machine's other load only ever adds time.
+double Best(const std::function<double()>& run) {
+  double best = -1;
+  for (int i = 0; i < kRuns; ++i) {
+    const double t = run();
+    if (t < 0) return -1;
+    if (best < 0 || t < best) best = t;
+  }
+  return best;
+}
+
 void PrintRatio(const char* name, double ours, double client) {
   if (ours < 0 || client < 0) {
     std::printf("%-22s did not complete\n", name);
@@ -143,11 +156,12 @@ void PrintRatio(const char* name, double ours, double client) {
 
 int main() {
   using namespace qt77::test;
-  std::printf("cli bench: simulators paced at 9600 baud\n");
+  std::printf("cli bench: simulators paced at 9600 baud, best of %d runs\n", kRuns);
   TempDir dir;
-  WriteWholeFile(dir.File("image.cfg"), std::string(512, '\0'));
-  const double one = TimeDownload(1, dir.File("image.cfg"));
-  const double eight = TimeDownload(8, dir.File("image.cfg"));
+  const std::string file = dir.File("image.cfg");
+  WriteWholeFile(file, std::string(512, '\0'));
+  const double one = Best([&] { return TimeDownload(1, file); });
+  const double eight = Best([&] { return TimeDownload(8, file); });
   if (one > 0 && eight > 0) {
     std::printf(
         "download+verify, 1 device  %.3f s; 8 at once %.3f s: ratio %.3f (goal under 1.2)\n", one,
@@ -155,7 +169,7 @@ int main() {
   } else {
     std::printf("download+verify did not complete\n");
   }
-  PrintRatio("download+verify", one, TimeClient(DownloadScript()));
-  PrintRatio("menu upload", TimeMenuUpload(), TimeClient(UploadScript()));
+  PrintRatio("download+verify", one, Best([] { return TimeClient(DownloadScript()); }));
+  PrintRatio("menu upload", Best(TimeMenuUpload), Best([] { return TimeClient(UploadScript()); }));
   return 0;
 }

@@ -60,6 +60,27 @@ TEST(CliE2E, UploadSavesTheDevicesImage) {
   EXPECT_EQ(ReadWholeFile(dir.File("up.cfg")), Image(1));
 }
 
+TEST(CliE2E, ProgressShowsOnATerminalOneLinePerPort) {
+  TempDir dir;
+  SimProcess a(QT77_SIM_BIN, {}), b(QT77_SIM_BIN, {});
+  ASSERT_FALSE(a.device().empty());
+  ASSERT_FALSE(b.device().empty());
+  PtyOptions options;
+  options.working_directory = dir.path();
+  PtyApp p({QT77_CONFIG_BIN, "upload", "-p", a.device(), "-p", b.device(), "-o", "."}, options);
+  EXPECT_EQ(p.WaitExit(10000), 0) << p.Dump();
+  for (const std::string& device : {a.device(), b.device()}) {
+    bool progress = false;
+    for (int r = 1; r <= 25; ++r) {
+      const std::string row = p.Row(r);
+      progress = progress || (row.rfind(device + "  reading   [####", 0) == 0 &&
+                              row.find("] 100 %") != std::string::npos);
+    }
+    EXPECT_TRUE(progress) << p.Dump();
+  }
+  EXPECT_TRUE(std::filesystem::exists(dir.File("pts-" + a.device().substr(9) + ".cfg")));
+}
+
 TEST(CliE2E, DownloadKeepsABackupWritesAndVerifiesBeforeTheClosingCommand) {
   TempDir dir;
   WriteWholeFile(dir.File("old.bin"), Image(1));
