@@ -16,6 +16,7 @@ namespace qt77 {
 namespace {
 constexpr int kExitSame = 0;
 constexpr int kExitDifferent = 1;
+constexpr std::string_view kStandardOutput = "-";  // as -o's name
 
 LoadedConfig Failed(const std::string& name, const std::string& reason) {
   return {std::nullopt, name + ": " + reason};
@@ -68,7 +69,7 @@ int Show(const TextArgs& args, CliStreams& io) {
 int Export(const TextArgs& args, CliStreams& io) {
   const std::optional<ConfigText> config = Load(args.file, io);
   if (!config) return kExitFile;
-  if (args.out.empty()) {
+  if (args.out.empty() || args.out == kStandardOutput) {
     io.out << ExportJson(*config);
     return kExitOk;
   }
@@ -78,8 +79,14 @@ int Export(const TextArgs& args, CliStreams& io) {
 int Import(const TextArgs& args, CliStreams& io) {
   const std::optional<ConfigText> config = Load(args.file, io);
   if (!config) return kExitFile;
+  const ImageBytes image = BuildImage(*config);
+  if (args.out == kStandardOutput) {
+    io.out.write(reinterpret_cast<const char*>(image.data()),
+                 static_cast<std::streamsize>(image.size()));
+    return kExitOk;
+  }
   std::string error;
-  if (SaveImageFile(args.out, BuildImage(*config), error)) return kExitOk;
+  if (SaveImageFile(args.out, image, error)) return kExitOk;
   io.err << "qt77-config: " << error << "\n";
   return kExitFile;
 }
@@ -122,12 +129,12 @@ void AddTextCommands(CLI::App& app, CliAction& chosen) {
       Command(app, chosen, args, "export", "write a configuration as JSON", Export);
   exported->add_option("FILE", args->file, file_help)->required();
   exported
-      ->add_option("-o,--output", args->out, "the JSON file to write (default: standard output)")
+      ->add_option("-o,--output", args->out, "the JSON file to write (- or none: standard output)")
       ->type_name("OUT.json");
   CLI::App* imported =
       Command(app, chosen, args, "import", "write a configuration as a 512-byte image", Import);
   imported->add_option("FILE", args->file, file_help)->required();
-  imported->add_option("-o,--output", args->out, "the image file to write")
+  imported->add_option("-o,--output", args->out, "the image file to write (-: standard output)")
       ->type_name("OUT.cfg")
       ->required();
   CLI::App* diff = Command(

@@ -63,6 +63,8 @@ TEST_F(TextCommands, ExportImportAndShowKeepTheImage) {
             "- - - - - -)");
   EXPECT_EQ(RunCommand({"show", "--json", dir.File("panel.cfg")}).out,
             ReadWholeFile(dir.File("panel.json")));
+  EXPECT_EQ(RunCommand({"import", dir.File("panel.json"), "-o", "-"}).out,
+            ReadWholeFile(dir.File("panel.cfg")));
   EXPECT_EQ(RunCommand({"export", dir.File("panel.cfg")}).out,
             ReadWholeFile(dir.File("panel.json")));
 }
