@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "cli/device_commands.h"
+#include "cli/text_commands.h"
 #include "shell/main_screen.h"
 
 namespace qt77 {
@@ -73,8 +74,7 @@ void DefineCommandLine(CLI::App& app, CommandLine& line) {
   // The groups of subcommands, each registering itself; they take this footer.
   app.footer(kSubcommandFooter);
   AddDeviceCommands(app, line.action);
-  // The text group (show, export, import, diff) goes here:
-  //   AddTextCommands(app, line.action);
+  AddTextCommands(app, line.action);
   app.footer(std::string("Without a subcommand qt77-config is the full-screen program.\n\n") +
              kMenuKeys + "\n" + kSubcommandFooter);
 }

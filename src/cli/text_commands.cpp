@@ -1,0 +1,147 @@
+// show, export, import and diff: a file in, text or a file out, one line on
+// stderr and exit code 3 for any file that cannot be read or written.
+#include "cli/text_commands.h"
+
+#include <CLI/CLI.hpp>
+#include <memory>
+#include <ostream>
+
+#include "cli/image_files.h"
+#include "platform/posix_files.h"
+#include "text/config_json.h"
+#include "text/show_text.h"
+
+namespace qt77 {
+
+namespace {
+constexpr int kExitSame = 0;
+constexpr int kExitDifferent = 1;
+constexpr std::string_view kStandardOutput = "-";  // as -o's name
+
+LoadedConfig Failed(const std::string& name, const std::string& reason) {
+  return {std::nullopt, name + ": " + reason};
+}
+
+// An image file as the device commands and R take it.
+LoadedConfig FromImage(const std::string& name) {
+  std::string error;
+  const std::optional<DeviceImage> image = LoadCheckedImage(name, error);
+  std::optional<ConfigText> config = image ? ReadConfig(*image) : std::nullopt;
+  if (!config) return {std::nullopt, error};
+  return {std::move(config), {}};
+}
+
+LoadedConfig FromJson(const std::string& name, const std::string& text) {
+  ImportResult result = ImportJson(text);
+  if (!result.config) return Failed(name, result.error.Message());
+  return {std::move(result.config), {}};
+}
+
+bool SaveText(const std::string& name, std::string_view text, CliStreams& io) {
+  PosixFileStore files(FileNames::Locale);
+  std::unique_ptr<OutputFile> file = files.OpenWrite(name);
+  if (file != nullptr && WriteAll(*file, text)) return true;
+  io.err << "qt77-config: cannot write " << name << "\n";
+  return false;
+}
+
+// Loads `name` or says why not on stderr.
+std::optional<ConfigText> Load(const std::string& name, CliStreams& io) {
+  LoadedConfig loaded = LoadConfig(name);
+  if (!loaded.config) io.err << "qt77-config: " << loaded.error << "\n";
+  return std::move(loaded.config);
+}
+
+struct TextArgs {
+  std::string file;
+  std::string other;  // diff's second file
+  std::string out;    // -o; export writes to stdout without it
+  bool json = false;  // show --json
+};
+
+int Show(const TextArgs& args, CliStreams& io) {
+  const std::optional<ConfigText> config = Load(args.file, io);
+  if (!config) return kExitFile;
+  io.out << (args.json ? ExportJson(*config) : ShowText(*config));
+  return kExitOk;
+}
+
+int Export(const TextArgs& args, CliStreams& io) {
+  const std::optional<ConfigText> config = Load(args.file, io);
+  if (!config) return kExitFile;
+  if (args.out.empty() || args.out == kStandardOutput) {
+    io.out << ExportJson(*config);
+    return kExitOk;
+  }
+  return SaveText(args.out, ExportJson(*config), io) ? kExitOk : kExitFile;
+}
+
+int Import(const TextArgs& args, CliStreams& io) {
+  const std::optional<ConfigText> config = Load(args.file, io);
+  if (!config) return kExitFile;
+  const ImageBytes image = BuildImage(*config);
+  if (args.out == kStandardOutput) {
+    io.out.write(reinterpret_cast<const char*>(image.data()),
+                 static_cast<std::streamsize>(image.size()));
+    return kExitOk;
+  }
+  std::string error;
+  if (SaveImageFile(args.out, image, error)) return kExitOk;
+  io.err << "qt77-config: " << error << "\n";
+  return kExitFile;
+}
+
+int Diff(const TextArgs& args, CliStreams& io) {
+  const std::optional<ConfigText> before = Load(args.file, io);
+  const std::optional<ConfigText> after = before ? Load(args.other, io) : std::nullopt;
+  if (!after) return kExitFile;
+  const std::vector<std::string> lines = DiffLines(*before, *after);
+  for (const std::string& line : lines) io.out << line << "\n";
+  return lines.empty() ? kExitSame : kExitDifferent;
+}
+
+// A subcommand whose callback stores `run` over the parsed arguments.
+CLI::App* Command(CLI::App& app, CliAction& chosen, const std::shared_ptr<TextArgs>& args,
+                  const char* name, const char* what, int (*run)(const TextArgs&, CliStreams&)) {
+  CLI::App* command = app.add_subcommand(name, what);
+  command->callback(
+      [&chosen, args, run] { chosen = [args, run](CliStreams& io) { return run(*args, io); }; });
+  return command;
+}
+}  // namespace
+
+LoadedConfig LoadConfig(const std::string& name) {
+  if (!IsJsonName(name)) return FromImage(name);
+  PosixFileStore files(FileNames::Locale);
+  std::unique_ptr<InputFile> file = files.OpenRead(name);
+  const std::optional<std::string> text = file ? ReadAll(*file) : std::nullopt;
+  if (!text) return {std::nullopt, "cannot read " + name};
+  return FromJson(name, *text);
+}
+
+void AddTextCommands(CLI::App& app, CliAction& chosen) {
+  auto args = std::make_shared<TextArgs>();
+  const char* file_help = "a configuration: FILE.json, or a 512-byte image";
+  CLI::App* show = Command(app, chosen, args, "show", "print a configuration as text", Show);
+  show->add_option("FILE", args->file, file_help)->required();
+  show->add_flag("--json", args->json, "print the JSON form instead");
+  CLI::App* exported =
+      Command(app, chosen, args, "export", "write a configuration as JSON", Export);
+  exported->add_option("FILE", args->file, file_help)->required();
+  exported
+      ->add_option("-o,--output", args->out, "the JSON file to write (- or none: standard output)")
+      ->type_name("OUT.json");
+  CLI::App* imported =
+      Command(app, chosen, args, "import", "write a configuration as a 512-byte image", Import);
+  imported->add_option("FILE", args->file, file_help)->required();
+  imported->add_option("-o,--output", args->out, "the image file to write (-: standard output)")
+      ->type_name("OUT.cfg")
+      ->required();
+  CLI::App* diff = Command(
+      app, chosen, args, "diff",
+      "list the changes from A to B by name (exit 0 same, 1 different, 3 file error)", Diff);
+  diff->add_option("A", args->file, file_help)->required();
+  diff->add_option("B", args->other, file_help)->required();
+}
+
+}  // namespace qt77
