@@ -3,6 +3,7 @@
 // system.
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 
@@ -37,6 +38,7 @@ int RunProgram(const qt77::Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::signal(SIGPIPE, SIG_IGN);  // a write to a pipe whose reader left fails as a write
   const qt77::Options options = qt77::ParseArgs(std::vector<std::string>(argv + 1, argv + argc));
   if (!options.error.empty()) {
     std::cerr << "qt77-config: " << options.error << "\n" << qt77::UsageHint() << "\n";

@@ -48,15 +48,14 @@ FieldCell CellOf(int field) {
 
 // Runs the entry field over the cell; the cell's current text is kept and
 // typing overwrites it from the left.
-void RunField(Session& s, int field) {
+FieldResult RunField(Session& s, int field) {
   const FieldCell cell = CellOf(field);
   Locate(s, cell.row, cell.column);
   s.screen.ShowCursor(true);
-  s.FieldWidth = cell.width;
-  s.FieldDigitsOnly = field < 2;
-  s.FieldKeepText = true;
-  s.FieldArrowsExit = true;
-  EditField(s);
+  return EditField(
+      s,
+      FieldSpec{
+          .width = cell.width, .digits_only = field < 2, .keep_text = true, .arrows_exit = true});
 }
 
 int DecimalValue(const std::string& digits) {
@@ -70,11 +69,11 @@ int DecimalValue(const std::string& digits) {
 // Stores the pin of a typed letter (a..x in either case; anything else is
 // pin A) and shows its letter. An entry that reads back empty (a typed
 // blank) keeps the pin and shows its letter again.
-void ApplyPin(Session& s, int field) {
+void ApplyPin(Session& s, int field, const std::string& text) {
   const int slot = field - 2;
   int16_t& pin = s.model.working[kPinAssignment + slot];
-  if (!s.FieldText.empty()) {
-    const int code = PinCodeOfLetter(s.FieldText[0]);
+  if (!text.empty()) {
+    const int code = PinCodeOfLetter(text[0]);
     pin = static_cast<int16_t>(code < 0 ? kPinCodes[0] : code);
   }
   const FieldCell cell = CellOf(field);
@@ -96,13 +95,13 @@ void ApplyCount(ConfigModel& model, int field, int n) {
   if (own == 0) other = 0;
 }
 
-void ApplyField(Session& s, int field) {
+void ApplyField(Session& s, int field, const std::string& text) {
   if (field >= 2) {
-    ApplyPin(s, field);
+    ApplyPin(s, field, text);
     return;
   }
-  if (s.FieldText.empty()) return;
-  ApplyCount(s.model, field, DecimalValue(s.FieldText));
+  if (text.empty()) return;
+  ApplyCount(s.model, field, DecimalValue(text));
   DrawConfigTable(s);
 }
 
@@ -129,16 +128,17 @@ MenuEntry EditConfiguration(Session& s) {
   }
   DrawConfigHelp(s);
   int field = 0;
+  FieldResult entry;
   for (;;) {
-    RunField(s, field);
-    const char end_key = KeyChar(s.LastKey);
+    entry = RunField(s, field);
+    const char end_key = KeyChar(entry.last_key);
     if (end_key == kEsc) break;
-    if (s.FieldTyped) ApplyField(s, field);
+    if (entry.typed) ApplyField(s, field, entry.text);
     field = NextField(field, end_key);
   }
   // What was typed into the field left with Esc is not stored: show the
   // stored values in its cells again.
-  if (s.FieldTyped) DrawConfigTable(s);
+  if (entry.typed) DrawConfigTable(s);
   SetHelpBox(s);
   ClearBox(s);
   return MenuEntry::MenuRedraw;

@@ -3,6 +3,7 @@
 #include "files/config_file.h"
 
 #include <array>
+#include <optional>
 
 #include "platform/clock.h"
 #include "shell/image_io.h"
@@ -24,22 +25,18 @@ std::string PaddedName(const std::string& name) {
   return name + std::string(static_cast<size_t>(blanks > 0 ? blanks : 0), ' ');
 }
 
-// The file box with its prompt and the name field; false when Esc ended the
-// entry, after the file box has been cleared again.
-bool AskFileName(Session& s, const char* prompt) {
+// The file box with its prompt and the name field: the name typed, or nothing
+// when Esc ended the entry, after the file box has been cleared again.
+std::optional<std::string> AskFileName(Session& s, const char* prompt) {
   SetBox(s, 20, 30, 22, 75);
   ClearBox(s);
   DrawBox(s);
   WriteAt(s, 21, 32, prompt);
-  s.FieldWidth = kNameWidth;
-  s.FieldDigitsOnly = false;
-  s.FieldKeepText = false;
-  s.FieldArrowsExit = false;
-  EditField(s);
-  if (s.LastKey != std::string(1, kEsc)) return true;
+  const FieldResult name = EditField(s, FieldSpec{.width = kNameWidth});
+  if (name.last_key != std::string(1, kEsc)) return name.text;
   ClearBox(s);
   DrawConfigTable(s);
-  return false;
+  return std::nullopt;
 }
 
 void CloseFileBox(Session& s) {
@@ -64,8 +61,7 @@ void WriteImageFile(Session& s, OpenConfigFile& file) {
   const bool dropped = EncodeImage(s);
   WriteAt(s, 3, 62, " SAVING TO FILE  ");
   for (int n = 0; n < kImageSize; ++n) {
-    WriteFileByte(s, file, static_cast<uint8_t>(s.model.working[n]));
-    if (s.LinkStatus == 1) {
+    if (!WriteFileByte(s, file, static_cast<uint8_t>(s.model.working[n]))) {
       CloseFile(s, file);
       return;
     }
@@ -118,11 +114,12 @@ void LoadImageFile(Session& s, OpenConfigFile& file) {
 MenuEntry SaveConfigFile(Session& s) {
   s.LinkStatus = 0;
   s.screen.ShowCursor(false);
-  if (!AskFileName(s, " SAVE TO FILE    ==> ")) return MenuEntry::MenuKeyWait;
+  const std::optional<std::string> name = AskFileName(s, " SAVE TO FILE    ==> ");
+  if (!name) return MenuEntry::MenuKeyWait;
   OpenConfigFile file;
-  OpenForWrite(s, file, s.FieldText);
+  const bool opened = OpenForWrite(s, file, *name);
   CloseFileBox(s);
-  if (s.LinkStatus != 1) WriteImageFile(s, file);
+  if (opened) WriteImageFile(s, file);
   EndInStatusBox(s);
   return MenuEntry::MenuKeyWait;
 }
@@ -130,43 +127,47 @@ MenuEntry SaveConfigFile(Session& s) {
 MenuEntry LoadConfigFile(Session& s) {
   s.LinkStatus = 0;
   s.screen.ShowCursor(false);
-  if (!AskFileName(s, " READ FROM FILE  ==> ")) return MenuEntry::MenuKeyWait;
+  const std::optional<std::string> name = AskFileName(s, " READ FROM FILE  ==> ");
+  if (!name) return MenuEntry::MenuKeyWait;
   OpenConfigFile file;
-  OpenForRead(s, file, s.FieldText);
+  const bool opened = OpenForRead(s, file, *name);
   CloseFileBox(s);
-  if (s.LinkStatus == 1) {
-    CloseFile(s, file);
-  } else {
+  if (opened) {
     LoadImageFile(s, file);
+  } else {
+    CloseFile(s, file);
   }
   EndInStatusBox(s);
   DrawConfigTable(s);
   return MenuEntry::MenuKeyWait;
 }
 
-void OpenForWrite(Session& s, OpenConfigFile& file, const std::string& name) {
-  if (s.platform.files.OpenRead(name) != nullptr) {
+bool OpenForWrite(Session& s, OpenConfigFile& file, const std::string& name) {
+  if (s.platform.files.Exists(name)) {
     SetColor(s, kYellow, kBlack);
     WriteAt(s, 21, 32, " REPLACE EXISTING ?? " + PaddedName(name));
     WaitKey(s);
     if (s.LastKey != "Y" && s.LastKey != "y") {
       s.LinkStatus = 1;
-      return;
+      return false;
     }
   }
   file.output = s.platform.files.OpenWrite(name);
   if (file.output == nullptr) ShowCannotOpen(s, name);
+  return file.output != nullptr;
 }
 
-void OpenForRead(Session& s, OpenConfigFile& file, const std::string& name) {
+bool OpenForRead(Session& s, OpenConfigFile& file, const std::string& name) {
   file.input = s.platform.files.OpenRead(name);
   if (file.input == nullptr) ShowCannotOpen(s, name);
+  return file.input != nullptr;
 }
 
-void WriteFileByte(Session& s, OpenConfigFile& file, uint8_t byte) {
-  if (file.output != nullptr && file.output->WriteByte(byte)) return;
+bool WriteFileByte(Session& s, OpenConfigFile& file, uint8_t byte) {
+  if (file.output != nullptr && file.output->WriteByte(byte)) return true;
   s.LinkStatus = 1;
   ShowFileError(s);
+  return false;
 }
 
 bool CloseFile(Session& s, OpenConfigFile& file) {

@@ -20,11 +20,12 @@ struct OpenConfigFile {
 MenuEntry SaveConfigFile(Session& s);
 MenuEntry LoadConfigFile(Session& s);
 
-// The file steps; each reports failure by setting LinkStatus to 1.
+// The file steps return true when they succeeded. A failure also sets
+// LinkStatus to 1, which CloseFile reads to abandon a file being written.
 // Asks before replacing an existing file, then opens `name` for writing.
-void OpenForWrite(Session& s, OpenConfigFile& file, const std::string& name);
-void OpenForRead(Session& s, OpenConfigFile& file, const std::string& name);
-void WriteFileByte(Session& s, OpenConfigFile& file, uint8_t byte);
+bool OpenForWrite(Session& s, OpenConfigFile& file, const std::string& name);
+bool OpenForRead(Session& s, OpenConfigFile& file, const std::string& name);
+bool WriteFileByte(Session& s, OpenConfigFile& file, uint8_t byte);
 // Closes the open file, if any. A file being written replaces the old one
 // only when no write failed (LinkStatus 0); otherwise it is abandoned and
 // the old file stays. Returns false, after the file error, when finishing

@@ -86,12 +86,8 @@ int EnteredCode(const std::string& text) {
 
 CodeChange EnterRs232Code(Session& s, int i, int j) {
   DrawCodeEntryBox(s, i, j);
-  s.FieldWidth = 3;
-  s.FieldDigitsOnly = true;
-  s.FieldKeepText = false;
-  s.FieldArrowsExit = false;
-  EditField(s);
-  const CodeChange change{KeyChar(s.LastKey) == kEnter, EnteredCode(s.FieldText)};
+  const FieldResult code = EditField(s, FieldSpec{.width = 3, .digits_only = true});
+  const CodeChange change{KeyChar(code.last_key) == kEnter, EnteredCode(code.text)};
   SetColor(s, kLightGrey, kBlack);
   ClearBox(s);
   WriteAt(s, kCodePromptRow, kCodePromptColumn,
@@ -178,7 +174,7 @@ CellResult ActOnCell(Session& s, int position, int i, int j) {
   int16_t& entry = s.model.codes[position];
   switch (KeyChar(s.LastKey)) {
     case kEnter:
-      if (pc_codes && entry > 127) {
+      if (pc_codes && IsMacroMarker(entry)) {
         RunMacroEditor(s, position);
       } else if (const CodeChange change = ChangeCode(s, i, j); change.entered) {
         entry = static_cast<int16_t>(change.value);

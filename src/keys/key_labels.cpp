@@ -53,7 +53,7 @@ const KeyPosition* FindKey(int key_number) {
 }
 
 LabelLines KeyLabel(int code) {
-  if (code > 127) return {"Macro", FitRight(" " + std::to_string(code - 127))};
+  if (IsMacroMarker(code)) return {"Macro", FitRight(" " + std::to_string(code - kHighestKeyCode))};
   const KeyPosition* key = FindKey(code);
   if (key == nullptr) return kNotUsed;
   return {std::string(key->top), std::string(key->bottom)};

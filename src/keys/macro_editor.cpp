@@ -14,27 +14,12 @@ namespace qt77 {
 namespace {
 constexpr int kStepColumns = 7;
 constexpr int kLastFirstVisibleStep = kStepsPerList - kStepColumns + 1;  // 10
-constexpr int kDelayBase = 500;
-constexpr int kLongestDelay = 256;
-constexpr int kBreakOffset = 128;
-
-bool IsDelay(int step) { return step >= kDelayBase; }
-bool IsMake(int step) { return step >= 1 && step <= 126; }
-bool IsBreak(int step) { return step >= 129 && step <= 254; }
-
-// Steps plus delays of one list, up to its first empty step.
-int ListUnits(const MacroLists& lists, int base) {
-  int units = 0;
-  for (int slot = base; slot < base + kStepsPerList && lists[slot] != 0; ++slot)
-    units += IsDelay(lists[slot]) ? 2 : 1;
-  return units;
-}
 
 // What the editor remembers while it runs; reset on every entry.
 struct MacroView {
   int position = 0;
-  int FirstVisibleStep = 1;
-  int CursorColumn = 1;  // 1..7
+  int first_visible_step = 1;
+  int cursor_column = 1;  // 1..7
   bool break_line = false;
   int free = kMacroMemory;  // as last counted
 };
@@ -43,7 +28,7 @@ int CursorRow(const MacroView& v) { return v.break_line ? 23 : 19; }
 int StepColumn(int step_column) { return 9 * step_column + 9; }
 
 int CurrentSlot(const MacroView& v) {
-  return v.FirstVisibleStep + v.CursorColumn - 2 + (v.break_line ? kBreakBase : 0);
+  return v.first_visible_step + v.cursor_column - 2 + (v.break_line ? kBreakBase : 0);
 }
 
 int16_t& CurrentStep(Session& s, const MacroView& v) {
@@ -51,22 +36,9 @@ int16_t& CurrentStep(Session& s, const MacroView& v) {
 }
 
 void ShowSteps(Session& s, const MacroView& v) {
-  ShowMacroSteps(s, v.position, v.FirstVisibleStep);
-}
-}  // namespace
-
-int MacroMemoryFree(const ConfigModel& model) {
-  int used = 0;
-  for (int p = 0; p < kMaxPositions; ++p) {
-    const MacroLists& lists = model.macros[static_cast<size_t>(p)];
-    const int units = ListUnits(lists, 0) + ListUnits(lists, kBreakBase);
-    // A present macro also takes the two length bytes of its packed form.
-    if (units > 0) used += 2 + units;
-  }
-  return kMacroMemory - used;
+  ShowMacroSteps(s, v.position, v.first_visible_step);
 }
 
-namespace {
 // One line of the grid: the left corner, then eight label-column fillers and
 // a joint seven times, eight more fillers and the right corner.
 std::string GridLine(uint8_t left, uint8_t fill, uint8_t joint, uint8_t right) {
@@ -107,11 +79,10 @@ std::string StepHeading(int step) {
 
 std::array<std::string, 3> StepCellLines(int value) {
   if (value == 0) return {"-----", " not ", " used"};
-  if (value >= kDelayBase) {
-    const int count = value == kDelayBase ? kLongestDelay : value - kDelayBase;
-    return {"Delay", "x10ms", PadLeft(" " + std::to_string(count), 4) + " "};
+  if (IsDelay(value)) {
+    return {"Delay", "x10ms", PadLeft(" " + std::to_string(DelayTicks(value)), 4) + " "};
   }
-  const bool make = value <= 127;
+  const bool make = value < kBreakOffset;
   const LabelLines label = KeyLabel(make ? value : value - kBreakOffset);
   return {make ? "Make " : "Break", label.top, label.bottom};
 }
@@ -133,11 +104,11 @@ void ShowStepCell(Session& s, int value) {
   for (int i = 0; i < 3; ++i) WriteAt(s, row + i, column, lines[static_cast<size_t>(i)]);
 }
 
-void ShowMacroSteps(Session& s, int position, int FirstVisibleStep) {
+void ShowMacroSteps(Session& s, int position, int first_visible_step) {
   const MacroLists& lists = s.model.macros[static_cast<size_t>(position)];
   s.screen.ShowCursor(false);
   for (int c = 1; c <= kStepColumns; ++c) {
-    const int step = FirstVisibleStep + c - 1;
+    const int step = first_visible_step + c - 1;
     SetColor(s, kYellow, kBlack);
     WriteAt(s, 15, StepColumn(c), StepHeading(step));
     SetColor(s, kLightGrey, kBlack);
@@ -158,19 +129,19 @@ int ShowMacroMemory(Session& s) {
 
 namespace {
 void MoveRight(Session& s, MacroView& v) {
-  if (v.CursorColumn < kStepColumns) {
-    ++v.CursorColumn;
-  } else if (v.FirstVisibleStep < kLastFirstVisibleStep) {
-    ++v.FirstVisibleStep;
+  if (v.cursor_column < kStepColumns) {
+    ++v.cursor_column;
+  } else if (v.first_visible_step < kLastFirstVisibleStep) {
+    ++v.first_visible_step;
     ShowSteps(s, v);
   }
 }
 
 void MoveLeft(Session& s, MacroView& v) {
-  if (v.CursorColumn > 1) {
-    --v.CursorColumn;
-  } else if (v.FirstVisibleStep > 1) {
-    --v.FirstVisibleStep;
+  if (v.cursor_column > 1) {
+    --v.cursor_column;
+  } else if (v.first_visible_step > 1) {
+    --v.first_visible_step;
     ShowSteps(s, v);
   }
 }
@@ -206,18 +177,14 @@ void EnterDelay(Session& s, const MacroView& v) {
     return;
   }
   const int row = CursorRow(v);
-  const int column = StepColumn(v.CursorColumn);
+  const int column = StepColumn(v.cursor_column);
   SetColor(s, kWhite, kBlack);
   WriteAt(s, row - 2, column, "DELAY");
   WriteAt(s, row - 1, column, "x10ms");
   WriteAt(s, row, column, "     ");
   Locate(s, row, column + 1);
-  s.FieldWidth = 3;
-  s.FieldDigitsOnly = true;
-  s.FieldKeepText = false;
-  s.FieldArrowsExit = false;
-  EditField(s);
-  if (KeyChar(s.LastKey) != kEsc) CurrentStep(s, v) = DelayStep(s.FieldText);
+  const FieldResult count = EditField(s, FieldSpec{.width = 3, .digits_only = true});
+  if (KeyChar(count.last_key) != kEsc) CurrentStep(s, v) = DelayStep(count.text);
   ShowSteps(s, v);
 }
 
@@ -270,7 +237,7 @@ void EditMacro(Session& s, int position) {
   DrawMacroScreen(s, v);
   for (;;) {
     v.free = ShowMacroMemory(s);
-    Locate(s, CursorRow(v), StepColumn(v.CursorColumn));
+    Locate(s, CursorRow(v), StepColumn(v.cursor_column));
     s.screen.ShowCursor(true);
     WaitKey(s);
     const std::string key = s.LastKey;

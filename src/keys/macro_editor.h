@@ -7,21 +7,14 @@
 
 namespace qt77 {
 
-// Units of macro memory, the bytes of the macro area the packed macros use.
-inline constexpr int kMacroMemory = 330;
-
 // Edits the macro of position index p until Esc. Sets KeepPicture.
 void EditMacro(Session& s, int position);
-
-// The memory left: 330 less what the lists of all 144 positions take, each
-// list counted up to its first empty step. May be below 0.
-int MacroMemoryFree(const ConfigModel& model);
 
 // The double-line step grid on rows 14..24, columns 7..79, in white.
 void DrawMacroBox(Session& s);
 // The seven step headings and the make and break cells of the steps from
-// `FirstVisibleStep` on.
-void ShowMacroSteps(Session& s, int position, int FirstVisibleStep);
+// `first_visible_step` on.
+void ShowMacroSteps(Session& s, int position, int first_visible_step);
 // One step as three lines of five characters at the cursor and the two rows
 // below it, in the current colour.
 void ShowStepCell(Session& s, int value);

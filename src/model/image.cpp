@@ -14,8 +14,6 @@ constexpr int kMakeListLastCell = kMacroAreaEnd - 1;
 // Steps are written only while the write pointer is at most here, so that a
 // two-byte delay still ends inside the macro area.
 constexpr int kLastStepStart = kMacroAreaEnd - 2;
-constexpr int kLongestDelay = 756;
-constexpr int kDelayBase = 500;
 
 // Rank of signal `index` among the `count` signals of its kind that start at
 // pin slot `first`: how many of them sort strictly below it by pin letter,
@@ -79,7 +77,7 @@ int MarkerPosition(const ConfigModel& model, int value) {
 // A step the image can hold: a key make or break byte (127 is the delay
 // escape), or a delay of 1..256 ticks (500 meaning 256 as well).
 bool StorableStep(int step) {
-  if (step >= kDelayBase) return step <= kLongestDelay;
+  if (IsDelay(step)) return step <= kDelayBase + kLongestDelay;
   return step >= 1 && step <= 255 && step != kDelayEscape;
 }
 
@@ -99,7 +97,7 @@ void PackList(Packer& packer, const MacroLists& lists, int base, int last_cell) 
   int& w = packer.write;
   for (int slot = base; slot < base + kStepsPerList && lists[slot] != 0; ++slot) {
     const int step = lists[slot];
-    const bool delay = step >= kDelayBase;
+    const bool delay = IsDelay(step);
     if (!StorableStep(step) || w > kLastStepStart || w + (delay ? 2 : 1) > last_cell) {
       packer.dropped = true;
       break;
@@ -145,7 +143,7 @@ int UnpackList(ConfigModel& model, int position, int base, int cell) {
     if (step == kDelayEscape) {
       if (at == kMacroAreaEnd) break;
       step = kDelayBase + model.working[++at];
-      if (step == kDelayBase) step = kLongestDelay;
+      if (step == kDelayBase) step = kDelayBase + kLongestDelay;
     }
     if (count < kStepsPerList) steps[count] = static_cast<int16_t>(step);
     ++count;
@@ -180,7 +178,7 @@ bool PackMacros(ConfigModel& model) {
   if (UsesRs232Codes(model)) return false;
   Packer packer{model};
   for (int cell = 0; cell <= kCodeAreaEnd; ++cell) {
-    if (model.working[cell] > 127) PackCell(packer, cell);
+    if (IsMacroMarker(model.working[cell])) PackCell(packer, cell);
   }
   return packer.dropped;
 }
@@ -192,13 +190,13 @@ void UnpackMacros(ConfigModel& model) {
   if (UsesRs232Codes(model)) return;
   int cell = kMacroAreaStart;
   for (int a = 0; a <= kCodeAreaEnd; ++a) {
-    if (model.working[a] <= 127) continue;
+    if (!IsMacroMarker(model.working[a])) continue;
     const int position = MarkerPosition(model, model.working[a]);
     cell = UnpackList(model, position, 0, cell);
     cell = UnpackList(model, position, kBreakBase, cell);
   }
   for (int p = 0; p < kMaxPositions; ++p) {
-    if (model.codes[p] > 127) model.codes[p] = static_cast<int16_t>(kMacroMarkerBase + p);
+    if (IsMacroMarker(model.codes[p])) model.codes[p] = static_cast<int16_t>(kMacroMarkerBase + p);
   }
 }
 

@@ -10,10 +10,8 @@ namespace qt77 {
 // The last cell a macro step may end in, and the cell that takes the codes of
 // positions on a signal with no valid pin.
 inline constexpr int kNoPinCell = kMacroAreaEnd;
-// A delay step is stored as this byte followed by its count (256 as 0).
-inline constexpr int kDelayEscape = 127;
 // The highest macro number whose marker 128 + n still fits a byte.
-inline constexpr int kMaxMacroNumber = 127;
+inline constexpr int kMaxMacroNumber = 255 - kMacroMarkerBase;
 
 // True when the row and column counts describe a layout: each at most 23 and
 // together at most 24.

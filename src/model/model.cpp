@@ -27,7 +27,9 @@ int InputPositionIndex(const ConfigModel& model, int input) {
   return model.RowCount() * model.ColumnCount() + input;
 }
 
-bool UsesRs232Codes(const ConfigModel& model) { return (model.RoutingSettings() & 16) != 0; }
+bool UsesRs232Codes(const ConfigModel& model) {
+  return (model.RoutingSettings() & kRs232CodesBit) != 0;
+}
 
 int NotUsedCode(const ConfigModel& model) { return UsesRs232Codes(model) ? kRs232NotUsed : 0; }
 
@@ -45,7 +47,7 @@ void UpdateMacroMarker(ConfigModel& model, int position) {
   int16_t& entry = model.codes[position];
   if (MacroPresent(model, position)) {
     entry = static_cast<int16_t>(kMacroMarkerBase + position);
-  } else if (entry > 127) {
+  } else if (IsMacroMarker(entry)) {
     entry = 0;
   }
 }

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "model/encodings.h"
+
 namespace qt77 {
 
 inline constexpr int kImageSize = 512;
@@ -24,7 +26,6 @@ inline constexpr int kMaxPositions = 144;
 inline constexpr int kMacroSlots = 34;  // 0..15 make, 16..31 break, 32..33 spare
 inline constexpr int kBreakBase = 16;
 inline constexpr int kStepsPerList = 16;
-inline constexpr int kMacroMarkerBase = 128;
 inline constexpr int kRs232NotUsed = 240;
 
 // Pin codes of the header pins A..X, in letter order.

@@ -58,11 +58,7 @@ bool ConfirmModeChange(Session& s) {
 }
 
 void ChangeOption(Session& s, int row, bool right) {
-  if (row != kSwitchesRow) {
-    StepOption(s.model, row, right);
-  } else if (ConfirmModeChange(s)) {
-    SwitchInputRouting(s.model);
-  }
+  if (!OptionChangeAsksFirst(row) || ConfirmModeChange(s)) StepOption(s.model, row, right);
 }
 
 // The next selectable row in the direction of `step`, wrapping past the ends.
@@ -98,11 +94,10 @@ void WaitOptionKey(Session& s) {
 MenuEntry EditOptions(Session& s) {
   DrawOptionScreen(s);
   int row = 1;
-  int HighlightedRow = 0;
-  s.HelpPanelDrawn = false;
+  HelpPanelState panel;
   for (;;) {
     DrawOptionValues(s);
-    if (row != HighlightedRow) ShowOptionHelp(s, row, HighlightedRow);
+    if (row != panel.highlighted_row) ShowOptionHelp(s, row, panel);
     Locate(s, OptionScreenRow(row), kOptionValueColumn);
     WaitOptionKey(s);
     const char key = KeyChar(s.LastKey);

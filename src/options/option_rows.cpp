@@ -1,32 +1,15 @@
-// The option rows: labels, value lists and change rules over the four option
-// bytes of the working image.
+// The option rows as one table: label, value texts, change rule and help
+// panel of each row, over the four option bytes of the working image.
 #include "options/option_rows.h"
 
 #include <array>
 
+#include "options/option_help_texts.h"
 #include "shell/screen.h"
 
 namespace qt77 {
 
 namespace {
-constexpr std::array<std::string_view, kOptionRows> kLabels = {
-    "KEYBOARD OUTPUT TO:",
-    "KEYBD  MAKE/BREAK :",
-    " ",
-    "SWITCHES/KEYPAD TO:",
-    "QT77   MAKE/BREAK :",
-    " ",
-    "RS-232 TO COMPUTER:",
-    " ",
-    "BAUD RATE SETTING :",
-    " ",
-    "COMPUTER TYPE     :",
-    " ",
-    "TYPEMATIC FUNCTION:",
-    "TYPEMATIC DELAY   :",
-    "TYPEMATIC INTERVAL:",
-};
-
 constexpr std::array<std::string_view, 4> kKeyboardOutputs = {"RS-232 ASCII", "RS-232 ASCII",
                                                               "COMPUTER    ", "RS-232 KEY #"};
 constexpr std::array<std::string_view, 2> kMakeBreak = {"MAKE ONLY ", "MAKE/BREAK"};
@@ -50,7 +33,7 @@ struct Field {
 };
 
 constexpr Field kKeyboardOutput{kRoutingSettings, 6, 2};
-constexpr Field kSwitchesToSerial{kRoutingSettings, 4, 1};
+constexpr Field kSwitchesToSerial{kRoutingSettings, kRs232CodesShift, 1};
 constexpr Field kSwitchesMakeBreak{kRoutingSettings, 5, 1};
 constexpr Field kSerialInput{kRoutingSettings, 2, 2};
 constexpr Field kBaudIndex{kSerialSettings, 0, 3};
@@ -93,88 +76,14 @@ void StepKeyboardOutput(ConfigModel& m, bool right) {
 }
 
 // Keyboard data that goes to the computer is always sent with make and break.
-void StepKeyboardMakeBreak(ConfigModel& m) {
+void StepKeyboardMakeBreak(ConfigModel& m, bool /*right*/) {
   if (Get(m, kKeyboardOutput) == kComputerOutput) {
     Set(m, kKeyboardMakeBreak, 1);
   } else {
     Toggle(m, kKeyboardMakeBreak);
   }
 }
-
-// Header inputs sent to the computer are always make and break.
-void StepSwitchesMakeBreak(ConfigModel& m) {
-  if (Get(m, kSwitchesToSerial) == 1) Toggle(m, kSwitchesMakeBreak);
-}
 }  // namespace
-
-bool IsSpacerRow(int row) { return row == 3 || row == 6 || row == 8 || row == 10 || row == 12; }
-
-std::string_view OptionLabel(int row) {
-  if (row < 1 || row > kOptionRows) return {};
-  return kLabels[static_cast<size_t>(row - 1)];
-}
-
-std::string_view OptionValueText(const ConfigModel& m, int row) {
-  switch (row) {
-    case 1:
-      return kKeyboardOutputs[Get(m, kKeyboardOutput)];
-    case 2:
-      return kMakeBreak[Get(m, kKeyboardMakeBreak)];
-    case 4:
-      return SwitchesToComputer(m) ? "COMPUTER   " : "RS-232 PORT";
-    case 5:
-      return kMakeBreak[Get(m, kSwitchesMakeBreak)];
-    case 7:
-      return kSerialInputs[Get(m, kSerialInput)];
-    case 9:
-      return kBaudRates[Get(m, kBaudIndex)];
-    case 11:
-      return kComputerTypes[Get(m, kComputerType)];
-    case 13:
-      return kTypematicFunction[Get(m, kTypematicOn)];
-    case 14:
-      return kTypematicDelays[Get(m, kTypematicDelay)];
-    case 15:
-      return kTypematicIntervals[Get(m, kTypematicInterval)];
-    default:
-      return {};
-  }
-}
-
-void StepOption(ConfigModel& m, int row, bool right) {
-  switch (row) {
-    case 1:
-      StepKeyboardOutput(m, right);
-      break;
-    case 2:
-      StepKeyboardMakeBreak(m);
-      break;
-    case 5:
-      StepSwitchesMakeBreak(m);
-      break;
-    case 7:
-      Cycle(m, kSerialInput, 0, 2, right);
-      break;
-    case 9:
-      Cycle(m, kBaudIndex, 0, 6, right);
-      break;
-    case 11:
-      Toggle(m, kComputerType);
-      break;
-    case 13:
-      Toggle(m, kTypematicOn);
-      break;
-    case 14:
-      Cycle(m, kTypematicDelay, 0, 3, right);
-      break;
-    // The interval index counts down the repeat rate: Right repeats faster.
-    case 15:
-      Cycle(m, kTypematicInterval, 0, 31, !right);
-      break;
-    default:
-      break;
-  }
-}
 
 void SwitchInputRouting(ConfigModel& m) {
   if (Get(m, kSwitchesToSerial) == 1) {
@@ -184,6 +93,104 @@ void SwitchInputRouting(ConfigModel& m) {
     Set(m, kSwitchesToSerial, 1);
   }
   ResetCodeTable(m);
+}
+
+namespace {
+void ChangeSwitchesRouting(ConfigModel& m, bool /*right*/) { SwitchInputRouting(m); }
+
+// Header inputs sent to the computer are always make and break.
+void StepSwitchesMakeBreak(ConfigModel& m, bool /*right*/) {
+  if (Get(m, kSwitchesToSerial) == 1) Toggle(m, kSwitchesMakeBreak);
+}
+
+// The value text of a field from its list of texts.
+template <const auto& kTexts, const Field& kField>
+std::string_view TextOf(const ConfigModel& m) {
+  return kTexts[static_cast<size_t>(Get(m, kField))];
+}
+
+std::string_view SwitchesText(const ConfigModel& m) {
+  return SwitchesToComputer(m) ? "COMPUTER   " : "RS-232 PORT";
+}
+
+template <const Field& kField>
+void ToggleRule(ConfigModel& m, bool /*right*/) {
+  Toggle(m, kField);
+}
+
+template <const Field& kField, int kLow, int kHigh>
+void CycleRule(ConfigModel& m, bool right) {
+  Cycle(m, kField, kLow, kHigh, right);
+}
+
+// The interval index counts down the repeat rate: Right repeats faster.
+void StepTypematicInterval(ConfigModel& m, bool right) {
+  Cycle(m, kTypematicInterval, 0, 31, !right);
+}
+
+struct OptionRow {
+  std::string_view label;
+  std::string_view (*value_text)(const ConfigModel&);  // nullptr for a spacer
+  void (*change)(ConfigModel&, bool right);
+  const HelpLines* help;    // nullptr for a spacer
+  bool asks_first = false;  // the change clears the code tables
+};
+
+constexpr OptionRow kSpacer{" ", nullptr, nullptr, nullptr};
+
+constexpr std::array<OptionRow, kOptionRows> kRows = {{
+    {"KEYBOARD OUTPUT TO:", TextOf<kKeyboardOutputs, kKeyboardOutput>, StepKeyboardOutput,
+     &kKeyboardOutputHelp},
+    {"KEYBD  MAKE/BREAK :", TextOf<kMakeBreak, kKeyboardMakeBreak>, StepKeyboardMakeBreak,
+     &kKeyboardMakeBreakHelp},
+    kSpacer,
+    {"SWITCHES/KEYPAD TO:", SwitchesText, ChangeSwitchesRouting, &kSwitchesHelp, true},
+    {"QT77   MAKE/BREAK :", TextOf<kMakeBreak, kSwitchesMakeBreak>, StepSwitchesMakeBreak,
+     &kSwitchesMakeBreakHelp},
+    kSpacer,
+    {"RS-232 TO COMPUTER:", TextOf<kSerialInputs, kSerialInput>, CycleRule<kSerialInput, 0, 2>,
+     &kSerialInputHelp},
+    kSpacer,
+    {"BAUD RATE SETTING :", TextOf<kBaudRates, kBaudIndex>, CycleRule<kBaudIndex, 0, 6>,
+     &kBaudRateHelp},
+    kSpacer,
+    {"COMPUTER TYPE     :", TextOf<kComputerTypes, kComputerType>, ToggleRule<kComputerType>,
+     &kComputerTypeHelp},
+    kSpacer,
+    {"TYPEMATIC FUNCTION:", TextOf<kTypematicFunction, kTypematicOn>, ToggleRule<kTypematicOn>,
+     &kTypematicFunctionHelp},
+    {"TYPEMATIC DELAY   :", TextOf<kTypematicDelays, kTypematicDelay>,
+     CycleRule<kTypematicDelay, 0, 3>, &kTypematicDelayHelp},
+    {"TYPEMATIC INTERVAL:", TextOf<kTypematicIntervals, kTypematicInterval>, StepTypematicInterval,
+     &kTypematicIntervalHelp},
+}};
+
+// The table entry of row 1..15; the spacer for any other row.
+const OptionRow& RowOf(int row) {
+  if (row < 1 || row > kOptionRows) return kSpacer;
+  return kRows[static_cast<size_t>(row - 1)];
+}
+}  // namespace
+
+bool IsSpacerRow(int row) { return RowOf(row).value_text == nullptr; }
+
+std::string_view OptionLabel(int row) {
+  if (row < 1 || row > kOptionRows) return {};
+  return RowOf(row).label;
+}
+
+std::string_view OptionValueText(const ConfigModel& m, int row) {
+  const OptionRow& entry = RowOf(row);
+  return entry.value_text == nullptr ? std::string_view{} : entry.value_text(m);
+}
+
+const HelpLines* OptionHelp(int row) { return RowOf(row).help; }
+
+bool OptionChangeAsksFirst(int row) { return RowOf(row).asks_first; }
+
+void StepOption(ConfigModel& m, int row, bool right) {
+  const OptionRow& entry = RowOf(row);
+  if (entry.change != nullptr) entry.change(m, right);
 }
 
 void DrawOptionValues(Session& s) {

@@ -1,6 +1,9 @@
-// Code page 437 as Unicode code points, and an ASCII stand-in for terminals
-// whose locale is not UTF-8.
+// Code page 437 as Unicode code points, an ASCII stand-in for terminals
+// whose locale is not UTF-8, and code page 437 text in the locale's encoding.
 #include "platform/cp437.h"
+
+#include <climits>
+#include <cwchar>
 
 namespace qt77 {
 
@@ -44,5 +47,22 @@ constexpr char kAscii[] =
 char32_t Cp437ToUnicode(uint8_t ch) { return kUnicode[ch]; }
 
 char Cp437ToAscii(uint8_t ch) { return kAscii[ch]; }
+
+std::optional<std::string> Cp437ToLocale(std::string_view text) {
+  std::string out;
+  std::mbstate_t state{};
+  char encoded[MB_LEN_MAX];
+  for (const char c : text) {
+    const auto byte = static_cast<uint8_t>(c);
+    if (byte < 0x80) {
+      out.push_back(c);
+      continue;
+    }
+    const size_t n = std::wcrtomb(encoded, static_cast<wchar_t>(kUnicode[byte]), &state);
+    if (n == static_cast<size_t>(-1)) return std::nullopt;
+    out.append(encoded, n);
+  }
+  return out;
+}
 
 }  // namespace qt77

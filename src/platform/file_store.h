@@ -32,6 +32,9 @@ class FileStore {
   virtual std::unique_ptr<InputFile> OpenRead(const std::string& name) = 0;
   // nullptr when the file cannot be created.
   virtual std::unique_ptr<OutputFile> OpenWrite(const std::string& name) = 0;
+  // True when something other than a folder stands under `name`, whether or
+  // not it can be read: a save there would write over it.
+  virtual bool Exists(const std::string& name) = 0;
 };
 
 }  // namespace qt77

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "platform/terminal.h"
-#include "shell/text_screen.h"
+#include "screen/text_screen.h"
 
 namespace qt77 {
 

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <vector>
 
+#include "platform/cp437.h"
+
 namespace qt77 {
 
 namespace {
@@ -30,13 +32,25 @@ std::string ReadLink(const std::string& path) {
   return std::string(buffer.data(), static_cast<size_t>(n));
 }
 
+// Whether the kernel's protected-symlinks rule lets this user follow `link`
+// at `path`: a link in a sticky world-writable folder is followed only when
+// it belongs to this user or to the folder's owner. Decided here, since a
+// save resolves its links itself and the kernel's rule may be switched off.
+bool MayFollow(const std::string& path, const struct stat& link) {
+  struct stat folder;
+  if (stat(FolderOf(path).c_str(), &folder) != 0) return false;
+  const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+  return !shared || link.st_uid == geteuid() || link.st_uid == folder.st_uid;
+}
+
 // The file a save of `name` replaces: `name` with its symbolic links
 // followed (a dangling link gives the name it points to). Empty when the
-// links loop or cannot be read.
+// links loop, cannot be read or may not be followed.
 std::string SaveTarget(std::string path) {
   for (int hop = 0; hop < kMaxLinkHops; ++hop) {
     struct stat st;
     if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    if (!MayFollow(path, st)) return {};
     const std::string link = ReadLink(path);
     if (link.empty()) return {};
     path = link[0] == '/' ? link : FolderOf(path) + "/" + link;
@@ -164,8 +178,9 @@ class AtomicOutput : public OutputFile {
 };
 
 std::unique_ptr<OutputFile> OpenInPlace(const std::string& target) {
-  // Non-blocking, so that a pipe with no reader fails instead of hanging.
-  const int fd = open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  // Non-blocking, so that a pipe with no reader fails instead of hanging. The
+  // target's links are already resolved: one put there since is not followed.
+  const int fd = open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
   if (fd < 0) return nullptr;
   const int flags = fcntl(fd, F_GETFL);
   if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
@@ -186,8 +201,15 @@ std::unique_ptr<OutputFile> OpenAtomic(const std::string& target, mode_t mode) {
 
 }  // namespace
 
+std::optional<std::string> PosixFileStore::PathOf(const std::string& name) const {
+  if (names_ == FileNames::Locale) return name;
+  return Cp437ToLocale(name);
+}
+
 std::unique_ptr<InputFile> PosixFileStore::OpenRead(const std::string& name) {
-  const int fd = open(name.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  const std::optional<std::string> path = PathOf(name);
+  if (!path) return nullptr;
+  const int fd = open(path->c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return nullptr;
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -198,8 +220,9 @@ std::unique_ptr<InputFile> PosixFileStore::OpenRead(const std::string& name) {
 }
 
 std::unique_ptr<OutputFile> PosixFileStore::OpenWrite(const std::string& name) {
-  if (name.empty()) return nullptr;
-  const std::string target = SaveTarget(name);
+  const std::optional<std::string> path = PathOf(name);
+  if (!path || path->empty()) return nullptr;
+  const std::string target = SaveTarget(*path);
   if (target.empty()) return nullptr;
   struct stat st;
   if (lstat(target.c_str(), &st) == 0) {
@@ -211,6 +234,12 @@ std::unique_ptr<OutputFile> PosixFileStore::OpenWrite(const std::string& name) {
   }
   if (errno != ENOENT) return nullptr;
   return OpenAtomic(target, 0666 & ~CurrentUmask());
+}
+
+bool PosixFileStore::Exists(const std::string& name) {
+  const std::optional<std::string> path = PathOf(name);
+  struct stat st;
+  return path && stat(path->c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 }  // namespace qt77

@@ -92,29 +92,32 @@ void ShowPortStatus(Session& s) {
 }
 
 namespace {
-bool Accepted(const Session& s, char ch) {
+bool Accepted(const FieldSpec& spec, char ch) {
   const auto code = static_cast<uint8_t>(ch);
-  return s.FieldDigitsOnly ? (code >= '0' && code <= '9') : code > 31;
+  return spec.digits_only ? (code >= '0' && code <= '9') : code > 31;
 }
 
 // Reads keys until one ends the entry; leaves the ending key in LastKey.
-void RunEntryKeys(Session& s, int row, int first, int last) {
+// True when a character was accepted.
+bool RunEntryKeys(Session& s, const FieldSpec& spec, int row, int first) {
+  const int last = first + spec.width - 1;
+  bool typed = false;
   for (;;) {
     WaitKey(s);
     if (IsExtendedKey(s.LastKey)) {
       s.LastKey = std::string(1, s.LastKey[1]);
-      if (s.FieldArrowsExit && (s.LastKey[0] == kScanUp || s.LastKey[0] == kScanDown)) return;
+      if (spec.arrows_exit && (s.LastKey[0] == kScanUp || s.LastKey[0] == kScanDown)) return typed;
       continue;
     }
     const char ch = KeyChar(s.LastKey);
-    if (ch == kEnter || ch == kEsc) return;
+    if (ch == kEnter || ch == kEsc) return typed;
     if (ch == kBackspace && s.screen.CursorColumn() > first) {
       Locate(s, row, s.screen.CursorColumn() - 1);
       continue;
     }
-    if (!Accepted(s, ch)) continue;
+    if (!Accepted(spec, ch)) continue;
     s.screen.WriteChar(static_cast<uint8_t>(ch));
-    s.FieldTyped = true;
+    typed = true;
     if (s.screen.CursorColumn() > last || s.screen.CursorRow() != row) Locate(s, row, last);
   }
 }
@@ -129,20 +132,21 @@ std::string FieldContent(const Session& s, int row, int first, int last) {
 }
 }  // namespace
 
-void EditField(Session& s) {
-  s.FieldTyped = false;
+FieldResult EditField(Session& s, const FieldSpec& spec) {
   const int row = s.screen.CursorRow();
   const int first = s.screen.CursorColumn();
-  const int last = first + s.FieldWidth - 1;
   SetColor(s, kBlack, kLightGrey);
-  if (!s.FieldKeepText) Write(s, std::string(static_cast<size_t>(s.FieldWidth), ' '));
+  if (!spec.keep_text) Write(s, std::string(static_cast<size_t>(spec.width), ' '));
   Locate(s, row, first);
   s.screen.ShowCursor(true);
-  RunEntryKeys(s, row, first, last);
-  s.FieldText = FieldContent(s, row, first, last);
+  FieldResult result;
+  result.typed = RunEntryKeys(s, spec, row, first);
+  result.text = FieldContent(s, row, first, first + spec.width - 1);
+  result.last_key = s.LastKey;
   SetColor(s, kYellow, kBlack);
   Locate(s, row, first);
   s.screen.ShowCursor(false);
+  return result;
 }
 
 std::string PadLeft(std::string_view text, int width) {

@@ -53,7 +53,27 @@ void WaitKey(Session& s);
 void Refresh(Session& s);
 void FlushKeys(Session& s);
 void ShowPortStatus(Session& s);
-void EditField(Session& s);
+// What an entry field accepts: its width in columns, digits only or every
+// character from the blank up, whether it starts from the cells already shown
+// rather than blank, and whether Up and Down end it as Enter and Esc do.
+struct FieldSpec {
+  int width = 1;
+  bool digits_only = false;
+  bool keep_text = false;
+  bool arrows_exit = false;
+};
+
+// What an entry gave: the non-blank characters of its cells, whether any
+// character was accepted, and the key that ended it (Enter, Esc, or the
+// single scan character "H" or "P"), which is also left in LastKey.
+struct FieldResult {
+  std::string text;
+  bool typed = false;
+  std::string last_key;
+};
+
+// Runs one single-line entry at the cursor, which stands on its first cell.
+FieldResult EditField(Session& s, const FieldSpec& spec);
 
 // The text right-aligned in `width` cells, padded on the left with blanks.
 std::string PadLeft(std::string_view text, int width);

@@ -1,6 +1,6 @@
 // The one Session of a run: every store the commands share (the text screen,
-// the configuration model, the selected port, the current box, the entry
-// field's parameters and results, the editors' remembered places) and the
+// the configuration model, the selected port, the current box, the last key,
+// the picker's remembered place) and the
 // platform services they reach it through. main() owns it; every command gets
 // it by reference; a test builds its own over fakes.
 #pragma once
@@ -8,7 +8,7 @@
 #include <string>
 
 #include "model/model.h"
-#include "shell/text_screen.h"
+#include "screen/text_screen.h"
 
 namespace qt77 {
 
@@ -31,7 +31,7 @@ struct Platform {
 enum class SidePanel { Nothing = 0, ConfigTable = 1, OptionList = 2 };
 
 // The shared stores keep the names the whole program knows them by
-// (LinkStatus, LastKey, FieldText...), hence their capitalised spelling.
+// (LinkStatus, LastKey, BoxTop...), hence their capitalised spelling.
 struct Session {
   explicit Session(Platform p) : platform(p) {}
 
@@ -51,14 +51,6 @@ struct Session {
   // of a box is row BoxTop + k, its text from column BoxLeft + 2.
   int BoxTop = 1, BoxLeft = 1, BoxBottom = 25, BoxRight = 80;
 
-  // EditField's parameters (set before the call) and results (read after it).
-  int FieldWidth = 1;
-  bool FieldDigitsOnly = false;
-  bool FieldKeepText = false;
-  bool FieldArrowsExit = false;
-  std::string FieldText;
-  bool FieldTyped = false;
-
   std::string LastKey;
   SidePanel SidePanelShown = SidePanel::Nothing;
 
@@ -67,9 +59,6 @@ struct Session {
   int PickerPosition = 1;
   bool KeepPicture = false;
   int PickedKey = 0;
-
-  // Option editor.
-  bool HelpPanelDrawn = false;
 };
 
 // The configuration's start-up state; also selects COM1.

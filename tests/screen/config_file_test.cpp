@@ -128,6 +128,24 @@ TEST_F(ConfigFileScreen, ReplaceQuestionShowsTheName) {
   EXPECT_EQ(f().files.files["old"], "xyz");
 }
 
+TEST_F(ConfigFileScreen, UnreadableFileIsAskedAboutLikeAnyOther) {
+  auto prepare = [this] {
+    f().files.files["secret"] = "xyz";
+    f().files.unreadable.insert("secret");
+  };
+  prepare();
+  Run("Wsecret\r");
+  EXPECT_EQ(f().Text(21, 32, 74), " REPLACE EXISTING ?? secret" + std::string(16, ' '));
+  EXPECT_EQ(f().files.files["secret"], "xyz");
+
+  Restart();
+  prepare();
+  Run("Wsecret\rN");
+  EXPECT_EQ(f().files.files["secret"], "xyz") << "refused: kept";
+  Run("Wsecret\rY");
+  EXPECT_EQ(f().files.files["secret"].size(), 512u) << "accepted: replaced";
+}
+
 struct ReplaceAnswer {
   std::string key;
   bool replaced;

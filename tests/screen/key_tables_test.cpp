@@ -51,7 +51,7 @@ struct TableFixture : SessionFixture {
     session.model.working[kColumnCount] = static_cast<int16_t>(columns);
   }
   void Rs232() {
-    session.model.working[kRoutingSettings] |= 16;
+    session.model.working[kRoutingSettings] |= kRs232CodesBit;
     ResetCodeTable(session.model);
   }
   // The editor's result, or nothing when the script ended inside it.
@@ -346,7 +346,7 @@ TEST(MatrixTable, ZeroSetsNotUsedWithoutARedraw) {
     Session& s = f.session;
     s.model.working[kRowCount] = 3;
     s.model.working[kColumnCount] = 3;
-    if (rs232) s.model.working[kRoutingSettings] |= 16;
+    if (rs232) s.model.working[kRoutingSettings] |= kRs232CodesBit;
     s.model.codes.fill(31);
     f.terminal.Press(kRight);
     f.terminal.Press(kDown);
@@ -700,7 +700,7 @@ TEST(InputTable, ThreeInputsNeverScroll) {
 TEST(InputTable, NotUsedInRs232ModeAtOnce) {
   HookedFixture f;
   Session& s = f.session;
-  s.model.working[kRoutingSettings] |= 16;
+  s.model.working[kRoutingSettings] |= kRs232CodesBit;
   s.model.codes.fill(65);
   f.terminal.Press(kDown);
   f.terminal.Press(kDown);

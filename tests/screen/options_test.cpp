@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 #include "options/option_editor.h"
 #include "options/option_help.h"
@@ -370,7 +371,6 @@ TEST_F(OptionsTest, TheHelpPanelIsFramedOnceAndFollowsTheSelection) {
   EXPECT_EQ(f.Text(7, 42, 72), "  * KEYBOARD DATA DIRECTION *  ");
   EXPECT_EQ(f.Text(19, 42, 72), " to the QT77 serial port.      ");
   EXPECT_EQ(s.screen.At(7, 42).fg, 14);
-  EXPECT_TRUE(s.HelpPanelDrawn);
 
   // Moves within the run redraw the text; a new entry frames the panel again.
   Press({D, D, D, D, D});
@@ -385,18 +385,17 @@ TEST_F(OptionsTest, TheHelpPanelIsFramedOnceAndFollowsTheSelection) {
 }
 
 TEST_F(OptionsTest, ShowOptionHelpFramesOnlyTheFirstTime) {
-  s.HelpPanelDrawn = false;
-  int highlighted = 0;
-  ShowOptionHelp(s, 7, highlighted);
+  HelpPanelState panel;
+  ShowOptionHelp(s, 7, panel);
   EXPECT_EQ(s.screen.CharAt(6, 41), 218);
   EXPECT_EQ(f.Text(17, 42, 72), " the equivalent signals. The   ");
-  EXPECT_EQ(highlighted, 7);
-  EXPECT_TRUE(s.HelpPanelDrawn);
+  EXPECT_EQ(panel.highlighted_row, 7);
+  EXPECT_TRUE(panel.drawn);
   EXPECT_TRUE(s.screen.CursorShown());
 
   s.screen.Locate(6, 41);
   s.screen.WriteChar('#');
-  ShowOptionHelp(s, 9, highlighted);
+  ShowOptionHelp(s, 9, panel);
   EXPECT_EQ(s.screen.CharAt(6, 41), '#') << "the frame is not drawn again";
   EXPECT_EQ(f.Text(7, 42, 72), "    * BAUD RATE SETTING *      ");
   EXPECT_EQ(f.Text(16, 42, 72), std::string(31, ' ')) << "the two-blank line";
@@ -423,6 +422,27 @@ TEST_F(OptionsTest, HelpPanelTitlesOfEveryOption) {
       EXPECT_FALSE(OptionHelpLine(row, line).empty()) << row << " " << line;
       EXPECT_LE(OptionHelpLine(row, line).size(), 30u) << row << " " << line;
     }
+  }
+}
+
+TEST(OptionRows, EachRowIsALabelledOptionOrABlankSpacer) {
+  const std::set<int> spacers = {3, 6, 8, 10, 12};
+  ConfigModel m;
+  ResetImage(m);
+  for (int row = 1; row <= 15; ++row) {
+    const bool spacer = spacers.count(row) == 1;
+    EXPECT_EQ(IsSpacerRow(row), spacer) << row;
+    EXPECT_EQ(OptionHelp(row) == nullptr, spacer) << row;
+    EXPECT_EQ(OptionValueText(m, row).empty(), spacer) << row;
+    EXPECT_EQ(OptionLabel(row).size(), spacer ? 1u : 19u) << row;
+    EXPECT_EQ(OptionChangeAsksFirst(row), row == 4) << "only the switches row clears the tables";
+  }
+  for (int row : {0, 16}) {
+    EXPECT_TRUE(IsSpacerRow(row)) << row;
+    EXPECT_EQ(OptionLabel(row), "") << row;
+    const auto before = m.working;
+    StepOption(m, row, true);
+    EXPECT_EQ(m.working, before) << "a row outside the list changes nothing";
   }
 }
 

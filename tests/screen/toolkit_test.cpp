@@ -15,14 +15,10 @@ struct Toolkit : ::testing::Test {
   Session& s = f.session;
 
   // Runs EditField at (row, column) over the keys typed so far.
-  void Edit(int row, int column, int width, bool digits = false, bool keep = false,
-            bool arrows = false) {
-    s.FieldWidth = width;
-    s.FieldDigitsOnly = digits;
-    s.FieldKeepText = keep;
-    s.FieldArrowsExit = arrows;
+  FieldResult Edit(int row, int column, int width, bool digits = false, bool keep = false,
+                   bool arrows = false) {
     Locate(s, row, column);
-    EditField(s);
+    return EditField(s, FieldSpec{width, digits, keep, arrows});
   }
 };
 
@@ -72,14 +68,11 @@ TEST_F(Toolkit, EditFieldCases) {
     SessionFixture g;
     for (const std::string& k : c.keys) g.terminal.Press(k);
     Session& t = g.session;
-    t.FieldWidth = c.width;
-    t.FieldDigitsOnly = c.digits;
-    t.FieldKeepText = false;
-    t.FieldArrowsExit = false;
     Locate(t, 21, 53);
-    EditField(t);
-    EXPECT_EQ(t.FieldText, c.text) << c.name;
-    EXPECT_EQ(t.FieldTyped, c.typed) << c.name;
+    const FieldResult r = EditField(t, FieldSpec{.width = c.width, .digits_only = c.digits});
+    EXPECT_EQ(r.text, c.text) << c.name;
+    EXPECT_EQ(r.typed, c.typed) << c.name;
+    EXPECT_EQ(r.last_key, c.LastKey) << c.name;
     EXPECT_EQ(t.LastKey, c.LastKey) << c.name;
     EXPECT_EQ(t.screen.CursorRow(), 21) << c.name;
     EXPECT_EQ(t.screen.CursorColumn(), 53) << c.name;
@@ -90,16 +83,14 @@ TEST_F(Toolkit, EditFieldCases) {
 
 TEST_F(Toolkit, TypingPastTheWidthKeepsReplacingTheLastCell) {
   f.terminal.Type("ABCDEFGHIJKLMNOPQRSTUVWXY\r");
-  Edit(21, 53, 22);
-  EXPECT_EQ(s.FieldText, "ABCDEFGHIJKLMNOPQRSTUY");
+  EXPECT_EQ(Edit(21, 53, 22).text, "ABCDEFGHIJKLMNOPQRSTUY");
   EXPECT_EQ(s.screen.At(21, 74).bg, kLightGrey);
   EXPECT_EQ(s.screen.CharAt(21, 75), ' ') << "nothing is written past the field";
 }
 
 TEST_F(Toolkit, FieldAtTheScreenEdgeDoesNotWrap) {
   f.terminal.Type("12\r");
-  Edit(7, 80, 1, true);
-  EXPECT_EQ(s.FieldText, "2");
+  EXPECT_EQ(Edit(7, 80, 1, true).text, "2");
   EXPECT_EQ(s.screen.CharAt(8, 1), ' ');
 }
 
@@ -119,9 +110,9 @@ TEST_F(Toolkit, ArrowsEndTheEntryAsSingleScanCharacters) {
 TEST_F(Toolkit, KeepTextStartsFromTheCellsShown) {
   WriteAt(s, 7, 23, " 8");
   f.terminal.Press(kEnterKey);
-  Edit(7, 23, 2, true, true);
-  EXPECT_EQ(s.FieldText, "8");
-  EXPECT_FALSE(s.FieldTyped);
+  const FieldResult r = Edit(7, 23, 2, true, true);
+  EXPECT_EQ(r.text, "8");
+  EXPECT_FALSE(r.typed);
 }
 
 TEST_F(Toolkit, FlushKeysDiscardsWaitingKeysOnly) {

@@ -44,7 +44,7 @@ class MemoryOutput : public OutputFile {
 
 std::unique_ptr<InputFile> MemoryFileStore::OpenRead(const std::string& name) {
   auto it = files.find(name);
-  if (it == files.end()) return nullptr;
+  if (it == files.end() || unreadable.count(name) != 0) return nullptr;
   return std::make_unique<MemoryInput>(it->second, read_error_at);
 }
 
@@ -52,6 +52,8 @@ std::unique_ptr<OutputFile> MemoryFileStore::OpenWrite(const std::string& name) 
   if (name.empty() || folders.count(name) != 0) return nullptr;
   return std::make_unique<MemoryOutput>(*this, name);
 }
+
+bool MemoryFileStore::Exists(const std::string& name) { return files.count(name) != 0; }
 
 SessionFixture::SessionFixture() : SessionFixture(no_serial) {}
 

@@ -35,6 +35,8 @@ class MemoryFileStore : public FileStore {
   std::map<std::string, std::string> files;
   // Names of folders: they open neither for reading nor for writing.
   std::set<std::string> folders;
+  // Names of files that exist but do not open for reading (mode 0200).
+  std::set<std::string> unreadable;
   // Failure seams: writing fails once this many bytes of a file are written
   // (a full disk); finishing a written file fails; reading fails at this
   // byte offset. -1 and false mean no failure.
@@ -43,6 +45,7 @@ class MemoryFileStore : public FileStore {
   int read_error_at = -1;
   std::unique_ptr<InputFile> OpenRead(const std::string& name) override;
   std::unique_ptr<OutputFile> OpenWrite(const std::string& name) override;
+  bool Exists(const std::string& name) override;
 };
 
 struct SessionFixture {

@@ -155,7 +155,7 @@ TEST_F(ImageCodec, FullListsOfSixteenSteps) {
 }
 
 TEST_F(ImageCodec, Rs232CodesAreStoredAsTheyAreAndNothingIsRenumbered) {
-  m.working[kRoutingSettings] |= 16;
+  m.working[kRoutingSettings] |= kRs232CodesBit;
   m.codes[0] = 200;
   m.codes[1] = 129;
   m.codes[2] = 240;
@@ -174,7 +174,7 @@ TEST_F(ImageCodec, Rs232CodesAreStoredAsTheyAreAndNothingIsRenumbered) {
 
 TEST_F(ImageCodec, Rs232CodeOutsideAByteIsStoredAsNotUsed) {
   // A marker left from PC keycode mode must not reach the image as 271.
-  m.working[kRoutingSettings] |= 16;
+  m.working[kRoutingSettings] |= kRs232CodesBit;
   m.codes[5] = 271;
   EncodeImage(m);
   EXPECT_EQ(m.working[5], 240);
@@ -230,7 +230,7 @@ class ImageOverflow : public ImageCodec {
   int WalkBlocks() {
     int cell = 144;
     for (int a = 0; a < 144; ++a) {
-      if (m.working[a] <= 127) continue;
+      if (!IsMacroMarker(m.working[a])) continue;
       cell += 1 + m.working[cell];
       cell += 1 + m.working[cell];
     }
@@ -438,7 +438,7 @@ TEST(ImageRoundTrip, EncodeThenDecodeGivesBackEveryCurrentPosition) {
     ConfigModel m;
     ResetImage(m);
     const bool rs232 = round % 4 == 3;
-    if (rs232) m.working[kRoutingSettings] |= 16;
+    if (rs232) m.working[kRoutingSettings] |= kRs232CodesBit;
     random.Layout(m);
     random.Codes(m, rs232);
     const ConfigModel before = m;
@@ -453,7 +453,7 @@ TEST(ImageRoundTrip, EncodeThenDecodeGivesBackEveryCurrentPosition) {
     ASSERT_TRUE(DecodeImage(m));
     for (int p = 0; p < CurrentPositions(m); ++p) {
       ASSERT_EQ(m.codes[p], before.codes[p]) << "round " << round << " position " << p;
-      if (before.codes[p] <= 127 || rs232) continue;
+      if (!IsMacroMarker(before.codes[p]) || rs232) continue;
       ASSERT_EQ(List(m, p, 0), List(before, p, 0)) << "round " << round << " position " << p;
       ASSERT_EQ(List(m, p, 16), List(before, p, 16)) << "round " << round << " position " << p;
     }

@@ -48,7 +48,7 @@ TEST(Model, NotUsedCodeAndResetFollowTheSwitchesOutput) {
   ConfigModel m;
   ResetImage(m);
   EXPECT_EQ(NotUsedCode(m), 0);
-  m.working[kRoutingSettings] |= 16;
+  m.working[kRoutingSettings] |= kRs232CodesBit;
   EXPECT_EQ(NotUsedCode(m), 240);
   m.codes[512] = 9;
   ResetCodeTable(m);

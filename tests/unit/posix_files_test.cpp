@@ -1,6 +1,8 @@
 // The file system store: saves that replace the old file only when complete
 // (new files, replaced files, symbolic links, abandoned and failing saves),
-// devices and pipes written in place, folders refused, reads to the end.
+// links planted by other users refused, devices and pipes written in place,
+// folders refused, reads to the end, what exists, and typed names in the
+// locale's encoding.
 #include "platform/posix_files.h"
 
 #include <fcntl.h>
@@ -11,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -196,6 +199,153 @@ TEST_F(PosixFiles, ReadOnlyFileIsNotReplaced) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(Get(Path("cfg")), "old");
   EXPECT_EQ(Entries(folder_), std::set<std::string>{"cfg"});
+}
+
+// Runs `check` in a child process as the unprivileged user 65534 (when the
+// tests run as root) and gives its exit code.
+template <typename Check>
+int RunAsNobody(Check check) {
+  const pid_t child = fork();
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+    _exit(check() ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(PosixFiles, ExistsWhateverTheModeButNotForAFolder) {
+  Put("secret", "old");
+  chmod(Path("secret").c_str(), 0200);
+  chown(Path("secret").c_str(), 65534, 65534);
+  chmod(folder_.c_str(), 0777);
+  fs::create_directory(Path("sub"));
+  fs::create_symlink("secret", Path("link"));
+  fs::create_symlink("gone", Path("dangling"));
+  EXPECT_EQ(RunAsNobody([this] {
+              PosixFileStore store;
+              return store.OpenRead(Path("secret")) == nullptr && store.Exists(Path("secret"));
+            }),
+            0)
+      << "a 0200 file does not open for reading, yet it exists";
+  EXPECT_TRUE(store_.Exists(Path("link")));
+  EXPECT_FALSE(store_.Exists(Path("dangling")));
+  EXPECT_FALSE(store_.Exists(Path("missing")));
+  EXPECT_FALSE(store_.Exists(Path("sub")));
+  EXPECT_FALSE(store_.Exists(""));
+}
+
+// A symbolic link `link` owned by `link_owner` in a folder of `folder_mode`
+// owned by `folder_owner`, pointing at a file outside it.
+struct PlantedLink {
+  const char* what;
+  mode_t folder_mode;
+  uid_t folder_owner;
+  uid_t link_owner;
+  bool followed;
+};
+
+void PrintTo(const PlantedLink& link, std::ostream* out) { *out << link.what; }
+
+class LinkOwners : public PosixFiles, public ::testing::WithParamInterface<PlantedLink> {};
+
+TEST_P(LinkOwners, LinkIsFollowedOnlyWhereTheKernelRuleWould) {
+  const PlantedLink& link = GetParam();
+  if (geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs root";
+  const uid_t me = geteuid();
+  const uid_t folder_owner = link.folder_owner == 0 ? me : link.folder_owner;
+  const uid_t link_owner = link.link_owner == 0 ? me : link.link_owner;
+  fs::create_directory(Path("shared"));
+  ASSERT_EQ(chown(Path("shared").c_str(), folder_owner, folder_owner), 0);
+  ASSERT_EQ(chmod(Path("shared").c_str(), link.folder_mode), 0);
+  Put("victim", "precious");
+  fs::create_symlink(Path("victim"), Path("shared/cfg"));
+  fs::create_symlink(Path("made"), Path("shared/new"));
+  ASSERT_EQ(lchown(Path("shared/cfg").c_str(), link_owner, link_owner), 0);
+  ASSERT_EQ(lchown(Path("shared/new").c_str(), link_owner, link_owner), 0);
+
+  EXPECT_EQ(Save(Path("shared/cfg"), "new"), link.followed);
+  EXPECT_EQ(Save(Path("shared/new"), "new"), link.followed) << "dangling";
+  EXPECT_EQ(Get(Path("victim")), link.followed ? "new" : "precious");
+  EXPECT_EQ(fs::exists(Path("made")), link.followed);
+  EXPECT_TRUE(fs::is_symlink(Path("shared/cfg")));
+  EXPECT_EQ(Entries(Path("shared")), (std::set<std::string>{"cfg", "new"})) << "no temporary";
+}
+
+// Owner 0 stands for the user running the test.
+INSTANTIATE_TEST_SUITE_P(
+    Folders, LinkOwners,
+    ::testing::Values(
+        PlantedLink{"another user's link in a sticky 1777 folder", 01777, 0, 65534, false},
+        PlantedLink{"own link in a sticky 1777 folder", 01777, 0, 0, true},
+        PlantedLink{"folder owner's link in a sticky 1777 folder", 01777, 65534, 65534, true},
+        PlantedLink{"another user's link, folder not sticky", 0777, 0, 65534, true},
+        PlantedLink{"another user's link, sticky folder not world-writable", 01775, 0, 65534,
+                    true}));
+
+TEST_F(PosixFiles, RefusedLinkAlsoStopsAChainOfLinks) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs root";
+  fs::create_directory(Path("shared"));
+  ASSERT_EQ(chmod(Path("shared").c_str(), 01777), 0);
+  Put("victim", "precious");
+  fs::create_symlink(Path("victim"), Path("shared/planted"));
+  ASSERT_EQ(lchown(Path("shared/planted").c_str(), 65534, 65534), 0);
+  fs::create_symlink(Path("shared/planted"), Path("mine"));
+  EXPECT_FALSE(Save(Path("mine"), "new"));
+  EXPECT_EQ(Get(Path("victim")), "precious");
+}
+
+// Switches this thread to a locale for the length of a test.
+class ScopedLocale {
+ public:
+  explicit ScopedLocale(const char* name)
+      : locale_(newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(0))),
+        previous_(uselocale(locale_)) {}
+  ~ScopedLocale() {
+    uselocale(previous_);
+    freelocale(locale_);
+  }
+  ScopedLocale(const ScopedLocale&) = delete;
+  ScopedLocale& operator=(const ScopedLocale&) = delete;
+  bool ok() const { return locale_ != static_cast<locale_t>(0); }
+
+ private:
+  locale_t locale_;
+  locale_t previous_;
+};
+
+TEST_F(PosixFiles, TypedNamesAreSpeltInTheLocalesEncoding) {
+  ScopedLocale utf8("C.UTF-8");
+  ASSERT_TRUE(utf8.ok());
+  ASSERT_TRUE(Save(Path("caf\x82.bin"), "typed"));
+  EXPECT_EQ(Entries(folder_), std::set<std::string>{"caf\xc3\xa9.bin"});
+  EXPECT_TRUE(store_.Exists(Path("caf\x82.bin")));
+  Put("\xc2\xa3\xc3\x9f\xce\x93\xe2\x95\x94\xe2\x95\x90.bin",
+      "shell");  // made by the shell: "£ßΓ╔═.bin"
+  for (const auto& [typed, content] :
+       {std::pair{"caf\x82.bin", "typed"}, std::pair{"\x9c\xe1\xe2\xc9\xcd.bin", "shell"}}) {
+    auto in = store_.OpenRead(Path(typed));
+    ASSERT_NE(in, nullptr) << typed;
+    std::string read;
+    for (int byte = in->ReadByte(); byte >= 0; byte = in->ReadByte())
+      read.push_back(static_cast<char>(byte));
+    EXPECT_EQ(read, content) << typed;
+  }
+
+  PosixFileStore spelt(FileNames::Locale);
+  ASSERT_TRUE(spelt.Exists(Path("caf\xc3\xa9.bin"))) << "names from the command line as they are";
+  EXPECT_FALSE(spelt.Exists(Path("caf\x82.bin")));
+}
+
+TEST_F(PosixFiles, NameTheLocaleCannotSpellDoesNotOpen) {
+  ScopedLocale ascii("C");
+  ASSERT_TRUE(ascii.ok());
+  EXPECT_EQ(store_.OpenWrite(Path("caf\x82.bin")), nullptr);
+  EXPECT_EQ(store_.OpenRead(Path("caf\x82.bin")), nullptr);
+  EXPECT_FALSE(store_.Exists(Path("caf\x82.bin")));
+  EXPECT_TRUE(Entries(folder_).empty());
+  EXPECT_TRUE(Save(Path("plain.bin"), "ascii")) << "ASCII needs no conversion";
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Write semantics of the text screen.
-#include "shell/text_screen.h"
+#include "screen/text_screen.h"
 
 namespace qt77 {
 
