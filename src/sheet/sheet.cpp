@@ -31,21 +31,41 @@ void DrawHeading(SvgWriter& svg, const Box& region, std::string_view text) {
   svg.Text(region.x, region.y + 2.6, text, {.size = kHeadingSize, .bold = true});
 }
 
+namespace {
+// A key name too long for one line of its cell goes on two, split at the
+// blank nearest its middle ("LEFT" over "SHIFT").
+std::vector<std::string> CellLines(const SheetCell& cell, double width, double size) {
+  if (!cell.detail.empty()) return {cell.text, cell.detail};
+  const size_t middle = cell.text.size() / 2;
+  const size_t before = cell.text.rfind(' ', middle), after = cell.text.find(' ', middle);
+  const size_t split = before == std::string::npos         ? after
+                       : after == std::string::npos        ? before
+                       : middle - before <= after - middle ? before
+                                                           : after;
+  if (split == std::string::npos || FitSize(cell.text, width, size, true) >= size * 0.75) {
+    return {cell.text};
+  }
+  return {cell.text.substr(0, split), cell.text.substr(split + 1)};
+}
+}  // namespace
+
 void DrawCell(SvgWriter& svg, const Box& box, const SheetCell& cell) {
   const bool used = cell.kind != CellKind::NotUsed;
-  const double size = FitSize(cell.text, box.w - 1, std::min(3.0, box.h * 0.42), true);
-  const double middle = box.y + box.h / 2;
-  const double base = cell.detail.empty() ? middle + size * 0.35 : middle - size * 0.1;
-  svg.Text(box.x + box.w / 2, base, cell.text,
-           {.size = size,
-            .anchor = "middle",
-            .bold = cell.kind == CellKind::Macro,
-            .mono = true,
-            .fill = used ? kInk : kFaint,
-            .italic = !used});
-  if (cell.detail.empty()) return;
-  svg.Text(box.x + box.w / 2, base + size, cell.detail,
-           {.size = size * 0.85, .anchor = "middle", .mono = true});
+  const double width = box.w - 1, largest = std::min(3.0, box.h * 0.42);
+  const std::vector<std::string> lines = CellLines(cell, width, largest);
+  double size = largest;
+  for (const std::string& line : lines) size = FitSize(line, width, size, true);
+  double base = box.y + box.h / 2 + size * (0.35 - 0.5 * static_cast<double>(lines.size() - 1));
+  for (const std::string& line : lines) {
+    svg.Text(box.x + box.w / 2, base, line,
+             {.size = size,
+              .anchor = "middle",
+              .bold = cell.kind == CellKind::Macro,
+              .mono = true,
+              .fill = used ? kInk : kFaint,
+              .italic = !used});
+    base += size;
+  }
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // The wiring sheet's keyboard: the 101 keys at their places on the key
 // picker's picture, every key the configuration sends filled in and marked
 // with the crossings, inputs and macros that send it.
+#include <algorithm>
 #include <map>
 
 #include "keys/key_positions.h"
@@ -30,20 +31,36 @@ Box KeyBox(const KeyPosition& key) {
   return {x, kTop + (key.picture_row - 1) * kRowPitch, w, kRowPitch - 0.8};
 }
 
-// The senders in as many lines as fit under the legend, the font shrunk to fit.
-void DrawSenders(SvgWriter& svg, const Box& box, const std::vector<std::string>& senders) {
+struct SenderLines {
+  double size;
+  std::vector<std::string> lines;
+};
+
+// The senders wrapped to a key's width, the font shrunk to fit down to a
+// legible size; senders that still do not fit are counted on the last line.
+SenderLines FitSenders(const std::vector<std::string>& senders, double width, double room) {
   std::string joined;
   for (const std::string& sender : senders) joined += (joined.empty() ? "" : " ") + sender;
-  const double room = box.h - 3.4;
-  for (double size = 1.9;; size *= 0.9) {
-    const auto lines = WrapWords(joined, static_cast<size_t>((box.w - 0.6) / (size * 0.6)));
-    if (static_cast<double>(lines.size()) * size * 1.1 > room && size > 0.8) continue;
-    double y = box.y + 3.2 + size;
-    for (const std::string& line : lines) {
-      svg.Text(box.x + box.w / 2, y, line, {.size = size, .anchor = "middle", .mono = true});
-      y += size * 1.1;
-    }
-    return;
+  SenderLines fitted{1.9, {}};
+  for (;; fitted.size *= 0.9) {
+    fitted.lines = WrapWords(joined, static_cast<size_t>(width / (fitted.size * 0.6)));
+    if (static_cast<double>(fitted.lines.size()) * fitted.size * 1.1 <= room) return fitted;
+    if (fitted.size < 1.3) break;
+  }
+  fitted.lines.resize(std::max<size_t>(1, static_cast<size_t>(room / (fitted.size * 1.1))) - 1);
+  size_t shown = 0;  // senders hold no blanks: one word each
+  for (const std::string& line : fitted.lines)
+    shown += 1 + std::count(line.begin(), line.end(), ' ');
+  fitted.lines.push_back("+" + std::to_string(senders.size() - shown) + " more");
+  return fitted;
+}
+
+void DrawSenders(SvgWriter& svg, const Box& box, const std::vector<std::string>& senders) {
+  const SenderLines fitted = FitSenders(senders, box.w - 0.6, box.h - 3.4);
+  double y = box.y + 3.2 + fitted.size;
+  for (const std::string& line : fitted.lines) {
+    svg.Text(box.x + box.w / 2, y, line, {.size = fitted.size, .anchor = "middle", .mono = true});
+    y += fitted.size * 1.1;
   }
 }
 

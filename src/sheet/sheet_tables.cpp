@@ -128,19 +128,28 @@ size_t LineCount(const std::vector<MacroLines>& wrapped) {
 void DrawMacros(SvgWriter& svg, const std::vector<SheetMacro>& macros) {
   if (!StartSection(svg, kMacroRegion, "MACROS", macros.empty(), "No macros.")) return;
   const Box body = BodyOf(kMacroRegion);
-  // Wrap at the width of a 2.5 mm font, then shrink the font until it all fits.
+  // Wrap at the width of the font, shrinking it until all fits or it reaches
+  // the smallest size that prints legibly; what is left then is said in words.
   double size = 2.5;
   std::vector<MacroLines> wrapped;
   for (;; size *= 0.9) {
     wrapped = WrapMacros(macros, static_cast<size_t>(body.w / (size * 0.56)));
-    if (static_cast<double>(LineCount(wrapped)) * size * 1.25 <= body.h || size < 1) break;
+    if (static_cast<double>(LineCount(wrapped)) * size * 1.25 <= body.h || size < 1.6) break;
   }
+  const double pitch = size * 1.25, bottom = body.y + body.h;
   double y = body.y + size;
-  for (const MacroLines& macro : wrapped) {
-    svg.Text(body.x, y, macro.title, {.size = size, .bold = true});
-    for (const std::string& line : macro.steps)
-      svg.Text(body.x + 2, y += size * 1.25, line, {.size = size});
-    y += size * 1.25;
+  for (size_t i = 0; i < wrapped.size(); ++i) {
+    const double end = y + pitch * static_cast<double>(wrapped[i].steps.size());
+    if (end > bottom - (i + 1 < wrapped.size() ? pitch : 0)) {
+      svg.Text(body.x, y, std::to_string(wrapped.size() - i) + " more macros: see qt77-config show",
+               {.size = size, .bold = true, .italic = true});
+      return;
+    }
+    svg.Text(body.x, y, wrapped[i].title, {.size = size, .bold = true});
+    for (const std::string& line : wrapped[i].steps) {
+      svg.Text(body.x + 2, y += pitch, line, {.size = size});
+    }
+    y += pitch;
   }
 }
 

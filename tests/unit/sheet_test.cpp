@@ -29,7 +29,9 @@ TEST(SheetText, EscapesMarkupAndDropsControlCharacters) {
       {"<svg>", "&lt;svg&gt;"},
       {"\"quoted\" 'too'", "&quot;quoted&quot; &apos;too&apos;"},
       {"&amp;", "&amp;amp;"},
-      {"up\x18" "down\x19", "updown"},
+      {"up\x18"
+       "down\x19",
+       "updown"},
       {"\xe2\x86\x90 left", "\xe2\x86\x90 left"},
   };
   for (const auto& [text, escaped] : cases) EXPECT_EQ(XmlEscape(text), escaped) << text;
@@ -241,6 +243,52 @@ TEST(SheetRender, KeyboardFillsTheKeysSentAndNamesTheirSenders) {
   EXPECT_FALSE(Contains(startup, "fill=\"#ffd966\"")) << "the start-up configuration sends no key";
   EXPECT_TRUE(Contains(startup, "No matrix"));
   EXPECT_TRUE(Contains(startup, "No macros."));
+}
+
+// The y of the first text element that reads `text` exactly, -1 if none.
+double TextY(const std::string& svg, const std::string& text) {
+  const size_t end = svg.find(">" + XmlEscape(text) + "</text>");
+  if (end == std::string::npos) return -1;
+  const size_t y = svg.rfind(" y=\"", end);
+  return std::stod(svg.substr(y + 4));
+}
+
+// Every crossing of a 12x12 matrix runs a macro of 16 press and 16 release
+// steps (more than any image holds) or sends LEFT SHIFT.
+SheetInput CrowdedSheet() {
+  ConfigModel m = test::StartUp();
+  m.working[kRowCount] = 12;
+  m.working[kColumnCount] = 12;
+  for (int p = 0; p < kMaxPositions; ++p) m.codes[p] = 44;
+  for (int p = 0; p < kMaxPositions; p += 4) {
+    for (int s = 0; s < kStepsPerList; ++s) {
+      m.macros[p][s] = 44;
+      m.macros[p][kBreakBase + s] = 128 + 44;
+    }
+    m.codes[p] = static_cast<int16_t>(kMacroMarkerBase + p);
+  }
+  return SheetFromModel(m, kTitle);
+}
+
+TEST(SheetRender, CrowdedSheetsStayInsideTheirSections) {
+  const SheetInput input = CrowdedSheet();
+  const std::string svg = RenderSheet(input);
+  // A key name too long for its cell is split over two lines.
+  EXPECT_GT(TextY(svg, "SHIFT"), TextY(svg, "LEFT"));
+  // Macros that do not fit at a legible size are counted, above the keyboard.
+  const size_t note = svg.find(" more macros: see qt77-config show<");
+  ASSERT_NE(note, std::string::npos);
+  const size_t number = svg.rfind('>', note) + 1;
+  const int more = std::stoi(svg.substr(number));
+  int shown = 0;
+  for (const SheetMacro& macro : input.macros)
+    shown += TextY(svg, macro.name + " (" + macro.sender + "):") > 0;
+  EXPECT_GT(shown, 0);
+  EXPECT_EQ(shown + more, static_cast<int>(input.macros.size()));
+  const std::string note_text = std::to_string(more) + " more macros: see qt77-config show";
+  EXPECT_LT(TextY(svg, note_text), 148);
+  // A key with more senders than fit says how many it leaves out.
+  EXPECT_TRUE(Contains(svg, " more</text>"));
 }
 
 }  // namespace
