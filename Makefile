@@ -19,6 +19,7 @@ run: build
 	./$(BUILD)/qt77-config $(ARGS)
 
 test: build
+	@./scripts/setup.sh --test
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@if [ -x scripts/fuzz.sh ]; then ./scripts/fuzz.sh; fi
 

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, and nothing when
-# all of them are present. As root it runs apt-get; otherwise it prints the
-# command to run and stops.
+# all of them are present; with --test also the tools the tests run (the wiring
+# sheet's are checked with xmllint and rsvg-convert). As root it runs apt-get;
+# otherwise it prints the command to run and stops.
 set -euo pipefail
 
 required=(g++ cmake make pkg-config libncurses-dev libcli11-dev nlohmann-json3-dev
   libtomlplusplus-dev libgtest-dev libvterm-dev)
+test_tools=(librsvg2-bin libxml2-utils)
+if [ "${1:-}" = "--test" ]; then required+=("${test_tools[@]}"); fi
 optional=(clang libclang-rt-14-dev)
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
