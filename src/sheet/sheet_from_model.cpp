@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "keys/key_labels.h"
+#include "model/image.h"
 #include "options/option_rows.h"
 #include "platform/cp437.h"
 #include "sheet/sheet.h"
@@ -32,15 +33,40 @@ std::string KeyName(int key_number) {
   return top.empty() ? bottom : top + " " + bottom;
 }
 
-std::string MacroName(int code) { return "M" + std::to_string(code - kMacroMarkerBase + 1); }
+// The number n of each position's macro ("Mn"), 0 for none: the image numbers
+// its macros 1, 2, 3... in the order of the cells that carry them.
+using MacroNumbers = std::array<int, kMaxPositions>;
 
-SheetCell CellOf(const ConfigModel& model, int position) {
+MacroNumbers NumberMacros(const ConfigModel& model) {
+  std::vector<std::pair<int, int>> cells;  // (cell, position)
+  const int rows = model.RowCount(), columns = model.ColumnCount();
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c)
+      cells.emplace_back(CrossingCell(model, r, c), PositionIndex(model, r, c));
+  }
+  for (int k = 0; k < DiscreteInputCount(model); ++k)
+    cells.emplace_back(InputCell(model, k), InputPositionIndex(model, k));
+  std::sort(cells.begin(), cells.end());
+  MacroNumbers numbers{};
+  int next = 1;
+  for (const auto& [cell, position] : cells) {
+    if (model.codes[static_cast<size_t>(position)] > kHighestKeyCode)
+      numbers[static_cast<size_t>(position)] = next++;
+  }
+  return numbers;
+}
+
+std::string MacroName(const MacroNumbers& numbers, int position) {
+  return "M" + std::to_string(numbers[static_cast<size_t>(position)]);
+}
+
+SheetCell CellOf(const ConfigModel& model, const MacroNumbers& numbers, int position) {
   const int code = model.codes[static_cast<size_t>(position)];
   if (UsesRs232Codes(model)) {
     if (code == kRs232NotUsed) return {CellKind::NotUsed, "not used", ""};
     return {CellKind::Code, std::to_string(code), Trim(CodeLabel(code).bottom)};
   }
-  if (code > 127) return {CellKind::Macro, MacroName(code), ""};
+  if (code > kHighestKeyCode) return {CellKind::Macro, MacroName(numbers, position), ""};
   if (FindKey(code) == nullptr) return {CellKind::NotUsed, "not used", ""};
   return {CellKind::Key, KeyName(code), ""};
 }
@@ -76,9 +102,10 @@ void AddUse(SheetInput& sheet, int key_number, const std::string& sender) {
 }
 
 // The macro of a position in words: its press steps, then its release steps.
-SheetMacro MacroOf(const ConfigModel& model, int position, const std::string& sender) {
+SheetMacro MacroOf(const ConfigModel& model, int position, const std::string& name,
+                   const std::string& sender) {
   const MacroLists& lists = model.macros[static_cast<size_t>(position)];
-  SheetMacro macro{MacroName(kMacroMarkerBase + position), sender, {}};
+  SheetMacro macro{name, sender, {}};
   for (int value : ListSteps(lists, 0)) macro.steps.push_back(StepText(value));
   const std::vector<int> release = ListSteps(lists, kBreakBase);
   for (size_t i = 0; i < release.size(); ++i) {
@@ -94,7 +121,7 @@ void NoteCell(SheetInput& sheet, const ConfigModel& model, int position, const S
   const int code = model.codes[static_cast<size_t>(position)];
   if (cell.kind == CellKind::Key) AddUse(sheet, code, short_name);
   if (cell.kind != CellKind::Macro) return;
-  sheet.macros.push_back(MacroOf(model, position, long_name));
+  sheet.macros.push_back(MacroOf(model, position, cell.text, long_name));
   for (int value : ListSteps(model.macros[static_cast<size_t>(position)], 0)) {
     if (FindKey(value) != nullptr) AddUse(sheet, value, sheet.macros.back().name);
   }
@@ -108,7 +135,7 @@ SheetLine AddSignal(SheetInput& sheet, const ConfigModel& model, int signal, She
   return {SignalName(role), std::string(1, PinLetter(code))};
 }
 
-void FillMatrix(SheetInput& sheet, const ConfigModel& model) {
+void FillMatrix(SheetInput& sheet, const ConfigModel& model, const MacroNumbers& numbers) {
   const int rows = model.RowCount(), columns = model.ColumnCount();
   for (int r = 0; r < rows; ++r)
     sheet.matrix.rows.push_back(AddSignal(sheet, model, r, {PinRole::Row, r}));
@@ -119,7 +146,7 @@ void FillMatrix(SheetInput& sheet, const ConfigModel& model) {
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < columns; ++c) {
       const int position = PositionIndex(model, r, c);
-      const SheetCell cell = CellOf(model, position);
+      const SheetCell cell = CellOf(model, numbers, position);
       const std::string rc = std::to_string(r) + "C" + std::to_string(c);
       NoteCell(sheet, model, position, cell, "R" + rc,
                "ROW " + std::to_string(r) + " x COL " + std::to_string(c));
@@ -128,12 +155,12 @@ void FillMatrix(SheetInput& sheet, const ConfigModel& model) {
   }
 }
 
-void FillInputs(SheetInput& sheet, const ConfigModel& model) {
+void FillInputs(SheetInput& sheet, const ConfigModel& model, const MacroNumbers& numbers) {
   const int first_signal = model.RowCount() + model.ColumnCount();
   for (int k = 0; k < DiscreteInputCount(model); ++k) {
     const SheetLine line = AddSignal(sheet, model, first_signal + k, {PinRole::Input, k});
     const int position = InputPositionIndex(model, k);
-    const SheetCell cell = CellOf(model, position);
+    const SheetCell cell = CellOf(model, numbers, position);
     NoteCell(sheet, model, position, cell, "I" + std::to_string(k), line.name);
     sheet.inputs.push_back({line, cell});
   }
@@ -157,8 +184,13 @@ SheetInput SheetFromModel(const ConfigModel& model, const SheetTitle& title) {
   sheet.version = title.version;
   sheet.rs232_codes = UsesRs232Codes(model);
   for (size_t i = 0; i < sheet.pins.size(); ++i) sheet.pins[i].letter = static_cast<char>('A' + i);
-  FillMatrix(sheet, model);
-  FillInputs(sheet, model);
+  const MacroNumbers numbers = NumberMacros(model);
+  FillMatrix(sheet, model, numbers);
+  FillInputs(sheet, model, numbers);
+  // M1, M2 ... M10: a shorter number is a smaller one.
+  std::stable_sort(sheet.macros.begin(), sheet.macros.end(), [](const auto& a, const auto& b) {
+    return a.name.size() != b.name.size() ? a.name.size() < b.name.size() : a.name < b.name;
+  });
   FillOptions(sheet, model);
   return sheet;
 }

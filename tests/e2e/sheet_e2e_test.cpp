@@ -87,7 +87,7 @@ TEST(SheetTools, TheParsedExampleHoldsEveryRoleAndCrossingLabel) {
   TempDir dir;
   const std::string path = WriteSheet(dir, Sheets()[0]);
   std::vector<std::string> texts = {
-      "ROW 0", "ROW 1", "COL 0", "COL 1", "A", "D", "S", "M4", "Z", "M7", "File: panel & co.cfg"};
+      "ROW 0", "ROW 1", "COL 0", "COL 1", "A", "D", "S", "M1", "Z", "M2", "File: panel & co.cfg"};
   for (int k = 0; k < 20; ++k) texts.push_back("INP " + std::to_string(k));
   for (const std::string& text : texts) {
     EXPECT_GT(TextCount(dir, path, text), 0) << text;

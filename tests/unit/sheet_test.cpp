@@ -89,7 +89,7 @@ TEST(SheetFromModel, CellsSayWhatEachPositionSends) {
       {0, 0, CellKind::Key, "A"},
       {0, 1, CellKind::Key, "D"},
       {1, 0, CellKind::Key, "S"},
-      {1, 1, CellKind::Macro, "M4"},
+      {1, 1, CellKind::Macro, "M1"},
   };
   for (const auto& [r, c, kind, text] : crossings) {
     const SheetCell& cell = sheet.matrix.cells[static_cast<size_t>(r)][static_cast<size_t>(c)];
@@ -99,7 +99,7 @@ TEST(SheetFromModel, CellsSayWhatEachPositionSends) {
   EXPECT_EQ(sheet.inputs[0].cell.text, "Z");
   EXPECT_EQ(sheet.inputs[1].cell.kind, CellKind::NotUsed);
   EXPECT_EQ(sheet.inputs[1].cell.text, "not used");
-  EXPECT_EQ(sheet.inputs[2].cell.text, "M7");
+  EXPECT_EQ(sheet.inputs[2].cell.text, "M2");
 }
 
 TEST(SheetFromModel, Rs232CodesInDecimalAndHex) {
@@ -131,27 +131,42 @@ TEST(SheetFromModel, MacrosSpelledOutWithTheirSenders) {
   m.macros[6][2] = 500;  // the longest delay
   const SheetInput sheet = SheetFromModel(m, kTitle);
   ASSERT_EQ(sheet.macros.size(), 2u);
-  EXPECT_EQ(sheet.macros[0].name, "M4");
+  EXPECT_EQ(sheet.macros[0].name, "M1");
   EXPECT_EQ(sheet.macros[0].sender, "ROW 1 x COL 1");
   EXPECT_EQ(sheet.macros[0].steps,
             (std::vector<std::string>{"make LEFT SHIFT", "make A", "delay 50 ms",
                                       "on release: break A", "break LEFT SHIFT"}));
-  EXPECT_EQ(sheet.macros[1].name, "M7");
+  EXPECT_EQ(sheet.macros[1].name, "M2");
   EXPECT_EQ(sheet.macros[1].sender, "INP 2");
   EXPECT_EQ(sheet.macros[1].steps[2], "delay 2560 ms");
+}
+
+// The image numbers its macros in the order of their cells: ranked by pin
+// letter, row 1 (pin A) comes before row 0 (pin C), and crossings before inputs.
+TEST(SheetFromModel, MacrosNumberedInTheImagesOrder) {
+  ConfigModel m = ExamplePanel();
+  m.codes[0] = static_cast<int16_t>(kMacroMarkerBase);  // ROW 0 x COL 0
+  m.macros[0][0] = 31;
+  const SheetInput sheet = SheetFromModel(m, kTitle);
+  EXPECT_EQ(sheet.matrix.cells[1][1].text, "M1");
+  EXPECT_EQ(sheet.matrix.cells[0][0].text, "M2");
+  EXPECT_EQ(sheet.inputs[2].cell.text, "M3");
+  std::vector<std::string> order;
+  for (const SheetMacro& macro : sheet.macros) order.push_back(macro.name + " " + macro.sender);
+  EXPECT_EQ(order, (std::vector<std::string>{"M1 ROW 1 x COL 1", "M2 ROW 0 x COL 0", "M3 INP 2"}));
 }
 
 TEST(SheetFromModel, KeysSentListEveryCrossingInputAndMacroOnce) {
   ConfigModel m = ExamplePanel();
   m.codes[5] = 31;  // input 1 sends A too
   const SheetInput sheet = SheetFromModel(m, kTitle);
-  const std::vector<std::pair<int, std::vector<std::string>>> uses = {{31, {"R0C0", "M4", "I1"}},
+  const std::vector<std::pair<int, std::vector<std::string>>> uses = {{31, {"R0C0", "M1", "I1"}},
                                                                       {33, {"R0C1"}},
                                                                       {32, {"R1C0"}},
-                                                                      {44, {"M4"}},
+                                                                      {44, {"M1"}},
                                                                       {46, {"I0"}},
-                                                                      {58, {"M7"}},
-                                                                      {48, {"M7"}}};
+                                                                      {58, {"M2"}},
+                                                                      {48, {"M2"}}};
   for (const auto& [key, senders] : uses) {
     const auto use = std::find_if(sheet.key_uses.begin(), sheet.key_uses.end(),
                                   [&](const SheetKeyUse& u) { return u.key_number == key; });
@@ -210,11 +225,11 @@ TEST(SheetRender, EveryRoleCrossingInputAndMacroIsText) {
                                     ">A<",
                                     ">D<",
                                     ">S<",
-                                    ">M4<",
+                                    ">M1<",
                                     ">Z<",
-                                    ">M7<",
-                                    "M4 (ROW 1 x COL 1):",
-                                    "M7 (INP 2):",
+                                    ">M2<",
+                                    "M1 (ROW 1 x COL 1):",
+                                    "M2 (INP 2):",
                                     "make LEFT SHIFT, make A, delay 50 ms,"};
   for (int k = 0; k < 20; ++k) texts.push_back(">INP " + std::to_string(k) + "<");
   for (char pin = 'A'; pin <= 'X'; ++pin) texts.push_back(">" + std::string(1, pin) + "<");
@@ -235,7 +250,7 @@ TEST(SheetRender, KeyboardFillsTheKeysSentAndNamesTheirSenders) {
   const std::string svg = RenderSheet(SheetFromModel(ExamplePanel(), kTitle));
   // A sent key is drawn filled, an unsent one white; the arrows come out as
   // Unicode arrows, not as code page 437 control characters.
-  EXPECT_TRUE(Contains(svg, "R0C0 M4"));
+  EXPECT_TRUE(Contains(svg, "R0C0 M1"));
   EXPECT_TRUE(Contains(svg, ">I0<"));
   EXPECT_TRUE(Contains(svg, "fill=\"#ffd966\""));
   EXPECT_TRUE(Contains(svg, ">\xe2\x86\x91<"));
