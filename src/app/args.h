@@ -1,18 +1,15 @@
-// The command line: --com1, --com2, --help, --version.
+// The command line of main(): its options and subcommands (see
+// cli/command_line.h) and the texts of --help and --version.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
+
 namespace qt77 {
 
-struct Options {
-  std::string com1 = "/dev/ttyS0";
-  std::string com2 = "/dev/ttyS1";
-  bool help = false;
-  bool version = false;
-  std::string error;  // non-empty: the one-line complaint about the command line
-};
+using Options = CommandLine;
 
 Options ParseArgs(const std::vector<std::string>& args);
 std::string UsageText();

@@ -1,6 +1,6 @@
-// qt77-config: parses the command line, checks for a terminal, and runs the
-// main menu over the ncurses terminal, the termios serial port and the file
-// system.
+// qt77-config: parses the command line, then runs the subcommand it names,
+// or checks for a terminal and runs the main menu over the ncurses terminal,
+// the termios serial port and the file system.
 #include <unistd.h>
 
 #include <csignal>
@@ -45,12 +45,16 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options.help) {
-    std::cout << qt77::UsageText();
+    std::cout << options.help_text;
     return 0;
   }
   if (options.version) {
     std::cout << qt77::VersionText();
     return 0;
+  }
+  if (options.action) {
+    qt77::CliStreams streams{std::cout, std::cerr, isatty(STDERR_FILENO) != 0};
+    return options.action(streams);
   }
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
     std::cerr << "qt77-config: standard input and output must be a terminal "

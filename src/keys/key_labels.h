@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "keys/key_positions.h"
+#include "model/key_positions.h"
 
 namespace qt77 {
 

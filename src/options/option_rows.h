@@ -1,17 +1,15 @@
-// The option list: the 15 rows, each one entry of a table with its label,
-// its value texts read from the option bytes, its change rule and its help
-// panel.
+// The option list on the screen: each row's change rule and help panel, one
+// table entry a row, over the labels and value texts of model/option_values.h.
 #pragma once
 
 #include <array>
 #include <string_view>
 
-#include "model/model.h"
+#include "model/option_values.h"
 #include "shell/session.h"
 
 namespace qt77 {
 
-inline constexpr int kOptionRows = 15;
 inline constexpr int kOptionValueColumn = 26;
 inline constexpr int kHelpLinesPerPanel = 13;
 
@@ -20,13 +18,6 @@ using HelpLines = std::array<std::string_view, kHelpLinesPerPanel>;
 
 // Option row n is drawn on screen row 5 + n.
 constexpr int OptionScreenRow(int row) { return 5 + row; }
-// Spacer rows are blank and can never be selected.
-bool IsSpacerRow(int row);
-// The 19-character label of a row; a spacer's label is a single blank.
-std::string_view OptionLabel(int row);
-// The value text the row shows for the current option bytes; empty for a
-// spacer and for a baud index with no rate.
-std::string_view OptionValueText(const ConfigModel& model, int row);
 // The help panel of a row; nullptr for a spacer.
 const HelpLines* OptionHelp(int row);
 

@@ -1,6 +1,7 @@
 // The simulator's image files.
 #include "image_file.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -36,7 +37,12 @@ bool SaveImage(const std::string& path, const Image& image, std::string& error) 
     error = "cannot write beside " + path + ": " + std::strerror(errno);
     return false;
   }
-  const bool written = write(fd, image.data(), image.size()) == static_cast<ssize_t>(image.size());
+  // mkstemp makes the file 0600: a saved image gets 0666 less the umask, as
+  // any new file does.
+  const mode_t mask = umask(0);
+  umask(mask);
+  const bool written = fchmod(fd, 0666 & ~mask) == 0 &&
+                       write(fd, image.data(), image.size()) == static_cast<ssize_t>(image.size());
   if (close(fd) != 0 || !written || std::rename(temp.c_str(), path.c_str()) != 0) {
     error = "cannot save " + path + ": " + std::strerror(errno);
     unlink(temp.c_str());

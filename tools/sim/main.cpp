@@ -96,6 +96,10 @@ int Main(const std::vector<std::string>& args) {
     std::cout << SimHelpText();
     return 0;
   }
+  if (options.version) {
+    std::cout << "qt77-sim " << kSimVersion << "\n";
+    return 0;
+  }
   Simulator sim{options, Device(options), {}, nullptr};
   std::string error;
   if (!sim.Start(error)) {

@@ -1,9 +1,8 @@
 // Parsing of the simulator's options and its --help text.
 #include "sim_options.h"
 
+#include <CLI/CLI.hpp>
 #include <cstdlib>
-#include <functional>
-#include <map>
 
 namespace qt77sim {
 
@@ -14,13 +13,6 @@ bool ToLong(const std::string& text, long low, long high, long& out) {
   const long value = std::strtol(text.c_str(), &end, 0);
   if (*end != '\0' || value < low || value > high) return false;
   out = value;
-  return true;
-}
-
-bool ToInt(const std::string& text, long low, long high, int& out) {
-  long value = 0;
-  if (!ToLong(text, low, high, value)) return false;
-  out = static_cast<int>(value);
   return true;
 }
 
@@ -35,70 +27,72 @@ bool ToBytes(const std::string& hex, std::vector<unsigned char>& out) {
   return true;
 }
 
-using Setter = std::function<bool(SimOptions&, const std::string&)>;
-
-const std::map<std::string, Setter>& ValueOptions() {
-  static const std::map<std::string, Setter> options = {
-      {"--device", [](SimOptions& o, const std::string& v) { return !(o.device = v).empty(); }},
-      {"--load", [](SimOptions& o, const std::string& v) { return !(o.load_file = v).empty(); }},
-      {"--save", [](SimOptions& o, const std::string& v) { return !(o.save_file = v).empty(); }},
-      {"--trace", [](SimOptions& o, const std::string& v) { return !(o.trace_file = v).empty(); }},
-      {"--baud", [](SimOptions& o, const std::string& v) { return ToInt(v, 0, 4000000, o.baud); }},
-      {"--ping-delay",
-       [](SimOptions& o, const std::string& v) { return ToInt(v, 0, 600000, o.ping_delay_ms); }},
-      {"--quiet-after",
-       [](SimOptions& o, const std::string& v) { return ToLong(v, 0, 1L << 30, o.quiet_after); }},
-      {"--hangup-after",
-       [](SimOptions& o, const std::string& v) { return ToLong(v, 0, 1L << 30, o.hangup_after); }},
-      {"--double-at",
-       [](SimOptions& o, const std::string& v) { return ToInt(v, 0, 511, o.double_at); }},
-      {"--double-gap",
-       [](SimOptions& o, const std::string& v) { return ToInt(v, 0, 600000, o.double_gap_ms); }},
-      {"--stray", [](SimOptions& o, const std::string& v) { return ToBytes(v, o.stray); }},
-      {"--reply-e",
-       [](SimOptions& o, const std::string& v) { return ToInt(v, 0, 255, o.reply_e); }},
-      {"--reply-k",
-       [](SimOptions& o, const std::string& v) { return ToInt(v, 0, 255, o.reply_k); }},
-      {"--reply-w",
-       [](SimOptions& o, const std::string& v) { return ToInt(v, 0, 255, o.reply_w); }},
-      {"--reply-s",
-       [](SimOptions& o, const std::string& v) { return ToInt(v, 0, 255, o.reply_s); }},
-  };
-  return options;
+// A number option: decimal or 0x hexadecimal, within [low, high].
+template <typename T>
+void AddNumber(CLI::App& app, const std::string& name, T& target, long low, long high) {
+  app.add_option_function<std::string>(name, [&target, name, low, high](const std::string& v) {
+    long value = 0;
+    if (!ToLong(v, low, high, value))
+      throw CLI::ValidationError("bad value '" + v + "' for option '" + name + "'");
+    target = static_cast<T>(value);
+  });
 }
 
-// Applies "--name VALUE" or "--name=VALUE" at args[i]; false if it is no
-// value option.
-bool TakeValueOption(const std::vector<std::string>& args, size_t& i, SimOptions& o) {
-  const std::string& arg = args[i];
-  const size_t eq = arg.find('=');
-  const std::string name = arg.substr(0, eq);
-  const auto it = ValueOptions().find(name);
-  if (it == ValueOptions().end()) return false;
-  std::string value;
-  if (eq != std::string::npos) {
-    value = arg.substr(eq + 1);
-  } else if (i + 1 < args.size()) {
-    value = args[++i];
-  } else {
-    o.error = "option '" + name + "' needs a value";
-    return true;
-  }
-  if (!it->second(o, value)) o.error = "bad value '" + value + "' for option '" + name + "'";
-  return true;
+void AddText(CLI::App& app, const std::string& name, std::string& target) {
+  app.add_option(name, target)
+      ->check(CLI::Validator(
+          [](const std::string& v) { return v.empty() ? "needs a value" : std::string(); }, "",
+          ""));
+}
+
+void DefineSimOptions(CLI::App& app, SimOptions& o) {
+  app.set_help_flag("-h,--help");
+  app.set_version_flag("--version", std::string("qt77-sim ") + kSimVersion);
+  AddText(app, "--device", o.device);
+  AddText(app, "--load", o.load_file);
+  AddText(app, "--save", o.save_file);
+  AddText(app, "--trace", o.trace_file);
+  AddNumber(app, "--baud", o.baud, 0, 4000000);
+  AddNumber(app, "--ping-delay", o.ping_delay_ms, 0, 600000);
+  AddNumber(app, "--quiet-after", o.quiet_after, 0, 1L << 30);
+  AddNumber(app, "--hangup-after", o.hangup_after, 0, 1L << 30);
+  AddNumber(app, "--double-at", o.double_at, 0, 511);
+  AddNumber(app, "--double-gap", o.double_gap_ms, 0, 600000);
+  app.add_option_function<std::string>("--stray", [&o](const std::string& v) {
+    if (!ToBytes(v, o.stray))
+      throw CLI::ValidationError("bad value '" + v + "' for option '--stray'");
+  });
+  AddNumber(app, "--reply-e", o.reply_e, 0, 255);
+  AddNumber(app, "--reply-k", o.reply_k, 0, 255);
+  AddNumber(app, "--reply-w", o.reply_w, 0, 255);
+  AddNumber(app, "--reply-s", o.reply_s, 0, 255);
+  app.add_flag_callback("--silent", [&o] { o.quiet_after = 0; });
+}
+
+// The complaint about a refused command line, in the simulator's words.
+std::string Complaint(const CLI::ParseError& e, const CLI::App& app) {
+  if (dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr && !app.remaining().empty())
+    return "unknown option '" + app.remaining().front() + "'";
+  const std::string what = e.what();
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr)
+    return "option '" + what.substr(0, what.find(':')) + "' needs a value";
+  return what;
 }
 }  // namespace
 
 SimOptions ParseSimOptions(const std::vector<std::string>& args) {
   SimOptions o;
-  for (size_t i = 0; i < args.size() && o.error.empty(); ++i) {
-    if (args[i] == "--help" || args[i] == "-h") {
-      o.help = true;
-    } else if (args[i] == "--silent") {
-      o.quiet_after = 0;
-    } else if (!TakeValueOption(args, i, o)) {
-      o.error = "unknown option '" + args[i] + "'";
-    }
+  CLI::App app{"", "qt77-sim"};
+  DefineSimOptions(app, o);
+  std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them last first
+  try {
+    app.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    o.help = true;
+  } catch (const CLI::CallForVersion&) {
+    o.version = true;
+  } catch (const CLI::ParseError& e) {
+    o.error = Complaint(e, app);
   }
   return o;
 }
@@ -109,7 +103,8 @@ std::string SimHelpText() {
          "trying qt77-config without the device. Without --device it creates a\n"
          "pseudo-terminal and prints its path on the first line of standard output:\n"
          "give that path to qt77-config --com1. It answers E, R, K, W, S and Q,\n"
-         "holds a 512-byte image, and runs until SIGTERM, SIGINT or SIGHUP.\n"
+         "holds a 512-byte image, and runs until SIGTERM, SIGINT or SIGHUP (a\n"
+         "simulator started by hand stops with Ctrl-C or kill PID).\n"
          "\n"
          "Line and image:\n"
          "  --device PATH      use this serial device instead of a pseudo-terminal\n"
@@ -132,6 +127,7 @@ std::string SimHelpText() {
          "  --reply-w V        the byte that answers W (default 87, \"W\")\n"
          "  --reply-s V        the byte that answers S (default 83, \"S\")\n"
          "  --help             show this help and exit\n"
+         "  --version          show the version and exit\n"
          "\n"
          "Commands count in the order they arrive, E included. Numbers may be given\n"
          "in decimal or as 0x hexadecimal.\n";

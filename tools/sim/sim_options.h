@@ -7,6 +7,8 @@
 
 namespace qt77sim {
 
+inline constexpr const char* kSimVersion = "4.20";
+
 struct SimOptions {
   std::string device;                // empty: create a pseudo-terminal
   std::string load_file;             // 512-byte image to start from (empty: all zeros)
@@ -21,6 +23,7 @@ struct SimOptions {
   std::vector<unsigned char> stray;  // bytes put on the line at start-up
   int reply_e = 'E', reply_k = 'K', reply_w = 'W', reply_s = 'S';
   bool help = false;
+  bool version = false;
   std::string error;  // non-empty: what is wrong with the command line
 };
 

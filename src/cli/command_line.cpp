@@ -1,0 +1,115 @@
+// Defines the program's options and subcommands and turns CLI11's outcomes
+// into the program's own: help, version, or a one-line usage complaint.
+#include "cli/command_line.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+
+#include "shell/main_screen.h"
+
+namespace qt77 {
+
+namespace {
+constexpr const char* kFooter =
+    "Without a subcommand qt77-config is the full-screen program. The menu and the\n"
+    "subcommands speak of the device's side: upload is from the QT-77 to the PC,\n"
+    "download from the PC to the QT-77.\n"
+    "\n"
+    "Main menu keys:\n"
+    "  C  edit the configuration (matrix rows, columns, pins)\n"
+    "  M  edit the matrix key table\n"
+    "  I  edit the discrete input table\n"
+    "  O  edit the option parameters\n"
+    "  U  upload the configuration from the QT-77\n"
+    "  D  download the configuration to the QT-77\n"
+    "  W  write the configuration to a file\n"
+    "  R  read the configuration from a file\n"
+    "  F2 switch between COM1 and COM2\n"
+    "  Q  exit\n"
+    "\n"
+    "Exit status:\n"
+    "  0  success\n"
+    "  1  a device or transfer failure\n"
+    "  2  a usage error\n"
+    "  3  a file error\n"
+    "  4  verify found differing bytes\n";
+
+// A device option given an empty name ("--com1=") is refused like a missing one.
+const CLI::Validator kDeviceName(
+    [](const std::string& value) { return value.empty() ? "needs a device file" : std::string(); },
+    "", "device file");
+
+void DefineProgramOptions(CLI::App& app, CommandLine& line) {
+  app.set_help_flag("-h,--help", "show this help and exit");
+  app.set_version_flag("--version", std::string(kProgramName) + " " + kProgramVersion,
+                       "show the version and exit");
+  app.add_option("--com1", line.com1, "device file of COM1 (default /dev/ttyS0)")
+      ->type_name("DEVICE")
+      ->check(kDeviceName);
+  app.add_option("--com2", line.com2, "device file of COM2 (default /dev/ttyS1)")
+      ->type_name("DEVICE")
+      ->check(kDeviceName);
+}
+
+// Every option and every group of subcommands of the program.
+void DefineCommandLine(CLI::App& app, CommandLine& line) {
+  app.description("Configure the QT-77 keyboard encoder over a serial line.");
+  app.footer(kFooter);
+  app.require_subcommand(0, 1);
+  DefineProgramOptions(app, line);
+  // The groups of subcommands, each registering itself:
+  //   AddDeviceCommands(app, line.action);
+  //   AddTextCommands(app, line.action);  (show, export, import, diff)
+}
+
+// The option a CLI11 complaint is about: its text up to the first ':'.
+std::string OptionOf(const CLI::Error& e) {
+  const std::string what = e.what();
+  return what.substr(0, what.find(':'));
+}
+
+std::string UsageComplaint(const CLI::ParseError& e, const CLI::App& app) {
+  if (dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr && !app.remaining().empty())
+    return "unknown option '" + app.remaining().front() + "'";
+  const std::string option = OptionOf(e);
+  const bool device = option == "--com1" || option == "--com2";
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr ||
+      dynamic_cast<const CLI::ValidationError*>(&e) != nullptr) {
+    if (device) return "option '" + option + "' needs a device file";
+  }
+  return e.what();
+}
+
+// The help of the command that --help was given to.
+std::string HelpOf(const CLI::App& app) {
+  const auto chosen = app.get_subcommands();
+  return chosen.empty() ? app.help() : chosen.front()->help();
+}
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  CommandLine line;
+  CLI::App app{"", kProgramName};
+  DefineCommandLine(app, line);
+  std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them last first
+  try {
+    app.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    line.help = true;
+    line.help_text = HelpOf(app);
+  } catch (const CLI::CallForVersion&) {
+    line.version = true;
+  } catch (const CLI::ParseError& e) {
+    line.error = UsageComplaint(e, app);
+  }
+  return line;
+}
+
+std::string ProgramHelp() {
+  CommandLine line;
+  CLI::App app{"", kProgramName};
+  DefineCommandLine(app, line);
+  return app.help();
+}
+
+}  // namespace qt77

@@ -1,0 +1,27 @@
+// The whole command line in one place: the program's own options and every
+// group of subcommands, parsed by CLI11. No subcommand means the full-screen
+// program; a subcommand leaves the action to run in `action`.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cli/command.h"
+
+namespace qt77 {
+
+struct CommandLine {
+  std::string com1 = "/dev/ttyS0";
+  std::string com2 = "/dev/ttyS1";
+  CliAction action;       // set when a subcommand was named
+  bool help = false;      // --help was given; help_text is what to print
+  bool version = false;   // --version was given
+  std::string help_text;  // the help of the command that --help named
+  std::string error;      // non-empty: the one-line complaint about the command line
+};
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+// The help of the program itself, subcommands listed.
+std::string ProgramHelp();
+
+}  // namespace qt77

@@ -1,0 +1,358 @@
+// Export to JSON and the checked import back.
+#include "text/config_json.h"
+
+#include <functional>
+#include <initializer_list>
+
+#include "model/image.h"
+#include "model/option_values.h"
+
+namespace qt77 {
+
+namespace {
+using Json = nlohmann::ordered_json;
+
+constexpr std::string_view kPcCodes = "PC keycode";
+constexpr std::string_view kRs232Codes = "RS-232";
+constexpr std::string_view kNotUsed = "not used";
+
+Json PinsJson(const std::vector<int>& pins) {
+  Json list = Json::array();
+  for (int code : pins) list.push_back(std::string(1, PinLetter(code)));
+  return list;
+}
+
+Json StepsJson(const std::vector<int>& steps) {
+  Json list = Json::array();
+  for (int step : steps) list.push_back(StepName(step));
+  return list;
+}
+
+Json CodeJson(const CodeText& code, bool rs232) {
+  if (code.macro) {
+    Json macro = Json::object();
+    if (code.macro->number > 0) macro["macro"] = code.macro->number;
+    macro["press"] = StepsJson(code.macro->press);
+    macro["release"] = StepsJson(code.macro->release);
+    return macro;
+  }
+  if (rs232 && code.code != kRs232NotUsed) return code.code;
+  return CodeName(code.code, rs232);
+}
+
+Json CodesJson(const std::vector<CodeText>& codes, std::string_view kind, bool rs232) {
+  Json table = Json::object();
+  for (size_t i = 0; i < codes.size(); ++i)
+    table[SignalTitle(kind, static_cast<int>(i))] = CodeJson(codes[i], rs232);
+  return table;
+}
+}  // namespace
+
+Json ConfigJson(const ConfigText& config) {
+  Json json = Json::object();
+  json["format"] = kFormatName;
+  json["version"] = kFormatVersion;
+  json["layout"] = Json::object();
+  json["layout"]["rows"] = PinsJson(config.rows);
+  json["layout"]["columns"] = PinsJson(config.columns);
+  json["layout"]["inputs"] = PinsJson(config.inputs);
+  json["options"] = Json::object();
+  for (const OptionText& option : config.options)
+    json["options"][OptionName(option.row)] = option.value;
+  json["codes"] = config.rs232 ? kRs232Codes : kPcCodes;
+  json["matrix"] = Json::object();
+  for (size_t r = 0; r < config.matrix.size(); ++r)
+    json["matrix"][SignalTitle("ROW", static_cast<int>(r))] =
+        CodesJson(config.matrix[r], "COL", config.rs232);
+  json["inputs"] = CodesJson(config.input_codes, "INP", config.rs232);
+  json["reserved"] = Json::object();
+  for (const auto& [address, byte] : config.reserved)
+    json["reserved"][std::to_string(address)] = byte;
+  return json;
+}
+
+std::string ExportJson(const ConfigText& config) { return ConfigJson(config).dump(2) + "\n"; }
+
+namespace {
+std::string Quoted(std::string_view text) { return Json(std::string(text)).dump(); }
+
+// `base.name`, or `base["name"]` for a name that is not a plain word.
+std::string MemberPath(const std::string& base, std::string_view name) {
+  const bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](char ch) {
+    return (ch >= 'a' && ch <= 'z') || ch == '_';
+  });
+  if (!plain) return base + "[" + Quoted(name) + "]";
+  return base.empty() ? std::string(name) : base + "." + std::string(name);
+}
+
+std::string IndexPath(const std::string& base, size_t index) {
+  return base + "[" + std::to_string(index) + "]";
+}
+
+// The first failure found; every reading step returns false after it.
+class Reader {
+ public:
+  bool Fail(const std::string& path, std::string reason) {
+    if (!error_) error_ = TextError{path, std::move(reason)};
+    return false;
+  }
+  TextError Error() const { return error_.value_or(TextError{}); }
+
+ private:
+  std::optional<TextError> error_;
+};
+
+bool IsKind(Reader& in, const Json& value, const std::string& path, Json::value_t kind,
+            std::string_view what) {
+  return value.type() == kind || in.Fail(path, "not " + std::string(what));
+}
+
+// An object with no members but `known`.
+bool CheckObject(Reader& in, const Json& value, const std::string& path,
+                 std::initializer_list<std::string_view> known) {
+  if (!IsKind(in, value, path, Json::value_t::object, "an object")) return false;
+  for (const auto& [name, member] : value.items()) {
+    if (std::find(known.begin(), known.end(), name) == known.end())
+      return in.Fail(MemberPath(path, name), "unknown member");
+  }
+  return true;
+}
+
+const Json* Required(Reader& in, const Json& object, const std::string& path,
+                     std::string_view name) {
+  const auto found = object.find(std::string(name));
+  if (found != object.end()) return &*found;
+  in.Fail(MemberPath(path, name), "missing");
+  return nullptr;
+}
+
+bool ReadPins(Reader& in, const Json& list, const std::string& path, std::vector<int>& pins) {
+  if (!IsKind(in, list, path, Json::value_t::array, "a list of pins")) return false;
+  for (size_t i = 0; i < list.size(); ++i) {
+    const std::string item = IndexPath(path, i);
+    if (!IsKind(in, list[i], item, Json::value_t::string, "a pin letter")) return false;
+    const std::string letter = list[i].get<std::string>();
+    const int code = letter.size() == 1 ? PinCodeOfLetter(letter[0]) : -1;
+    if (code < 0 && letter != "-") return in.Fail(item, Quoted(letter) + " is not a pin (A to X)");
+    pins.push_back(code < 0 ? 0 : code);
+  }
+  return true;
+}
+
+bool ReadLayout(Reader& in, const Json& json, ConfigText& config) {
+  const std::string path = "layout";
+  if (!CheckObject(in, json, path, {"rows", "columns", "inputs"})) return false;
+  const Json* rows = Required(in, json, path, "rows");
+  const Json* columns = Required(in, json, path, "columns");
+  const Json* inputs = Required(in, json, path, "inputs");
+  if (!rows || !columns || !inputs || !ReadPins(in, *rows, "layout.rows", config.rows) ||
+      !ReadPins(in, *columns, "layout.columns", config.columns) ||
+      !ReadPins(in, *inputs, "layout.inputs", config.inputs))
+    return false;
+  const int r = static_cast<int>(config.rows.size());
+  const int c = static_cast<int>(config.columns.size());
+  if (!LayoutValid(r, c))
+    return in.Fail(path, std::to_string(r) + " rows and " + std::to_string(c) +
+                             " columns: each may be at most 23, both together at most 24");
+  const int d = kSignalCount - r - c;
+  if (static_cast<int>(config.inputs.size()) != d)
+    return in.Fail("layout.inputs", "the rows and columns leave " + std::to_string(d) + " inputs");
+  return true;
+}
+
+bool ReadOption(Reader& in, const Json& json, const std::string& path, int row,
+                ConfigText& config) {
+  const Json* value = Required(in, json, path, OptionName(row));
+  if (!value) return false;
+  const std::string item = MemberPath(path, OptionName(row));
+  if (!IsKind(in, *value, item, Json::value_t::string, "a value text")) return false;
+  ConfigModel scratch;
+  const std::string text = value->get<std::string>();
+  if (!SetOptionValue(scratch, row, text))
+    return in.Fail(item, Quoted(text) + " is not a value of this option");
+  config.options.push_back({row, text});
+  return true;
+}
+
+bool ReadOptions(Reader& in, const Json& json, ConfigText& config) {
+  const std::string path = "options";
+  if (!IsKind(in, json, path, Json::value_t::object, "an object")) return false;
+  for (const auto& [name, member] : json.items()) {
+    bool known = false;
+    for (int row = 1; row <= kOptionRows; ++row)
+      known = known || (!IsSpacerRow(row) && OptionName(row) == name);
+    if (!known) return in.Fail(MemberPath(path, name), "unknown option");
+  }
+  for (int row = 1; row <= kOptionRows; ++row) {
+    if (!IsSpacerRow(row) && !ReadOption(in, json, path, row, config)) return false;
+  }
+  return true;
+}
+
+bool ReadMode(Reader& in, const Json& json, ConfigText& config) {
+  if (json == Json(kPcCodes) || json == Json(kRs232Codes)) {
+    config.rs232 = json == Json(kRs232Codes);
+    return true;
+  }
+  return in.Fail("codes", "not " + Quoted(kPcCodes) + " or " + Quoted(kRs232Codes));
+}
+
+bool ReadSteps(Reader& in, const Json& list, const std::string& path, std::vector<int>& steps) {
+  if (!IsKind(in, list, path, Json::value_t::array, "a list of steps")) return false;
+  if (list.size() > static_cast<size_t>(kStepsPerList))
+    return in.Fail(path, "more than " + std::to_string(kStepsPerList) + " steps");
+  for (size_t i = 0; i < list.size(); ++i) {
+    const std::string item = IndexPath(path, i);
+    if (!IsKind(in, list[i], item, Json::value_t::string, "a step")) return false;
+    const std::string text = list[i].get<std::string>();
+    const int step = StepOfName(text);
+    if (step >= 0) {
+      steps.push_back(step);
+      continue;
+    }
+    const size_t blank = text.find(' ');
+    const std::string verb = text.substr(0, blank);
+    if ((verb == "make" || verb == "break") && blank != std::string::npos)
+      return in.Fail(item, "unknown key " + Quoted(text.substr(blank + 1)));
+    return in.Fail(item, "unknown step " + Quoted(text));
+  }
+  return true;
+}
+
+bool ReadMacro(Reader& in, const Json& json, const std::string& path, CodeText& code) {
+  if (!CheckObject(in, json, path, {"macro", "press", "release"})) return false;
+  MacroText macro;
+  const auto number = json.find("macro");
+  if (number != json.end() && !number->is_number_unsigned())
+    return in.Fail(MemberPath(path, "macro"), "not a macro number");
+  for (const auto& [name, steps] :
+       {std::pair{"press", &macro.press}, {"release", &macro.release}}) {
+    const auto list = json.find(name);
+    if (list != json.end() && !ReadSteps(in, *list, MemberPath(path, name), *steps)) return false;
+  }
+  code.macro = std::move(macro);
+  return true;
+}
+
+bool ReadRs232Code(Reader& in, const Json& json, const std::string& path, CodeText& code) {
+  if (json == Json(kNotUsed)) {
+    code.code = kRs232NotUsed;
+    return true;
+  }
+  if (json.is_number_integer() && json.get<int64_t>() >= 0 && json.get<int64_t>() <= 255) {
+    code.code = json.get<int>();
+    return true;
+  }
+  if (json.is_object()) return in.Fail(path, "RS-232 codes have no macros");
+  return in.Fail(path, json.dump() + " is not an RS-232 code (0 to 255 or \"not used\")");
+}
+
+bool ReadCode(Reader& in, const Json& json, const std::string& path, bool rs232, CodeText& code) {
+  if (rs232) return ReadRs232Code(in, json, path, code);
+  if (json.is_object()) return ReadMacro(in, json, path, code);
+  if (!json.is_string()) return in.Fail(path, "not a key name, \"not used\" or a macro");
+  const std::string name = json.get<std::string>();
+  code.code = KeyCodeOfName(name);
+  return code.code >= 0 || in.Fail(path, "unknown key " + Quoted(name));
+}
+
+// An object with the members `kind 00` .. of `count` signals, each read by
+// `read`.
+bool ReadSignals(Reader& in, const Json& json, const std::string& path, std::string_view kind,
+                 int count, const std::function<bool(const Json&, const std::string&)>& read) {
+  if (!IsKind(in, json, path, Json::value_t::object, "an object")) return false;
+  for (const auto& [name, member] : json.items()) {
+    bool known = false;
+    for (int i = 0; i < count; ++i) known = known || SignalTitle(kind, i) == name;
+    if (!known)
+      return in.Fail(MemberPath(path, name), "not a " + std::string(kind) + " of the layout");
+  }
+  for (int i = 0; i < count; ++i) {
+    const Json* member = Required(in, json, path, SignalTitle(kind, i));
+    if (!member || !read(*member, MemberPath(path, SignalTitle(kind, i)))) return false;
+  }
+  return true;
+}
+
+bool ReadCodes(Reader& in, const Json* matrix, const Json* inputs, ConfigText& config) {
+  if (!matrix || !inputs) return false;
+  const bool rs232 = config.rs232;
+  auto read_row = [&](const Json& row, const std::string& path) {
+    std::vector<CodeText>& codes = config.matrix.emplace_back();
+    return ReadSignals(in, row, path, "COL", static_cast<int>(config.columns.size()),
+                       [&](const Json& code, const std::string& item) {
+                         return ReadCode(in, code, item, rs232, codes.emplace_back());
+                       });
+  };
+  auto read_input = [&](const Json& code, const std::string& item) {
+    return ReadCode(in, code, item, rs232, config.input_codes.emplace_back());
+  };
+  return ReadSignals(in, *matrix, "matrix", "ROW", static_cast<int>(config.rows.size()),
+                     read_row) &&
+         ReadSignals(in, *inputs, "inputs", "INP", static_cast<int>(config.inputs.size()),
+                     read_input);
+}
+
+bool ReadReserved(Reader& in, const Json& json, ConfigText& config) {
+  if (!IsKind(in, json, "reserved", Json::value_t::object, "an object")) return false;
+  for (const auto& [name, byte] : json.items()) {
+    const std::string path = MemberPath("reserved", name);
+    int address = -1;
+    if (name.find_first_not_of("0123456789") == std::string::npos && name.size() <= 3 &&
+        !name.empty())
+      address = std::stoi(name);
+    if (address < 0 || address >= kImageSize || address == kRowCount || address == kColumnCount)
+      return in.Fail(path, "not an image address (0 to 511, the row and column counts excepted)");
+    if (!byte.is_number_integer() || byte.get<int64_t>() < 0 || byte.get<int64_t>() > 255)
+      return in.Fail(path, "not a byte (0 to 255)");
+    config.reserved[address] = static_cast<uint8_t>(byte.get<int>());
+  }
+  return true;
+}
+
+bool ReadHeader(Reader& in, const Json& json) {
+  if (!CheckObject(
+          in, json, "",
+          {"format", "version", "layout", "options", "codes", "matrix", "inputs", "reserved"}))
+    return false;
+  const Json* format = Required(in, json, "", "format");
+  if (!format) return false;
+  if (*format != Json(kFormatName)) return in.Fail("format", "not " + Quoted(kFormatName));
+  const Json* version = Required(in, json, "", "version");
+  if (!version) return false;
+  if (*version != Json(kFormatVersion))
+    return in.Fail("version", version->dump() + " is not a version this program reads (1)");
+  return true;
+}
+
+bool ReadConfigJson(Reader& in, const Json& json, ConfigText& config) {
+  if (!ReadHeader(in, json)) return false;
+  const Json* layout = Required(in, json, "", "layout");
+  const Json* options = Required(in, json, "", "options");
+  const Json* mode = Required(in, json, "", "codes");
+  if (!layout || !ReadLayout(in, *layout, config) || !options ||
+      !ReadOptions(in, *options, config) || !mode || !ReadMode(in, *mode, config))
+    return false;
+  if (!ReadCodes(in, Required(in, json, "", "matrix"), Required(in, json, "", "inputs"), config))
+    return false;
+  const auto reserved = json.find("reserved");
+  return reserved == json.end() || ReadReserved(in, *reserved, config);
+}
+}  // namespace
+
+ImportResult ImportJson(std::string_view text) {
+  Json json;
+  try {
+    json = Json::parse(text);
+  } catch (const Json::parse_error& e) {
+    // The library's message less its "[json.exception.parse_error.N] " tag.
+    const std::string what = e.what();
+    return {std::nullopt, {"", "not JSON: " + what.substr(what.find(']') + 2)}};
+  }
+  Reader in;
+  ConfigText config;
+  if (!ReadConfigJson(in, json, config)) return {std::nullopt, in.Error()};
+  return {std::move(config), {}};
+}
+
+}  // namespace qt77

@@ -1,0 +1,38 @@
+// The readable form as JSON: pretty-printed, its members in a fixed order,
+// under a "format": "qt77-config", "version": 1 header. Import checks every
+// member and names the first one that is wrong by its JSON path.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "text/config_text.h"
+
+namespace qt77 {
+
+inline constexpr std::string_view kFormatName = "qt77-config";
+inline constexpr int kFormatVersion = 1;
+
+// What is wrong with an imported text and where: `matrix["ROW 03"]["COL 01"]`
+// and `unknown key "Shiftt"`. The path is empty for the text as a whole.
+struct TextError {
+  std::string path;
+  std::string reason;
+  std::string Message() const { return path.empty() ? reason : path + ": " + reason; }
+};
+
+struct ImportResult {
+  std::optional<ConfigText> config;  // set when the text was accepted
+  TextError error;                   // otherwise
+};
+
+nlohmann::ordered_json ConfigJson(const ConfigText& config);
+// ConfigJson indented by two, ending in a newline.
+std::string ExportJson(const ConfigText& config);
+// The configuration of a JSON text; a layout it accepts is one the decoder
+// accepts.
+ImportResult ImportJson(std::string_view text);
+
+}  // namespace qt77

@@ -1,0 +1,240 @@
+// Reading an image into its readable form and building the image back.
+#include "text/config_text.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+#include "model/image.h"
+#include "model/option_values.h"
+#include "text/key_names.h"
+
+namespace qt77 {
+
+namespace {
+constexpr int kMsPerTick = 10;
+
+// The start-up model with `image` loaded into it; nullopt when the decoder
+// refuses the image.
+std::optional<ConfigModel> Loaded(const ImageBytes& image) {
+  ConfigModel model;
+  ResetImage(model);
+  model.received = image;
+  if (!DecodeImage(model)) return std::nullopt;
+  return model;
+}
+
+ImageBytes WorkingBytes(const ConfigModel& model) {
+  ImageBytes bytes{};
+  for (int a = 0; a < kImageSize; ++a) bytes[a] = static_cast<uint8_t>(model.working[a]);
+  return bytes;
+}
+
+// The pin codes of `count` signals from slot `first`; 0 for a signal on no
+// pin, as its "-" reads back.
+std::vector<int> Pins(const ConfigModel& model, int first, int count) {
+  std::vector<int> pins;
+  for (int s = first; s < first + count; ++s) {
+    const int code = model.working[kPinAssignment + s];
+    pins.push_back(PinNumber(code) < 0 ? 0 : code);
+  }
+  return pins;
+}
+
+std::vector<int> ListSteps(const MacroLists& lists, int base) {
+  std::vector<int> steps;
+  for (int slot = base; slot < base + kStepsPerList && lists[slot] != 0; ++slot)
+    steps.push_back(lists[slot]);
+  return steps;
+}
+
+// The code of position p, whose code lies in image cell `cell`.
+CodeText CodeAt(const ConfigModel& model, const ImageBytes& image, int p, int cell) {
+  const int code = model.codes[p];
+  if (UsesRs232Codes(model) || !IsMacroMarker(code)) return {code, std::nullopt};
+  const MacroLists& lists = model.macros[p];
+  const int number = IsMacroMarker(image[cell]) ? image[cell] - kMacroMarkerBase : 0;
+  return {code, MacroText{number, ListSteps(lists, 0), ListSteps(lists, kBreakBase)}};
+}
+
+void ReadCodes(const ConfigModel& model, const ImageBytes& image, ConfigText& config) {
+  for (int r = 0; r < model.RowCount(); ++r) {
+    std::vector<CodeText>& row = config.matrix.emplace_back();
+    for (int c = 0; c < model.ColumnCount(); ++c)
+      row.push_back(CodeAt(model, image, PositionIndex(model, r, c), CrossingCell(model, r, c)));
+  }
+  for (int k = 0; k < DiscreteInputCount(model); ++k)
+    config.input_codes.push_back(
+        CodeAt(model, image, InputPositionIndex(model, k), InputCell(model, k)));
+}
+
+ConfigText Fields(const ConfigModel& model, const ImageBytes& image) {
+  ConfigText config;
+  const int rows = model.RowCount();
+  const int columns = model.ColumnCount();
+  config.rows = Pins(model, 0, rows);
+  config.columns = Pins(model, rows, columns);
+  config.inputs = Pins(model, rows + columns, DiscreteInputCount(model));
+  for (int row = 1; row <= kOptionRows; ++row) {
+    if (!IsSpacerRow(row))
+      config.options.push_back({row, std::string(TrimBlanks(OptionValueText(model, row)))});
+  }
+  config.rs232 = UsesRs232Codes(model);
+  ReadCodes(model, image, config);
+  return config;
+}
+
+void PlaceCode(ConfigModel& model, int p, const CodeText& code) {
+  if (!code.macro) {
+    model.codes[p] = static_cast<int16_t>(code.code);
+    return;
+  }
+  model.codes[p] = static_cast<int16_t>(kMacroMarkerBase + p);
+  MacroLists& lists = model.macros[p];
+  lists.fill(0);
+  std::copy(code.macro->press.begin(), code.macro->press.end(), lists.begin());
+  std::copy(code.macro->release.begin(), code.macro->release.end(), lists.begin() + kBreakBase);
+}
+
+void PlacePins(ConfigModel& model, int first, const std::vector<int>& pins) {
+  for (size_t i = 0; i < pins.size(); ++i)
+    model.working[kPinAssignment + first + static_cast<int>(i)] = static_cast<int16_t>(pins[i]);
+}
+
+bool ParseNumber(std::string_view text, int& value) {
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc{} && ptr == end && !text.empty() && text[0] != '-';
+}
+
+// The rest of `text` after `prefix`, or nullopt when it does not start so.
+std::optional<std::string_view> After(std::string_view text, std::string_view prefix) {
+  if (!text.starts_with(prefix)) return std::nullopt;
+  return text.substr(prefix.size());
+}
+
+int KeyStep(std::string_view name, int offset) {
+  const int key = KeyNumberOfName(name);
+  return key < 0 ? -1 : offset + key;
+}
+
+int DelayStep(std::string_view text) {
+  int ms = 0;
+  if (!text.ends_with(" ms") || !ParseNumber(text.substr(0, text.size() - 3), ms)) return -1;
+  if (ms % kMsPerTick != 0 || ms < kMsPerTick || ms > kLongestDelay * kMsPerTick) return -1;
+  return kDelayBase + ms / kMsPerTick;
+}
+
+// "step N" for a step value no name gives: a byte other than 0 and the
+// delay escape.
+int RawStep(std::string_view text) {
+  int value = 0;
+  if (!ParseNumber(text, value) || value < 1 || value > 255 || value == kDelayEscape) return -1;
+  return value;
+}
+}  // namespace
+
+ConfigModel BuildModel(const ConfigText& config) {
+  ConfigModel model;
+  ResetImage(model);
+  const int rows = static_cast<int>(config.rows.size());
+  const int columns = static_cast<int>(config.columns.size());
+  model.working[kRowCount] = static_cast<int16_t>(rows);
+  model.working[kColumnCount] = static_cast<int16_t>(columns);
+  PlacePins(model, 0, config.rows);
+  PlacePins(model, rows, config.columns);
+  PlacePins(model, rows + columns, config.inputs);
+  for (const OptionText& option : config.options) SetOptionValue(model, option.row, option.value);
+  SetField(model, kSwitchesToSerial, config.rs232 ? 1 : 0);
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c)
+      PlaceCode(model, PositionIndex(model, r, c), config.matrix[r][c]);
+  }
+  for (size_t k = 0; k < config.input_codes.size(); ++k)
+    PlaceCode(model, InputPositionIndex(model, static_cast<int>(k)), config.input_codes[k]);
+  return model;
+}
+
+ImageBytes BuildImage(const ConfigText& config) {
+  ConfigModel model = BuildModel(config);
+  EncodeImage(model);
+  ImageBytes image = WorkingBytes(model);
+  for (const auto& [address, byte] : config.reserved) image[address] = byte;
+  return image;
+}
+
+std::optional<ConfigText> ReadConfig(const ImageBytes& image) {
+  std::optional<ConfigModel> loaded = Loaded(image);
+  if (!loaded) return std::nullopt;
+  EncodeImage(*loaded);
+  const ImageBytes saved = WorkingBytes(*loaded);
+  // What saving wrote loads again (its counts are those accepted above).
+  ConfigText config = Fields(*Loaded(saved), saved);
+  const ImageBytes built = BuildImage(config);
+  for (int a = 0; a < kImageSize; ++a) {
+    if (built[a] != saved[a]) config.reserved[a] = saved[a];
+  }
+  return config;
+}
+
+std::string OptionName(int row) {
+  std::string name;
+  for (char ch : TrimBlanks(OptionLabel(row))) {
+    if (ch == ':' || (ch == ' ' && (name.empty() || name.back() == ' '))) continue;
+    name += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  }
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return name;
+}
+
+std::string CodeName(int code, bool rs232) {
+  if (code == (rs232 ? kRs232NotUsed : 0)) return "not used";
+  if (rs232) return std::to_string(code);
+  const std::string key = KeyName(code);
+  return key.empty() ? "code " + std::to_string(code) : key;
+}
+
+std::string StepName(int step) {
+  if (IsDelay(step)) return "delay " + std::to_string(DelayTicks(step) * kMsPerTick) + " ms";
+  const std::string make = IsMake(step) ? KeyName(step) : "";
+  if (!make.empty()) return "make " + make;
+  const std::string broken = IsBreak(step) ? KeyName(step - kBreakOffset) : "";
+  if (!broken.empty()) return "break " + broken;
+  return "step " + std::to_string(step);
+}
+
+int StepOfName(std::string_view name) {
+  if (auto key = After(name, "make ")) return KeyStep(*key, 0);
+  if (auto key = After(name, "break ")) return KeyStep(*key, kBreakOffset);
+  if (auto delay = After(name, "delay ")) return DelayStep(*delay);
+  if (auto raw = After(name, "step ")) return RawStep(*raw);
+  return -1;
+}
+
+int KeyCodeOfName(std::string_view name) {
+  if (name == "not used") return 0;
+  int value = 0;
+  if (auto raw = After(name, "code "))
+    return ParseNumber(*raw, value) && value <= kHighestKeyCode ? value : -1;
+  return KeyNumberOfName(name);
+}
+
+std::string StepsText(const MacroText& macro) {
+  auto join = [](const std::vector<int>& steps) {
+    std::string text;
+    for (int step : steps) text += (text.empty() ? "" : ", ") + StepName(step);
+    return text;
+  };
+  std::string text = join(macro.press);
+  if (!macro.release.empty())
+    text += (text.empty() ? "released: " : ", released: ") + join(macro.release);
+  return text.empty() ? "no steps" : text;
+}
+
+std::string SignalTitle(std::string_view kind, int number) {
+  std::string digits = std::to_string(number);
+  if (digits.size() < 2) digits.insert(0, "0");
+  return std::string(kind) + " " + digits;
+}
+
+}  // namespace qt77

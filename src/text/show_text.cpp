@@ -1,0 +1,165 @@
+// The show text and the diff.
+#include "text/show_text.h"
+
+#include <algorithm>
+
+#include "model/encodings.h"
+#include "model/option_values.h"
+
+namespace qt77 {
+
+namespace {
+// "C A", with runs of three or more letters in order as "E..X".
+std::string PinsText(const std::vector<int>& pins) {
+  std::string text;
+  for (size_t i = 0; i < pins.size();) {
+    size_t end = i + 1;
+    while (end < pins.size() && PinNumber(pins[end]) >= 0 &&
+           PinNumber(pins[end]) == PinNumber(pins[end - 1]) + 1)
+      ++end;
+    if (!text.empty()) text += ' ';
+    text += PinLetter(pins[i]);
+    if (end - i >= 3 && PinNumber(pins[i]) >= 0) {
+      text += std::string("..") + PinLetter(pins[end - 1]);
+    } else {
+      end = i + 1;
+    }
+    i = end;
+  }
+  return text;
+}
+
+std::string Counted(size_t count, const std::string& what, const std::vector<int>& pins) {
+  std::string text = std::to_string(count) + " " + what + (count == 1 ? "" : "s");
+  return pins.empty() ? text : text + " (" + PinsText(pins) + ")";
+}
+
+// What a position produces; `numbered` puts the macro's number in.
+std::string PositionText(const CodeText& code, bool rs232, bool numbered) {
+  if (!code.macro) return CodeName(code.code, rs232);
+  std::string head = "macro";
+  if (numbered && code.macro->number > 0) head += " " + std::to_string(code.macro->number);
+  return head + ": " + StepsText(*code.macro);
+}
+
+std::string Titled(std::string_view kind, int number, const std::vector<int>& pins, size_t i) {
+  return SignalTitle(kind, number) + " (" + PinLetter(pins[i]) + ")";
+}
+
+std::string Padded(std::string text, size_t width) {
+  if (text.size() < width) text.resize(width, ' ');
+  return text;
+}
+
+std::string MatrixText(const ConfigText& config) {
+  const size_t columns = config.columns.size();
+  std::vector<size_t> widths(columns);
+  for (size_t c = 0; c < columns; ++c) {
+    widths[c] = Titled("COL", static_cast<int>(c), config.columns, c).size();
+    for (const auto& row : config.matrix)
+      widths[c] = std::max(widths[c], PositionText(row[c], config.rs232, true).size());
+  }
+  const size_t head = Titled("ROW", 0, config.rows, 0).size() + 6;
+  std::string text = Padded("Matrix:", head);
+  for (size_t c = 0; c < columns; ++c)
+    text += Padded(Titled("COL", static_cast<int>(c), config.columns, c),
+                   c + 1 < columns ? widths[c] + 3 : 0);
+  for (size_t r = 0; r < config.matrix.size(); ++r) {
+    text += "\n" + Padded("  " + Titled("ROW", static_cast<int>(r), config.rows, r), head);
+    for (size_t c = 0; c < columns; ++c)
+      text += Padded(PositionText(config.matrix[r][c], config.rs232, true),
+                     c + 1 < columns ? widths[c] + 3 : 0);
+  }
+  return text + "\n";
+}
+
+std::string InputsText(const ConfigText& config) {
+  std::string text = "Inputs:";
+  for (size_t k = 0; k < config.input_codes.size(); ++k) {
+    // A macro's steps are bracketed: its commas are not the list's.
+    const CodeText& code = config.input_codes[k];
+    const std::string what = PositionText(code, config.rs232, true);
+    text += (k == 0 ? " " : ", ") + Titled("INP", static_cast<int>(k), config.inputs, k) + " " +
+            (code.macro ? "[" + what + "]" : what);
+  }
+  return text + "\n";
+}
+
+std::string OptionsText(const ConfigText& config) {
+  std::string text = "Options:";
+  for (const OptionText& option : config.options)
+    text += (text.size() > 8 ? ", " : " ") + OptionName(option.row) + " " + option.value;
+  return text + "\n";
+}
+
+void Change(std::vector<std::string>& lines, const std::string& what, const std::string& before,
+            const std::string& after) {
+  if (before != after) lines.push_back(what + ": " + before + " -> " + after);
+}
+
+std::string OptionValue(const ConfigText& config, int row) {
+  for (const OptionText& option : config.options) {
+    if (option.row == row) return option.value;
+  }
+  return "none";
+}
+
+// The code at index i of a table, "none" past its end.
+std::string CodeAt(const std::vector<CodeText>& codes, size_t i, bool rs232) {
+  return i < codes.size() ? PositionText(codes[i], rs232, false) : "none";
+}
+
+void DiffCodes(std::vector<std::string>& lines, const ConfigText& a, const ConfigText& b) {
+  static const std::vector<CodeText> kNoRow;
+  const size_t rows = std::max(a.matrix.size(), b.matrix.size());
+  for (size_t r = 0; r < rows; ++r) {
+    const auto& row_a = r < a.matrix.size() ? a.matrix[r] : kNoRow;
+    const auto& row_b = r < b.matrix.size() ? b.matrix[r] : kNoRow;
+    for (size_t c = 0; c < std::max(row_a.size(), row_b.size()); ++c)
+      Change(lines,
+             "matrix " + SignalTitle("ROW", static_cast<int>(r)) + " / " +
+                 SignalTitle("COL", static_cast<int>(c)),
+             CodeAt(row_a, c, a.rs232), CodeAt(row_b, c, b.rs232));
+  }
+  for (size_t k = 0; k < std::max(a.input_codes.size(), b.input_codes.size()); ++k)
+    Change(lines, "inputs " + SignalTitle("INP", static_cast<int>(k)),
+           CodeAt(a.input_codes, k, a.rs232), CodeAt(b.input_codes, k, b.rs232));
+}
+
+std::string ReservedAt(const ConfigText& config, int address) {
+  const auto found = config.reserved.find(address);
+  return found == config.reserved.end() ? "none" : std::to_string(found->second);
+}
+}  // namespace
+
+std::string ShowText(const ConfigText& config) {
+  std::string text = "Layout: " + Counted(config.rows.size(), "row", config.rows) + ", " +
+                     Counted(config.columns.size(), "column", config.columns) + ", " +
+                     Counted(config.inputs.size(), "discrete input", config.inputs) + "\n";
+  text += OptionsText(config);
+  text += std::string("Codes: ") + (config.rs232 ? "RS-232" : "PC keycode") + "\n";
+  if (!config.matrix.empty()) text += MatrixText(config);
+  if (!config.input_codes.empty()) text += InputsText(config);
+  const int used = kMacroMemory - MacroMemoryFree(BuildModel(config));
+  return text + "Macro memory: " + std::to_string(used) + " of " + std::to_string(kMacroMemory) +
+         " bytes used\n";
+}
+
+std::vector<std::string> DiffLines(const ConfigText& a, const ConfigText& b) {
+  std::vector<std::string> lines;
+  Change(lines, "layout rows", PinsText(a.rows), PinsText(b.rows));
+  Change(lines, "layout columns", PinsText(a.columns), PinsText(b.columns));
+  Change(lines, "layout inputs", PinsText(a.inputs), PinsText(b.inputs));
+  for (int row = 1; row <= kOptionRows; ++row) {
+    if (!IsSpacerRow(row))
+      Change(lines, "options " + OptionName(row), OptionValue(a, row), OptionValue(b, row));
+  }
+  Change(lines, "codes", a.rs232 ? "RS-232" : "PC keycode", b.rs232 ? "RS-232" : "PC keycode");
+  DiffCodes(lines, a, b);
+  for (int address = 0; address < kImageSize; ++address)
+    Change(lines, "reserved byte " + std::to_string(address), ReservedAt(a, address),
+           ReservedAt(b, address));
+  return lines;
+}
+
+}  // namespace qt77

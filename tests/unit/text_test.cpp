@@ -1,0 +1,260 @@
+// The readable form: images through export and import byte for byte, the
+// import's refusals with their JSON paths, the show text, the diff by name
+// and the key names.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "model/image.h"
+#include "model/key_positions.h"
+#include "text/config_json.h"
+#include "text/key_names.h"
+#include "text/show_text.h"
+
+namespace qt77 {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr int kA = 31, kS = 32, kD = 33, kF = 34, kZ = 46, kLeftShift = 44;
+
+void SetLayout(ConfigModel& m, int rows, int columns, const std::string& letters) {
+  m.working[kRowCount] = static_cast<int16_t>(rows);
+  m.working[kColumnCount] = static_cast<int16_t>(columns);
+  for (int s = 0; s < kSignalCount; ++s)
+    m.working[kPinAssignment + s] = static_cast<int16_t>(PinCodeOfLetter(letters[s]));
+}
+
+void SetMacro(ConfigModel& m, int p, const std::vector<int>& press,
+              const std::vector<int>& release) {
+  m.codes[p] = static_cast<int16_t>(kMacroMarkerBase + p);
+  for (size_t i = 0; i < press.size(); ++i) m.macros[p][i] = static_cast<int16_t>(press[i]);
+  for (size_t i = 0; i < release.size(); ++i)
+    m.macros[p][kBreakBase + i] = static_cast<int16_t>(release[i]);
+}
+
+// What W writes for the start-up model changed by `edit`.
+ImageBytes Saved(const std::function<void(ConfigModel&)>& edit) {
+  ConfigModel m;
+  ResetImage(m);
+  edit(m);
+  EncodeImage(m);
+  ImageBytes image{};
+  for (int a = 0; a < kImageSize; ++a) image[a] = static_cast<uint8_t>(m.working[a]);
+  return image;
+}
+
+// Two rows on C and A, two columns on B and D, the inputs on E..X, two macros.
+ImageBytes ExampleImage() {
+  return Saved([](ConfigModel& m) {
+    SetLayout(m, 2, 2, "CABDEFGHIJKLMNOPQRSTUVWX");
+    m.codes[0] = kA;
+    m.codes[1] = kD;
+    m.codes[2] = kS;
+    SetMacro(m, 3, {kLeftShift, kA, kDelayBase + 5, kBreakOffset + kA, kBreakOffset + kLeftShift},
+             {});
+    m.codes[4] = kZ;
+    SetMacro(m, 6, {kF}, {kBreakOffset + kF});
+  });
+}
+
+ImageBytes FullRs232Matrix() {
+  return Saved([](ConfigModel& m) {
+    SetLayout(m, 12, 12, "LKJIHGFEDCBAMNOPQRSTUVWX");
+    m.working[kRoutingSettings] = 0xB0;  // switches to the RS-232 port, make/break
+    m.working[kSerialSettings] = 0x0E;   // 19200 baud
+    for (int p = 0; p < kMaxPositions; ++p) m.codes[p] = static_cast<int16_t>((p * 37) % 256);
+  });
+}
+
+// Every input a macro of long lists: the encoder fills the area and drops
+// what does not fit.
+ImageBytes FullMacroArea() {
+  return Saved([](ConfigModel& m) {
+    for (int p = 0; p < kSignalCount; ++p) {
+      std::vector<int> steps;
+      for (int i = 0; i < kStepsPerList; ++i)
+        steps.push_back(i % 3 == 0 ? kDelayBase + i : 1 + (p + i) % 13);
+      SetMacro(m, p, steps, steps);
+    }
+  });
+}
+
+ConfigText Read(const ImageBytes& image) {
+  std::optional<ConfigText> config = ReadConfig(image);
+  EXPECT_TRUE(config.has_value());
+  return config.value_or(ConfigText{});
+}
+
+ConfigText Imported(const std::string& json) {
+  ImportResult result = ImportJson(json);
+  EXPECT_TRUE(result.config.has_value()) << result.error.Message();
+  return result.config.value_or(ConfigText{});
+}
+
+TEST(TextRoundTrip, EncoderImagesComeBackByteForByte) {
+  const std::vector<std::pair<std::string, ImageBytes>> images = {
+      {"start-up", Saved([](ConfigModel&) {})},
+      {"example with two macros", ExampleImage()},
+      {"full RS-232 matrix", FullRs232Matrix()},
+      {"macro area at its limit", FullMacroArea()},
+  };
+  for (const auto& [name, image] : images) {
+    SCOPED_TRACE(name);
+    const std::string json = ExportJson(Read(image));
+    const ImageBytes back = BuildImage(Imported(json));
+    EXPECT_EQ(back, image);
+    EXPECT_TRUE(ExportJson(Read(back)) == json);
+  }
+}
+
+TEST(TextRoundTrip, OtherImagesComeBackAsLoadAndSaveWrite) {
+  ImageBytes odd = ExampleImage();
+  odd[510] = 7;                   // reserved
+  odd[kPinAssignment + 5] = 200;  // an input on no pin
+  odd[kSerialSettings] = 0xF7;    // bits the editor keeps, no baud rate
+  odd[kRoutingSettings] = 0x03;   // switches bits both clear, low bits set
+  odd[100] = 99;                  // past the positions
+  odd[kMacroAreaStart + 40] = 5;  // after the packed macros
+  ConfigModel m;
+  ResetImage(m);
+  m.received = odd;
+  ASSERT_TRUE(DecodeImage(m));
+  EncodeImage(m);
+  ImageBytes saved{};
+  for (int a = 0; a < kImageSize; ++a) saved[a] = static_cast<uint8_t>(m.working[a]);
+
+  const ConfigText config = Read(odd);
+  const ImageBytes back = BuildImage(Imported(ExportJson(config)));
+  for (int a = 0; a < kImageSize; ++a) EXPECT_EQ(back[a], saved[a]) << "byte " << a;
+  EXPECT_EQ(config.reserved.at(510), 7);
+  EXPECT_FALSE(config.reserved.contains(kMacroAreaStart + 40));  // W clears it
+}
+
+TEST(TextRoundTrip, RefusedImageHasNoReadableForm) {
+  ImageBytes image = Saved([](ConfigModel&) {});
+  image[kRowCount] = 24;
+  EXPECT_FALSE(ReadConfig(image).has_value());
+}
+
+TEST(TextImport, RefusesWithPathAndReason) {
+  const Json good = Json::parse(ExportJson(Read(ExampleImage())));
+  struct Case {
+    std::function<void(Json&)> edit;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {[](Json& j) { j["matrix"]["ROW 01"]["COL 01"] = "Shiftt"; },
+       R"(matrix["ROW 01"]["COL 01"]: unknown key "Shiftt")"},
+      {[](Json& j) { j["layout"]["rows"][1] = "Z"; },
+       R"(layout.rows[1]: "Z" is not a pin (A to X))"},
+      {[](Json& j) { j["inputs"]["INP 02"]["release"][0] = "break Shiftt"; },
+       R"(inputs["INP 02"].release[0]: unknown key "Shiftt")"},
+      {[](Json& j) { j["inputs"]["INP 02"]["press"][0] = "delay 55 ms"; },
+       R"(inputs["INP 02"].press[0]: unknown step "delay 55 ms")"},
+      {[](Json& j) { j["options"]["baud rate setting"] = "9601"; },
+       R"(options["baud rate setting"]: "9601" is not a value of this option)"},
+      {[](Json& j) { j["options"].erase("computer type"); },
+       R"(options["computer type"]: missing)"},
+      {[](Json& j) { j["matrix"]["ROW 01"].erase("COL 00"); },
+       R"(matrix["ROW 01"]["COL 00"]: missing)"},
+      {[](Json& j) { j["matrix"]["ROW 02"] = Json::object(); },
+       R"(matrix["ROW 02"]: not a ROW of the layout)"},
+      {[](Json& j) { j["layout"]["inputs"].erase(0); },
+       "layout.inputs: the rows and columns leave 20 inputs"},
+      {[](Json& j) {
+         j["layout"]["columns"] =
+             Json::array({"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L",
+                          "M", "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W"});
+       },
+       "layout: 2 rows and 23 columns: each may be at most 23, both together at most 24"},
+      {[](Json& j) { j["codes"] = "RS-232"; },
+       R"(matrix["ROW 00"]["COL 00"]: "A" is not an RS-232 code (0 to 255 or "not used"))"},
+      {[](Json& j) { j["reserved"]["508"] = 1; },
+       R"(reserved["508"]: not an image address (0 to 511, the row and column counts excepted))"},
+      {[](Json& j) { j["reserved"]["510"] = 256; }, R"(reserved["510"]: not a byte (0 to 255))"},
+      {[](Json& j) { j["format"] = "other"; }, R"(format: not "qt77-config")"},
+      {[](Json& j) { j["version"] = 2; }, "version: 2 is not a version this program reads (1)"},
+      {[](Json& j) { j["matrx"] = 1; }, "matrx: unknown member"},
+  };
+  for (const Case& c : cases) {
+    Json edited = good;
+    c.edit(edited);
+    const ImportResult result = ImportJson(edited.dump());
+    EXPECT_FALSE(result.config.has_value()) << c.message;
+    EXPECT_EQ(result.error.Message(), c.message);
+  }
+  EXPECT_EQ(
+      ImportJson("{\"format\": ").error.Message(),
+      "not JSON: parse error at line 1, column 12: syntax error while parsing value - unexpected "
+      "end of input; expected '[', '{', or a literal");
+}
+
+TEST(TextShow, ExampleReadsAsLayoutOptionsTableAndMemory) {
+  EXPECT_EQ(
+      ShowText(Read(ExampleImage())),
+      "Layout: 2 rows (C A), 2 columns (B D), 20 discrete inputs (E..X)\n"
+      "Options: keyboard output to COMPUTER, keybd make/break MAKE/BREAK, switches/keypad to "
+      "COMPUTER, qt77 make/break MAKE/BREAK, rs-232 to computer DISABLED, baud rate setting "
+      "9600, computer type AT, typematic function DISABLED, typematic delay .50, typematic "
+      "interval 10.9\n"
+      "Codes: PC keycode\n"
+      "Matrix:         COL 00 (B)   COL 01 (D)\n"
+      "  ROW 00 (C)    A            D\n"
+      "  ROW 01 (A)    S            macro 1: make LSHIFT, make A, delay 50 ms, break A, break "
+      "LSHIFT\n"
+      "Inputs: INP 00 (E) Z, INP 01 (F) not used, INP 02 (G) [macro 2: make F, released: break F], "
+      "INP 03 (H) not used, INP 04 (I) not used, INP 05 (J) not used, INP 06 (K) not used, "
+      "INP 07 (L) not used, INP 08 (M) not used, INP 09 (N) not used, INP 10 (O) not used, "
+      "INP 11 (P) not used, INP 12 (Q) not used, INP 13 (R) not used, INP 14 (S) not used, "
+      "INP 15 (T) not used, INP 16 (U) not used, INP 17 (V) not used, INP 18 (W) not used, "
+      "INP 19 (X) not used\n"
+      "Macro memory: 12 of 330 bytes used\n");
+  // An RS-232 matrix shows the codes as numbers, a layout with no pins none.
+  const std::string full = ShowText(Read(FullRs232Matrix()));
+  EXPECT_NE(
+      full.find(
+          "Layout: 12 rows (L K J I H G F E D C B A), 12 columns (M..X), 0 discrete inputs\n"),
+      std::string::npos);
+  EXPECT_NE(full.find("  ROW 00 (L)    0            37           74           111"),
+            std::string::npos);
+}
+
+TEST(TextDiff, ChangesByName) {
+  const ConfigText before = Read(ExampleImage());
+  EXPECT_TRUE(DiffLines(before, before).empty());
+  ConfigText after = before;
+  after.matrix[1][0].code = kF;
+  after.options[5].value = "19200";
+  after.reserved[511] = 1;
+  EXPECT_EQ(DiffLines(before, after), (std::vector<std::string>{
+                                          "options baud rate setting: 9600 -> 19200",
+                                          "matrix ROW 01 / COL 00: S -> F",
+                                          "reserved byte 511: none -> 1",
+                                      }));
+  EXPECT_EQ(DiffLines(Read(Saved([](ConfigModel&) {})), before).front(), "layout rows:  -> C A");
+}
+
+TEST(KeyNames, EveryKeyHasOneNameThatReadsBack) {
+  std::set<std::string> names;
+  for (const KeyPosition& key : kKeyPositions) {
+    const std::string name = KeyName(key.key_number);
+    EXPECT_TRUE(names.insert(name).second) << name;
+    EXPECT_EQ(KeyNumberOfName(name), key.key_number) << name;
+  }
+  for (const auto& [number, name] : std::vector<std::pair<int, std::string>>{{kLeftShift, "LSHIFT"},
+                                                                             {kA, "A"},
+                                                                             {91, "NUM 7"},
+                                                                             {15, "BACKSPACE"},
+                                                                             {83, "UP"},
+                                                                             {2, "1"}})
+    EXPECT_EQ(KeyName(number), name);
+  EXPECT_EQ(KeyNumberOfName("lshift"), kLeftShift);
+  EXPECT_EQ(KeyName(14), "");
+}
+
+}  // namespace
+}  // namespace qt77
