@@ -3,6 +3,7 @@
 #include "sheet/sheet.h"
 
 #include "sheet/sheet_parts.h"
+#include "text/config_text.h"
 
 namespace qt77 {
 
@@ -142,14 +143,13 @@ void DrawTitleBlock(SvgWriter& svg, const SheetInput& input) {
 }  // namespace sheet
 
 std::string SignalName(const SheetSignal& signal) {
-  const std::string number = std::to_string(signal.number);
   switch (signal.role) {
     case PinRole::Row:
-      return "ROW " + number;
+      return SignalTitle("ROW", signal.number);
     case PinRole::Column:
-      return "COL " + number;
+      return SignalTitle("COL", signal.number);
     case PinRole::Input:
-      return "INP " + number;
+      return SignalTitle("INP", signal.number);
     case PinRole::Unused:
       break;
   }

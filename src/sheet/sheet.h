@@ -9,7 +9,7 @@
 namespace qt77 {
 
 std::string RenderSheet(const SheetInput& input);
-// "ROW 0", "COL 3", "INP 7" or "unused".
+// "ROW 00", "COL 03", "INP 07" or "unused".
 std::string SignalName(const SheetSignal& signal);
 
 }  // namespace qt77

@@ -5,7 +5,7 @@
 #include <ostream>
 
 #include "sheet/sheet.h"
-#include "sheet/sheet_from_model.h"
+#include "sheet/sheet_from_config.h"
 #include "shell/main_screen.h"
 
 namespace qt77 {
@@ -29,10 +29,10 @@ bool WriteAll(FileStore& files, const std::string& path, const std::string& text
 }
 }  // namespace
 
-int WriteSheetFile(const ConfigModel& model, const SheetRequest& request, FileStore& files,
+int WriteSheetFile(const ConfigText& config, const SheetRequest& request, FileStore& files,
                    CliStreams& streams) {
   const std::string svg =
-      RenderSheet(SheetFromModel(model, {request.source_name, request.date, kProgramVersion}));
+      RenderSheet(SheetFromConfig(config, {request.source_name, request.date, kProgramVersion}));
   if (request.out_path.empty() || request.out_path == "-") {
     streams.out << svg << std::flush;
     if (streams.out) return kExitOk;

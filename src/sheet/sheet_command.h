@@ -6,8 +6,8 @@
 #include <string>
 
 #include "cli/command.h"
-#include "model/model.h"
 #include "platform/file_store.h"
+#include "text/config_text.h"
 
 namespace qt77 {
 
@@ -20,10 +20,10 @@ struct SheetRequest {
 // Today's date as the title block shows it: 2026-12-23.
 std::string SheetDate();
 
-// Renders the sheet of `model` and writes it where `request` says; a file is
+// Renders the sheet of `config` and writes it where `request` says; a file is
 // replaced only once the whole sheet is written. Returns kExitOk, or
 // kExitFile with one line on err.
-int WriteSheetFile(const ConfigModel& model, const SheetRequest& request, FileStore& files,
+int WriteSheetFile(const ConfigText& config, const SheetRequest& request, FileStore& files,
                    CliStreams& streams);
 
 }  // namespace qt77

@@ -53,12 +53,13 @@ struct SheetInputRow {
   SheetCell cell;
 };
 
-// A macro by the name its cells show, with its steps in words ("make LEFT
-// SHIFT", "delay 50 ms") and where it runs from ("ROW 1 / COL 1").
+// A macro by the name its cells show, with its steps in words ("make LSHIFT,
+// delay 50 ms, released: break LSHIFT") and where it runs from ("ROW 01 x
+// COL 01").
 struct SheetMacro {
   std::string name;
   std::string sender;
-  std::vector<std::string> steps;
+  std::string steps;
 };
 
 struct SheetOption {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <map>
 
-#include "keys/key_positions.h"
+#include "model/key_positions.h"
 #include "platform/cp437.h"
 #include "sheet/sheet_parts.h"
 
@@ -86,7 +86,7 @@ void DrawKeyboard(SvgWriter& svg, const SheetInput& input) {
   const std::string_view note =
       input.rs232_codes
           ? "none: the crossings and inputs send RS-232 codes, not keys"
-          : "filled keys are sent by: R1C0 = ROW 1 x COL 0, I3 = INP 3, M4 = macro M4";
+          : "filled keys are sent by: R1C0 = ROW 01 x COL 00, I3 = INP 03, M4 = macro M4";
   svg.Text(kKeyboardRegion.x + 26, kKeyboardRegion.y + 2.6, note, {.size = 2.6});
   std::map<int, const std::vector<std::string>*> senders;
   for (const SheetKeyUse& use : input.key_uses) senders[use.key_number] = &use.senders;

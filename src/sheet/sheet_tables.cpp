@@ -109,11 +109,8 @@ struct MacroLines {
 std::vector<MacroLines> WrapMacros(const std::vector<SheetMacro>& macros, size_t width) {
   std::vector<MacroLines> wrapped;
   for (const SheetMacro& macro : macros) {
-    std::string steps;
-    for (const std::string& step : macro.steps) steps += (steps.empty() ? "" : ", ") + step;
-    if (steps.empty()) steps = "no steps";
     const std::string where = macro.sender.empty() ? "" : " (" + macro.sender + ")";
-    wrapped.push_back({macro.name + where + ":", WrapWords(steps, width)});
+    wrapped.push_back({macro.name + where + ":", WrapWords(macro.steps, width)});
   }
   return wrapped;
 }

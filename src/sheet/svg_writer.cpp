@@ -10,7 +10,7 @@ namespace {
 // Average advance of a character, in ems: monospace faces are 0.6 wide, and
 // 0.62 keeps capitals of a generic sans-serif face inside the box too.
 constexpr double kMonoAdvance = 0.6;
-constexpr double kSansAdvance = 0.62;
+constexpr double kSansAdvance = 0.75;  // bold capitals and digits, the widest the sheet sets
 
 // A millimetre value with at most two decimals and no trailing zeros.
 std::string Num(double value) {

@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "sheet/sheet.h"
-#include "sheet/sheet_from_model.h"
+#include "sheet/sheet_from_config.h"
 #include "support/pty_app.h"
 #include "support/sheet_models.h"
+#include "text/config_text.h"
 
 namespace qt77::test {
 namespace {
@@ -45,8 +46,8 @@ std::vector<SheetCase> Sheets() {
 
 std::string WriteSheet(const TempDir& dir, const SheetCase& sheet) {
   const std::string path = dir.File(std::string(sheet.name) + ".svg");
-  WriteWholeFile(path,
-                 RenderSheet(SheetFromModel(sheet.model, {"panel & co.cfg", "today", "4.20"})));
+  WriteWholeFile(path, RenderSheet(SheetFromConfig(test::TextOf(sheet.model),
+                                                   {"panel & co.cfg", "today", "4.20"})));
   return path;
 }
 
@@ -86,9 +87,18 @@ TEST(SheetTools, TheParsedExampleHoldsEveryRoleAndCrossingLabel) {
   if (!HaveTool("xmllint")) GTEST_SKIP() << "xmllint is not installed";
   TempDir dir;
   const std::string path = WriteSheet(dir, Sheets()[0]);
-  std::vector<std::string> texts = {
-      "ROW 0", "ROW 1", "COL 0", "COL 1", "A", "D", "S", "M1", "Z", "M2", "File: panel & co.cfg"};
-  for (int k = 0; k < 20; ++k) texts.push_back("INP " + std::to_string(k));
+  std::vector<std::string> texts = {"ROW 00",
+                                    "ROW 01",
+                                    "COL 00",
+                                    "COL 01",
+                                    "A",
+                                    "D",
+                                    "S",
+                                    "M1",
+                                    "Z",
+                                    "M2",
+                                    "File: panel & co.cfg"};
+  for (int k = 0; k < 20; ++k) texts.push_back(SignalTitle("INP", k));
   for (const std::string& text : texts) {
     EXPECT_GT(TextCount(dir, path, text), 0) << text;
   }

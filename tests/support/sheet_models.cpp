@@ -3,6 +3,8 @@
 
 #include <initializer_list>
 
+#include "model/image.h"
+
 namespace qt77::test {
 
 namespace {
@@ -50,6 +52,13 @@ ConfigModel Rs232Matrix() {
   for (int p = 0; p < kMaxPositions; ++p) m.codes[p] = static_cast<int16_t>(p);
   m.codes[143] = kRs232NotUsed;
   return m;
+}
+
+ConfigText TextOf(ConfigModel model) {
+  EncodeImage(model);
+  ImageBytes image{};
+  for (int a = 0; a < kImageSize; ++a) image[a] = static_cast<uint8_t>(model.working[a]);
+  return ReadConfig(image).value();
 }
 
 }  // namespace qt77::test

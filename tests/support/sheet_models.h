@@ -4,6 +4,7 @@
 #pragma once
 
 #include "model/model.h"
+#include "text/config_text.h"
 
 namespace qt77::test {
 
@@ -15,5 +16,7 @@ ConfigModel ExamplePanel();
 // r * 12 + c, except the last, which sends nothing.
 ConfigModel Rs232Matrix();
 ConfigModel StartUp();
+// The readable form of what saving `model` writes.
+ConfigText TextOf(ConfigModel model);
 
 }  // namespace qt77::test

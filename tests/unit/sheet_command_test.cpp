@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "sheet/sheet.h"
-#include "sheet/sheet_from_model.h"
+#include "sheet/sheet_from_config.h"
 #include "support/session_fixture.h"
 #include "support/sheet_models.h"
 
@@ -23,13 +23,13 @@ struct SheetRun {
 SheetRun WriteSheet(test::MemoryFileStore& files, const std::string& out_path) {
   std::ostringstream out, err;
   CliStreams streams{out, err};
-  const int status =
-      WriteSheetFile(test::ExamplePanel(), {"panel.cfg", out_path, "2026-12-23"}, files, streams);
+  const int status = WriteSheetFile(test::TextOf(test::ExamplePanel()),
+                                    {"panel.cfg", out_path, "2026-12-23"}, files, streams);
   return {status, out.str(), err.str()};
 }
 
-const std::string kExampleSheet =
-    RenderSheet(SheetFromModel(test::ExamplePanel(), {"panel.cfg", "2026-12-23", "4.20"}));
+const std::string kExampleSheet = RenderSheet(
+    SheetFromConfig(test::TextOf(test::ExamplePanel()), {"panel.cfg", "2026-12-23", "4.20"}));
 
 TEST(SheetCommand, WritesTheSheetToTheNamedFileOrStandardOutput) {
   test::MemoryFileStore files;

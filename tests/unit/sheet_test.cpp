@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "sheet/sheet_from_model.h"
+#include "sheet/sheet_from_config.h"
 #include "sheet/svg_writer.h"
 #include "support/sheet_models.h"
+#include "text/config_text.h"
 
 namespace qt77 {
 namespace {
@@ -17,6 +18,10 @@ namespace {
 using test::ExamplePanel;
 
 const SheetTitle kTitle{"panel.cfg", "2026-12-23", "4.20"};
+
+SheetInput SheetOf(const ConfigModel& model) {
+  return SheetFromConfig(test::TextOf(model), kTitle);
+}
 
 bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
@@ -55,10 +60,10 @@ TEST(SheetText, FitSizeShrinksOnlyTextThatIsTooWide) {
 }
 
 TEST(SheetFromModel, PinsCarryTheirSignals) {
-  const SheetInput sheet = SheetFromModel(ExamplePanel(), kTitle);
+  const SheetInput sheet = SheetOf(ExamplePanel());
   const std::vector<std::pair<char, std::string>> roles = {
-      {'A', "ROW 1"}, {'B', "COL 0"}, {'C', "ROW 0"}, {'D', "COL 1"},
-      {'E', "INP 0"}, {'F', "INP 1"}, {'X', "INP 19"}};
+      {'A', "ROW 01"}, {'B', "COL 00"}, {'C', "ROW 00"}, {'D', "COL 01"},
+      {'E', "INP 00"}, {'F', "INP 01"}, {'X', "INP 19"}};
   for (const auto& [letter, role] : roles) {
     const SheetPin& pin = sheet.pins[static_cast<size_t>(letter - 'A')];
     EXPECT_EQ(pin.letter, letter);
@@ -75,16 +80,16 @@ TEST(SheetFromModel, SharedAndUnassignedPins) {
   ConfigModel m = ExamplePanel();
   m.working[kPinAssignment + 1] = PinCodeOfLetter('C');  // row 1 beside row 0 on C
   m.working[kPinAssignment + 4] = 0;                     // input 0 on no pin
-  const SheetInput sheet = SheetFromModel(m, kTitle);
+  const SheetInput sheet = SheetOf(m);
   ASSERT_EQ(sheet.pins[2].signals.size(), 2u);
-  EXPECT_EQ(SignalName(sheet.pins[2].signals[1]), "ROW 1");
+  EXPECT_EQ(SignalName(sheet.pins[2].signals[1]), "ROW 01");
   EXPECT_TRUE(sheet.pins[0].signals.empty()) << "A is left unused";
   EXPECT_TRUE(sheet.pins[4].signals.empty()) << "E is left unused";
   EXPECT_EQ(sheet.inputs[0].line.pin, "-");
 }
 
 TEST(SheetFromModel, CellsSayWhatEachPositionSends) {
-  const SheetInput sheet = SheetFromModel(ExamplePanel(), kTitle);
+  const SheetInput sheet = SheetOf(ExamplePanel());
   const std::vector<std::tuple<int, int, CellKind, std::string>> crossings = {
       {0, 0, CellKind::Key, "A"},
       {0, 1, CellKind::Key, "D"},
@@ -107,7 +112,7 @@ TEST(SheetFromModel, Rs232CodesInDecimalAndHex) {
   m.codes[1] = 65;
   m.codes[2] = 0;
   m.codes[3] = 200;  // above 127: a plain code, not a macro
-  const SheetInput sheet = SheetFromModel(m, kTitle);
+  const SheetInput sheet = SheetOf(m);
   EXPECT_TRUE(sheet.rs232_codes);
   const std::vector<std::tuple<int, CellKind, std::string, std::string>> cases = {
       {1, CellKind::Code, "65", "41H"},
@@ -129,16 +134,15 @@ TEST(SheetFromModel, Rs232CodesInDecimalAndHex) {
 TEST(SheetFromModel, MacrosSpelledOutWithTheirSenders) {
   ConfigModel m = ExamplePanel();
   m.macros[6][2] = 500;  // the longest delay
-  const SheetInput sheet = SheetFromModel(m, kTitle);
+  const SheetInput sheet = SheetOf(m);
   ASSERT_EQ(sheet.macros.size(), 2u);
   EXPECT_EQ(sheet.macros[0].name, "M1");
-  EXPECT_EQ(sheet.macros[0].sender, "ROW 1 x COL 1");
+  EXPECT_EQ(sheet.macros[0].sender, "ROW 01 x COL 01");
   EXPECT_EQ(sheet.macros[0].steps,
-            (std::vector<std::string>{"make LEFT SHIFT", "make A", "delay 50 ms",
-                                      "on release: break A", "break LEFT SHIFT"}));
+            "make LSHIFT, make A, delay 50 ms, released: break A, break LSHIFT");
   EXPECT_EQ(sheet.macros[1].name, "M2");
-  EXPECT_EQ(sheet.macros[1].sender, "INP 2");
-  EXPECT_EQ(sheet.macros[1].steps[2], "delay 2560 ms");
+  EXPECT_EQ(sheet.macros[1].sender, "INP 02");
+  EXPECT_TRUE(Contains(sheet.macros[1].steps, "make LCTRL, make C, delay 2560 ms,"));
 }
 
 // The image numbers its macros in the order of their cells: ranked by pin
@@ -147,19 +151,20 @@ TEST(SheetFromModel, MacrosNumberedInTheImagesOrder) {
   ConfigModel m = ExamplePanel();
   m.codes[0] = static_cast<int16_t>(kMacroMarkerBase);  // ROW 0 x COL 0
   m.macros[0][0] = 31;
-  const SheetInput sheet = SheetFromModel(m, kTitle);
+  const SheetInput sheet = SheetOf(m);
   EXPECT_EQ(sheet.matrix.cells[1][1].text, "M1");
   EXPECT_EQ(sheet.matrix.cells[0][0].text, "M2");
   EXPECT_EQ(sheet.inputs[2].cell.text, "M3");
   std::vector<std::string> order;
   for (const SheetMacro& macro : sheet.macros) order.push_back(macro.name + " " + macro.sender);
-  EXPECT_EQ(order, (std::vector<std::string>{"M1 ROW 1 x COL 1", "M2 ROW 0 x COL 0", "M3 INP 2"}));
+  EXPECT_EQ(order,
+            (std::vector<std::string>{"M1 ROW 01 x COL 01", "M2 ROW 00 x COL 00", "M3 INP 02"}));
 }
 
 TEST(SheetFromModel, KeysSentListEveryCrossingInputAndMacroOnce) {
   ConfigModel m = ExamplePanel();
   m.codes[5] = 31;  // input 1 sends A too
-  const SheetInput sheet = SheetFromModel(m, kTitle);
+  const SheetInput sheet = SheetOf(m);
   const std::vector<std::pair<int, std::vector<std::string>>> uses = {{31, {"R0C0", "M1", "I1"}},
                                                                       {33, {"R0C1"}},
                                                                       {32, {"R1C0"}},
@@ -176,19 +181,19 @@ TEST(SheetFromModel, KeysSentListEveryCrossingInputAndMacroOnce) {
   EXPECT_EQ(sheet.key_uses.size(), uses.size()) << "no key that nothing sends";
 }
 
-TEST(SheetFromModel, OptionsInWordsAsTheOptionScreenShowsThem) {
-  const SheetInput sheet = SheetFromModel(test::StartUp(), kTitle);
+TEST(SheetFromModel, OptionsByTheirReadableNames) {
+  const SheetInput sheet = SheetOf(test::StartUp());
   const std::vector<std::pair<std::string, std::string>> options = {
-      {"KEYBOARD OUTPUT TO", "COMPUTER"},
-      {"KEYBD  MAKE/BREAK", "MAKE/BREAK"},
-      {"SWITCHES/KEYPAD TO", "COMPUTER"},
-      {"QT77   MAKE/BREAK", "MAKE/BREAK"},
-      {"RS-232 TO COMPUTER", "DISABLED"},
-      {"BAUD RATE SETTING", "9600"},
-      {"COMPUTER TYPE", "AT"},
-      {"TYPEMATIC FUNCTION", "DISABLED"},
-      {"TYPEMATIC DELAY", ".50"},
-      {"TYPEMATIC INTERVAL", "10.9"}};
+      {"keyboard output to", "COMPUTER"},
+      {"keybd make/break", "MAKE/BREAK"},
+      {"switches/keypad to", "COMPUTER"},
+      {"qt77 make/break", "MAKE/BREAK"},
+      {"rs-232 to computer", "DISABLED"},
+      {"baud rate setting", "9600"},
+      {"computer type", "AT"},
+      {"typematic function", "DISABLED"},
+      {"typematic delay", ".50"},
+      {"typematic interval", "10.9"}};
   ASSERT_EQ(sheet.options.size(), options.size());
   for (size_t i = 0; i < options.size(); ++i) {
     EXPECT_EQ(sheet.options[i].name, options[i].first);
@@ -199,7 +204,7 @@ TEST(SheetFromModel, OptionsInWordsAsTheOptionScreenShowsThem) {
 }
 
 TEST(SheetRender, OnePageOfRealTextWithNothingFetched) {
-  const std::string svg = RenderSheet(SheetFromModel(ExamplePanel(), kTitle));
+  const std::string svg = RenderSheet(SheetOf(ExamplePanel()));
   EXPECT_TRUE(svg.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg "));
   EXPECT_TRUE(Contains(svg, "width=\"297mm\" height=\"210mm\" viewBox=\"0 0 297 210\""));
   EXPECT_TRUE(svg.ends_with("</svg>\n"));
@@ -213,11 +218,11 @@ TEST(SheetRender, OnePageOfRealTextWithNothingFetched) {
 }
 
 TEST(SheetRender, EveryRoleCrossingInputAndMacroIsText) {
-  const std::string svg = RenderSheet(SheetFromModel(ExamplePanel(), kTitle));
-  std::vector<std::string> texts = {"ROW 0",
-                                    "ROW 1",
-                                    "COL 0",
-                                    "COL 1",
+  const std::string svg = RenderSheet(SheetOf(ExamplePanel()));
+  std::vector<std::string> texts = {"ROW 00",
+                                    "ROW 01",
+                                    "COL 00",
+                                    "COL 01",
                                     "pin C",
                                     "pin A",
                                     "pin B",
@@ -228,18 +233,18 @@ TEST(SheetRender, EveryRoleCrossingInputAndMacroIsText) {
                                     ">M1<",
                                     ">Z<",
                                     ">M2<",
-                                    "M1 (ROW 1 x COL 1):",
-                                    "M2 (INP 2):",
-                                    "make LEFT SHIFT, make A, delay 50 ms,"};
-  for (int k = 0; k < 20; ++k) texts.push_back(">INP " + std::to_string(k) + "<");
+                                    "M1 (ROW 01 x COL 01):",
+                                    "M2 (INP 02):",
+                                    "make LSHIFT, make A, delay 50 ms,"};
+  for (int k = 0; k < 20; ++k) texts.push_back(">" + SignalTitle("INP", k) + "<");
   for (char pin = 'A'; pin <= 'X'; ++pin) texts.push_back(">" + std::string(1, pin) + "<");
   for (const std::string& text : texts) EXPECT_TRUE(Contains(svg, text)) << text;
 }
 
 TEST(SheetRender, TextsFromTheInputAreEscaped) {
-  SheetInput input = SheetFromModel(ExamplePanel(), kTitle);
+  SheetInput input = SheetOf(ExamplePanel());
   input.file_name = "a&b <c> \"d\".cfg";
-  input.macros[0].steps = {"make <&>"};
+  input.macros[0].steps = "make <&>";
   const std::string svg = RenderSheet(input);
   EXPECT_TRUE(Contains(svg, "File: a&amp;b &lt;c&gt; &quot;d&quot;.cfg"));
   EXPECT_TRUE(Contains(svg, "make &lt;&amp;&gt;"));
@@ -247,14 +252,14 @@ TEST(SheetRender, TextsFromTheInputAreEscaped) {
 }
 
 TEST(SheetRender, KeyboardFillsTheKeysSentAndNamesTheirSenders) {
-  const std::string svg = RenderSheet(SheetFromModel(ExamplePanel(), kTitle));
+  const std::string svg = RenderSheet(SheetOf(ExamplePanel()));
   // A sent key is drawn filled, an unsent one white; the arrows come out as
   // Unicode arrows, not as code page 437 control characters.
   EXPECT_TRUE(Contains(svg, "R0C0 M1"));
   EXPECT_TRUE(Contains(svg, ">I0<"));
   EXPECT_TRUE(Contains(svg, "fill=\"#ffd966\""));
   EXPECT_TRUE(Contains(svg, ">\xe2\x86\x91<"));
-  const std::string startup = RenderSheet(SheetFromModel(test::StartUp(), kTitle));
+  const std::string startup = RenderSheet(SheetOf(test::StartUp()));
   EXPECT_FALSE(Contains(startup, "fill=\"#ffd966\"")) << "the start-up configuration sends no key";
   EXPECT_TRUE(Contains(startup, "No matrix"));
   EXPECT_TRUE(Contains(startup, "No macros."));
@@ -268,13 +273,13 @@ double TextY(const std::string& svg, const std::string& text) {
   return std::stod(svg.substr(y + 4));
 }
 
-// Every crossing of a 12x12 matrix runs a macro of 16 press and 16 release
-// steps (more than any image holds) or sends LEFT SHIFT.
+// Every fourth crossing of a 12x12 matrix runs a macro of 16 press and 16
+// release steps, as many as the image holds; the others send NUM ENTER.
 SheetInput CrowdedSheet() {
   ConfigModel m = test::StartUp();
   m.working[kRowCount] = 12;
   m.working[kColumnCount] = 12;
-  for (int p = 0; p < kMaxPositions; ++p) m.codes[p] = 44;
+  for (int p = 0; p < kMaxPositions; ++p) m.codes[p] = 108;
   for (int p = 0; p < kMaxPositions; p += 4) {
     for (int s = 0; s < kStepsPerList; ++s) {
       m.macros[p][s] = 44;
@@ -282,14 +287,14 @@ SheetInput CrowdedSheet() {
     }
     m.codes[p] = static_cast<int16_t>(kMacroMarkerBase + p);
   }
-  return SheetFromModel(m, kTitle);
+  return SheetOf(m);
 }
 
 TEST(SheetRender, CrowdedSheetsStayInsideTheirSections) {
   const SheetInput input = CrowdedSheet();
   const std::string svg = RenderSheet(input);
   // A key name too long for its cell is split over two lines.
-  EXPECT_GT(TextY(svg, "SHIFT"), TextY(svg, "LEFT"));
+  EXPECT_GT(TextY(svg, "ENTER"), TextY(svg, "NUM"));
   // Macros that do not fit at a legible size are counted, above the keyboard.
   const size_t note = svg.find(" more macros: see qt77-config show<");
   ASSERT_NE(note, std::string::npos);
