@@ -54,11 +54,13 @@ ConfigModel Rs232Matrix() {
   return m;
 }
 
-ConfigText TextOf(ConfigModel model) {
+ImageBytes ImageOf(ConfigModel model) {
   EncodeImage(model);
   ImageBytes image{};
   for (int a = 0; a < kImageSize; ++a) image[a] = static_cast<uint8_t>(model.working[a]);
-  return ReadConfig(image).value();
+  return image;
 }
+
+ConfigText TextOf(const ConfigModel& model) { return ReadConfig(ImageOf(model)).value(); }
 
 }  // namespace qt77::test

@@ -16,7 +16,8 @@ ConfigModel ExamplePanel();
 // r * 12 + c, except the last, which sends nothing.
 ConfigModel Rs232Matrix();
 ConfigModel StartUp();
-// The readable form of what saving `model` writes.
-ConfigText TextOf(ConfigModel model);
+// What saving `model` writes, and its readable form.
+ImageBytes ImageOf(ConfigModel model);
+ConfigText TextOf(const ConfigModel& model);
 
 }  // namespace qt77::test

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "sheet/sheet.h"
 #include "sheet/sheet_from_config.h"
 #include "support/session_fixture.h"
 #include "support/sheet_models.h"
+#include "text/config_json.h"
 
 namespace qt77 {
 namespace {
@@ -72,6 +74,55 @@ TEST(SheetCommand, TheDateIsTodaysInYearMonthDayOrder) {
   EXPECT_EQ(date[4], '-');
   EXPECT_EQ(date[7], '-');
   EXPECT_GE(date.substr(0, 4), "2026");
+}
+
+SheetRun RunCommand(test::MemoryFileStore& files, const std::string& path_in) {
+  std::ostringstream out, err;
+  CliStreams streams{out, err};
+  const int status = WriteSheetCommand(path_in, "sheet.svg", files, streams);
+  return {status, out.str(), err.str()};
+}
+
+std::string Bytes(const ImageBytes& image) { return std::string(image.begin(), image.end()); }
+
+TEST(SheetCommand, AnImageAndItsJsonFormGiveTheSameSheet) {
+  test::MemoryFileStore files;
+  files.files["panel.cfg"] = Bytes(test::ImageOf(test::ExamplePanel()));
+  ASSERT_EQ(RunCommand(files, "panel.cfg").status, kExitOk);
+  const std::string from_image = files.files["sheet.svg"];
+  files.files["panel.cfg"] = ExportJson(test::TextOf(test::ExamplePanel()));
+  ASSERT_EQ(RunCommand(files, "panel.cfg").status, kExitOk);
+  EXPECT_EQ(files.files["sheet.svg"], from_image);
+  EXPECT_NE(from_image.find(">File: panel.cfg<"), std::string::npos);
+  EXPECT_NE(from_image.find(">Date: " + SheetDate() + "<"), std::string::npos);
+  EXPECT_NE(from_image.find(">M1 (ROW 01 x COL 01):<"), std::string::npos);
+}
+
+TEST(SheetCommand, AFileThatDoesNotLoadWritesNoSheet) {
+  ImageBytes no_layout = test::ImageOf(test::ExamplePanel());
+  no_layout[kRowCount] = 30;
+  const std::pair<std::string, std::string> cases[] = {
+      {"missing.cfg", "qt77-config: cannot read missing.cfg\n"},
+      {"folder", "qt77-config: cannot read folder\n"},
+      {"broken.cfg", "qt77-config: cannot read broken.cfg\n"},
+      {"layout.cfg",
+       "qt77-config: layout.cfg: not a configuration: its matrix size is not one "
+       "the device takes\n"},
+      {"empty.json", "qt77-config: empty.json: "},
+  };
+  for (const auto& [name, message] : cases) {
+    test::MemoryFileStore files;
+    files.folders.insert("folder");
+    files.files["broken.cfg"] = Bytes(test::ImageOf(test::ExamplePanel()));
+    files.read_error_at = name == "broken.cfg" ? 100 : -1;
+    files.files["layout.cfg"] = Bytes(no_layout);
+    files.files["empty.json"] = "";
+    const SheetRun run = RunCommand(files, name);
+    EXPECT_EQ(run.status, kExitFile) << name;
+    EXPECT_TRUE(run.err.starts_with(message)) << name << ": " << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << name;
+    EXPECT_EQ(files.files.count("sheet.svg"), 0u) << name;
+  }
 }
 
 }  // namespace
