@@ -84,9 +84,10 @@ void DrawKey(SvgWriter& svg, const KeyPosition& key, const std::vector<std::stri
 void DrawKeyboard(SvgWriter& svg, const SheetInput& input) {
   DrawHeading(svg, kKeyboardRegion, "KEYS SENT");
   const std::string_view note =
-      input.rs232_codes
-          ? "none: the crossings and inputs send RS-232 codes, not keys"
-          : "filled keys are sent by: R1C0 = ROW 01 x COL 00, I3 = INP 03, M4 = macro M4";
+      input.rs232_codes        ? "none: the crossings and inputs send RS-232 codes, not keys"
+      : input.key_uses.empty() ? "none: no crossing, input or macro sends a key"
+                               : "filled keys are sent by: R1C0 = ROW 01 x COL 00, I3 = INP 03, "
+                                 "M4 = macro M4";
   svg.Text(kKeyboardRegion.x + 26, kKeyboardRegion.y + 2.6, note, {.size = 2.6});
   std::map<int, const std::vector<std::string>*> senders;
   for (const SheetKeyUse& use : input.key_uses) senders[use.key_number] = &use.senders;

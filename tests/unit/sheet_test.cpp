@@ -263,6 +263,7 @@ TEST(SheetRender, KeyboardFillsTheKeysSentAndNamesTheirSenders) {
   EXPECT_FALSE(Contains(startup, "fill=\"#ffd966\"")) << "the start-up configuration sends no key";
   EXPECT_TRUE(Contains(startup, "No matrix"));
   EXPECT_TRUE(Contains(startup, "No macros."));
+  EXPECT_TRUE(Contains(startup, ">none: no crossing, input or macro sends a key<"));
 }
 
 // The y of the first text element that reads `text` exactly, -1 if none.
