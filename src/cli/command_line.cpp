@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 
+#include "cli/text_commands.h"
 #include "shell/main_screen.h"
 
 namespace qt77 {
@@ -59,7 +60,7 @@ void DefineCommandLine(CLI::App& app, CommandLine& line) {
   DefineProgramOptions(app, line);
   // The groups of subcommands, each registering itself:
   //   AddDeviceCommands(app, line.action);
-  //   AddTextCommands(app, line.action);  (show, export, import, diff)
+  AddTextCommands(app, line.action);
 }
 
 // The option a CLI11 complaint is about: its text up to the first ':'.

@@ -137,4 +137,20 @@ bool SetOptionValue(ConfigModel& m, int row, std::string_view text) {
   return true;
 }
 
+int ShownOptionBits(const ConfigModel& m, int address) {
+  int shown = 0;
+  for (const ValueRow& entry : kRows) {
+    if (entry.texts.empty() || entry.field.address != address) continue;
+    const int mask = ((1 << entry.field.width) - 1) << entry.field.shift;
+    const int value = GetField(m, entry.field);
+    int open = 0;
+    for (size_t other = 0; !entry.switches && other < entry.texts.size(); ++other) {
+      if (TrimBlanks(entry.texts[other]) == TrimBlanks(entry.texts[static_cast<size_t>(value)]))
+        open |= (value ^ static_cast<int>(other)) << entry.field.shift;
+    }
+    shown |= mask & ~open;
+  }
+  return shown;
+}
+
 }  // namespace qt77

@@ -51,6 +51,10 @@ std::string_view OptionValueText(const ConfigModel& model, int row);
 // the editor would set it. False, and nothing changed, when no value of the
 // row has that text.
 bool SetOptionValue(ConfigModel& model, int row, std::string_view text);
+// The bits of option byte `address` that the rows' value texts fix for the
+// option bytes of `model`: each row's field, less the bits that differ among
+// the values showing the same text ("RS-232 ASCII" is 0 and 1).
+int ShownOptionBits(const ConfigModel& model, int address);
 // The text less its blanks at either end.
 std::string_view TrimBlanks(std::string_view text);
 

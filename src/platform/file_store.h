@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace qt77 {
 
@@ -24,6 +26,25 @@ class OutputFile {
   // Finishes the file (the new content replaces the old); false on error.
   virtual bool Close() = 0;
 };
+
+// Every byte up to the end of the file; nullopt when a read failed.
+inline std::optional<std::string> ReadAll(InputFile& file) {
+  std::string bytes;
+  for (int byte = file.ReadByte(); byte != InputFile::kEnd; byte = file.ReadByte()) {
+    if (byte == InputFile::kError) return std::nullopt;
+    bytes.push_back(static_cast<char>(byte));
+  }
+  return bytes;
+}
+
+// Writes the bytes and finishes the file; false, with the old file kept,
+// when any of it failed.
+inline bool WriteAll(OutputFile& file, std::string_view bytes) {
+  for (char byte : bytes) {
+    if (!file.WriteByte(static_cast<uint8_t>(byte))) return false;
+  }
+  return file.Close();
+}
 
 class FileStore {
  public:

@@ -48,6 +48,8 @@ Json CodesJson(const std::vector<CodeText>& codes, std::string_view kind, bool r
 }
 }  // namespace
 
+bool IsJsonName(std::string_view name) { return name.ends_with(".json"); }
+
 Json ConfigJson(const ConfigText& config) {
   Json json = Json::object();
   json["format"] = kFormatName;

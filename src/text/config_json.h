@@ -28,6 +28,10 @@ struct ImportResult {
   TextError error;                   // otherwise
 };
 
+// A file name that ends in ".json" holds the JSON form; any other, the
+// 512-byte image.
+bool IsJsonName(std::string_view name);
+
 nlohmann::ordered_json ConfigJson(const ConfigText& config);
 // ConfigJson indented by two, ending in a newline.
 std::string ExportJson(const ConfigText& config);

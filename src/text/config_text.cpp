@@ -101,6 +101,25 @@ void PlacePins(ConfigModel& model, int first, const std::vector<int>& pins) {
     model.working[kPinAssignment + first + static_cast<int>(i)] = static_cast<int16_t>(pins[i]);
 }
 
+// The bits of each image byte that the readable fields give once `model` is
+// encoded: the option bits the value texts fix, the cells of the key
+// positions, the pins but those of signals on no pin, the counts and the
+// macro area. A reserved byte fills in the rest.
+std::array<uint8_t, kImageSize> ShownBits(const ConfigModel& model) {
+  std::array<uint8_t, kImageSize> shown{};
+  for (int r = 0; r < model.RowCount(); ++r) {
+    for (int c = 0; c < model.ColumnCount(); ++c) shown[CrossingCell(model, r, c)] = 0xFF;
+  }
+  for (int k = 0; k < DiscreteInputCount(model); ++k) shown[InputCell(model, k)] = 0xFF;
+  for (int a = kMacroAreaStart; a <= kMacroAreaEnd; ++a) shown[a] = 0xFF;
+  for (int a = kPinAssignment; a < kPinAssignment + kSignalCount; ++a)
+    shown[a] = PinNumber(model.working[a]) >= 0 ? 0xFF : 0;
+  for (int a = kTypematicSettings; a <= kKeyboardSettings; ++a)
+    shown[a] = static_cast<uint8_t>(ShownOptionBits(model, a));
+  shown[kRowCount] = shown[kColumnCount] = 0xFF;
+  return shown;
+}
+
 bool ParseNumber(std::string_view text, int& value) {
   const char* end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, value);
@@ -152,27 +171,33 @@ ConfigModel BuildModel(const ConfigText& config) {
   }
   for (size_t k = 0; k < config.input_codes.size(); ++k)
     PlaceCode(model, InputPositionIndex(model, static_cast<int>(k)), config.input_codes[k]);
+  // Before encoding, as loading leaves the bytes that the encoder keeps.
+  const std::array<uint8_t, kImageSize> shown = ShownBits(model);
+  for (const auto& [address, byte] : config.reserved) {
+    int16_t& cell = model.working[address];
+    cell = static_cast<int16_t>((cell & shown[address]) | (byte & ~shown[address]));
+  }
   return model;
 }
 
 ImageBytes BuildImage(const ConfigText& config) {
   ConfigModel model = BuildModel(config);
   EncodeImage(model);
-  ImageBytes image = WorkingBytes(model);
-  for (const auto& [address, byte] : config.reserved) image[address] = byte;
-  return image;
+  return WorkingBytes(model);
 }
 
 std::optional<ConfigText> ReadConfig(const ImageBytes& image) {
-  std::optional<ConfigModel> loaded = Loaded(image);
+  const std::optional<ConfigModel> loaded = Loaded(image);
   if (!loaded) return std::nullopt;
-  EncodeImage(*loaded);
-  const ImageBytes saved = WorkingBytes(*loaded);
-  // What saving wrote loads again (its counts are those accepted above).
-  ConfigText config = Fields(*Loaded(saved), saved);
-  const ImageBytes built = BuildImage(config);
+  ConfigModel saving = *loaded;
+  EncodeImage(saving);
+  ConfigText config = Fields(*loaded, WorkingBytes(saving));
+  // The bits the fields leave open, as loading left them for the encoder.
+  const ConfigModel fields = BuildModel(config);
+  const std::array<uint8_t, kImageSize> shown = ShownBits(fields);
   for (int a = 0; a < kImageSize; ++a) {
-    if (built[a] != saved[a]) config.reserved[a] = saved[a];
+    if (((fields.working[a] ^ loaded->working[a]) & ~shown[a]) != 0)
+      config.reserved[a] = static_cast<uint8_t>(loaded->working[a] & ~shown[a]);
   }
   return config;
 }

@@ -46,17 +46,19 @@ struct ConfigText {
   bool rs232 = false;                         // the key positions send RS-232 codes
   std::vector<std::vector<CodeText>> matrix;  // [row][column]
   std::vector<CodeText> input_codes;
-  // Image bytes that the fields above do not give, by address.
+  // The bits of image bytes that the fields above do not give, by address
+  // (the bits the fields give are 0 here).
   std::map<int, uint8_t> reserved;
 };
 
 // The readable form of what loading `image` and saving it again writes;
 // nullopt when the decoder refuses the image.
 std::optional<ConfigText> ReadConfig(const ImageBytes& image);
-// The image the encoder writes for `config`, reserved bytes laid over it.
-// The layout must be one the decoder accepts.
+// The image the encoder writes for `config`. The layout must be one the
+// decoder accepts.
 ImageBytes BuildImage(const ConfigText& config);
-// The model that `config` loads into, before encoding.
+// The model that `config` loads into, before encoding: the fields, and the
+// reserved bits in the working image.
 ConfigModel BuildModel(const ConfigText& config);
 
 // The names of option rows ("baud rate setting"), codes ("A", "not used",

@@ -1,0 +1,111 @@
+// The show, export, import and diff subcommands through the command line,
+// over files in a scratch folder.
+#include "cli/text_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "cli/command_line.h"
+#include "support/pty_app.h"
+
+namespace qt77 {
+namespace {
+
+using test::ReadWholeFile;
+using test::TempDir;
+using test::WriteWholeFile;
+
+struct Outcome {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+Outcome RunCommand(const std::vector<std::string>& args) {
+  const CommandLine line = ParseCommandLine(args);
+  EXPECT_TRUE(line.action) << line.error;
+  if (!line.action) return {-1, "", line.error};
+  std::ostringstream out;
+  std::ostringstream err;
+  CliStreams streams{out, err};
+  const int code = line.action(streams);
+  return {code, out.str(), err.str()};
+}
+
+class TextCommands : public ::testing::Test {
+ protected:
+  TextCommands() {
+    std::string image(kImageSize, '\0');
+    image[kRowCount] = 1;
+    image[kColumnCount] = 1;
+    image[kPinAssignment] = 69;      // row on A
+    image[kPinAssignment + 1] = 68;  // column on B
+    image[0] = 31;                   // the crossing sends A
+    image[kSerialSettings] = 13;     // 9600 baud
+    image[kRoutingSettings] = static_cast<char>(160);
+    WriteWholeFile(dir.File("panel.cfg"), image);
+  }
+  TempDir dir;
+};
+
+TEST_F(TextCommands, ExportImportAndShowKeepTheImage) {
+  EXPECT_EQ(RunCommand({"export", dir.File("panel.cfg"), "-o", dir.File("panel.json")}).code,
+            kExitOk);
+  EXPECT_EQ(RunCommand({"import", dir.File("panel.json"), "-o", dir.File("copy.cfg")}).code,
+            kExitOk);
+  EXPECT_EQ(ReadWholeFile(dir.File("copy.cfg")), ReadWholeFile(dir.File("panel.cfg")));
+  const Outcome show = RunCommand({"show", dir.File("copy.cfg")});
+  EXPECT_EQ(show.code, kExitOk);
+  EXPECT_EQ(show.out.substr(0, show.out.find('\n')),
+            "Layout: 1 row (A), 1 column (B), 22 discrete inputs (- - - - - - - - - - - - - - - - "
+            "- - - - - -)");
+  EXPECT_EQ(RunCommand({"show", "--json", dir.File("panel.cfg")}).out,
+            ReadWholeFile(dir.File("panel.json")));
+  EXPECT_EQ(RunCommand({"export", dir.File("panel.cfg")}).out,
+            ReadWholeFile(dir.File("panel.json")));
+}
+
+TEST_F(TextCommands, DiffExitsAsDiffDoes) {
+  RunCommand({"export", dir.File("panel.cfg"), "-o", dir.File("panel.json")});
+  std::string changed = ReadWholeFile(dir.File("panel.json"));
+  changed.replace(changed.find("\"9600\""), 6, "\"19200\"");
+  changed.replace(changed.find("\"COL 00\": \"A\""), 13, "\"COL 00\": \"F\"");
+  WriteWholeFile(dir.File("new.json"), changed);
+  WriteWholeFile(dir.File("short.cfg"), std::string(100, '\0'));
+  WriteWholeFile(dir.File("bad.json"), "{\"format\": \"qt77-config\", \"version\": 7}");
+  struct Case {
+    std::string a, b;
+    int code;
+    std::string out, err;
+  };
+  const std::vector<Case> cases = {
+      {"panel.cfg", "panel.json", 0, "", ""},
+      {"panel.cfg", "new.json", 1,
+       "options baud rate setting: 9600 -> 19200\nmatrix ROW 00 / COL 00: A -> F\n", ""},
+      {"panel.cfg", "none.cfg", 3, "", "none.cfg: cannot open the file\n"},
+      {"short.cfg", "panel.cfg", 3, "",
+       "short.cfg: 100 bytes, not a 512-byte configuration image\n"},
+      {"panel.cfg", "bad.json", 3, "",
+       "bad.json: version: 7 is not a version this program reads (1)\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = RunCommand({"diff", dir.File(c.a), dir.File(c.b)});
+    EXPECT_EQ(run.code, c.code) << c.a << " " << c.b;
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err.empty() ? "" : "qt77-config: " + dir.path() + "/" + c.err);
+  }
+}
+
+TEST_F(TextCommands, ImportNeedsAnOutputAndRefusesABadFile) {
+  EXPECT_EQ(ParseCommandLine({"import", dir.File("panel.json")}).error, "--output is required");
+  WriteWholeFile(dir.File("bad.json"), "[1, 2");
+  const Outcome run = RunCommand({"import", dir.File("bad.json"), "-o", dir.File("out.cfg")});
+  EXPECT_EQ(run.code, kExitFile);
+  EXPECT_NE(run.err.find("bad.json: not JSON: parse error"), std::string::npos) << run.err;
+  EXPECT_FALSE(std::ifstream(dir.File("out.cfg")).good());
+}
+
+}  // namespace
+}  // namespace qt77
