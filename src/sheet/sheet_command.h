@@ -26,10 +26,4 @@ std::string SheetDate();
 int WriteSheetFile(const ConfigText& config, const SheetRequest& request, FileStore& files,
                    CliStreams& streams);
 
-// `show FILE --svg -o SHEET` as a whole: loads FILE, a 512-byte image or the
-// JSON form of one, and writes its sheet with today's date. A FILE that cannot
-// be read or does not load is one line on err and kExitFile.
-int WriteSheetCommand(const std::string& path_in, const std::string& path_out, FileStore& files,
-                      CliStreams& streams);
-
 }  // namespace qt77

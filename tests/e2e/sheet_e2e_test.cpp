@@ -1,7 +1,8 @@
-// Wiring sheets checked by the tools people open them with: xmllint parses
-// them, rsvg-convert renders them without a word on stderr, and the parsed
-// text elements hold every pin's role and every crossing's label. Each test
-// is skipped where its tool is not installed.
+// Wiring sheets as qt77-config show --svg writes them, checked by the tools
+// people open them with: xmllint parses them, rsvg-convert renders them
+// without a word on stderr, and the parsed text elements hold every pin's
+// role and every crossing's label. Each test is skipped where its tool is
+// not installed.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -9,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "sheet/sheet.h"
-#include "sheet/sheet_from_config.h"
 #include "support/pty_app.h"
 #include "support/sheet_models.h"
 #include "text/config_text.h"
@@ -44,10 +43,16 @@ std::vector<SheetCase> Sheets() {
   return {{"example", ExamplePanel()}, {"rs232-12x12", Rs232Matrix()}, {"start-up", StartUp()}};
 }
 
+// The configuration's image as "NAME & co.cfg" (a name that XML must
+// escape), and its sheet as the program writes it; returns the sheet's path.
 std::string WriteSheet(const TempDir& dir, const SheetCase& sheet) {
+  const std::string image = dir.File(std::string(sheet.name) + " & co.cfg");
   const std::string path = dir.File(std::string(sheet.name) + ".svg");
-  WriteWholeFile(path, RenderSheet(SheetFromConfig(test::TextOf(sheet.model),
-                                                   {"panel & co.cfg", "today", "4.20"})));
+  const ImageBytes bytes = ImageOf(sheet.model);
+  WriteWholeFile(image, std::string(bytes.begin(), bytes.end()));
+  const ToolRun run = RunTool(
+      dir, std::string("'") + QT77_CONFIG_BIN + "' show '" + image + "' --svg -o '" + path + "'");
+  EXPECT_EQ(run.status, 0) << sheet.name << ": " << run.err;
   return path;
 }
 
@@ -97,7 +102,7 @@ TEST(SheetTools, TheParsedExampleHoldsEveryRoleAndCrossingLabel) {
                                     "M1",
                                     "Z",
                                     "M2",
-                                    "File: panel & co.cfg"};
+                                    "File: " + dir.File("example & co.cfg")};
   for (int k = 0; k < 20; ++k) texts.push_back(SignalTitle("INP", k));
   for (const std::string& text : texts) {
     EXPECT_GT(TextCount(dir, path, text), 0) << text;

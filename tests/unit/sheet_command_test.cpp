@@ -1,14 +1,16 @@
-// Writing the wiring sheet for the command line: to a file, to standard
-// output, and what a failed write leaves behind.
+// The wiring sheet from the command line: show --svg to a file or standard
+// output, from either form of a configuration, and what a failed write
+// leaves behind.
 #include "sheet/sheet_command.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <sstream>
 
+#include "cli/command_line.h"
 #include "sheet/sheet.h"
 #include "sheet/sheet_from_config.h"
+#include "support/pty_app.h"
 #include "support/session_fixture.h"
 #include "support/sheet_models.h"
 #include "text/config_json.h"
@@ -22,6 +24,44 @@ struct SheetRun {
   std::string err;
 };
 
+SheetRun RunCommand(const std::vector<std::string>& args) {
+  const CommandLine line = ParseCommandLine(args);
+  if (!line.action) return {kExitUsage, "", line.error};
+  std::ostringstream out, err;
+  CliStreams streams{out, err};
+  const int status = line.action(streams);
+  return {status, out.str(), err.str()};
+}
+
+std::string Bytes(const ImageBytes& image) { return std::string(image.begin(), image.end()); }
+
+// The sheet of the example configuration as if loaded from `name`.
+std::string ExampleSheet(const std::string& name, const std::string& date) {
+  return RenderSheet(SheetFromConfig(test::TextOf(test::ExamplePanel()), {name, date, "4.20"}));
+}
+
+TEST(SheetCommand, ShowSvgDrawsTheSameSheetFromAnImageAndItsJsonForm) {
+  test::TempDir dir;
+  const std::string image = dir.File("panel.cfg"), json = dir.File("panel.json");
+  test::WriteWholeFile(image, Bytes(test::ImageOf(test::ExamplePanel())));
+  test::WriteWholeFile(json, ExportJson(test::TextOf(test::ExamplePanel())));
+  EXPECT_EQ(RunCommand({"show", image, "--svg", "-o", dir.File("sheet.svg")}).status, kExitOk);
+  EXPECT_EQ(test::ReadWholeFile(dir.File("sheet.svg")), ExampleSheet(image, SheetDate()));
+  const SheetRun from_json = RunCommand({"show", json, "--svg"});
+  EXPECT_EQ(from_json.status, kExitOk);
+  EXPECT_EQ(from_json.out, ExampleSheet(json, SheetDate()));
+}
+
+TEST(SheetCommand, SvgGoesWithNeitherJsonNorAnOutputOfItsOwn) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"show", "panel.cfg", "--svg", "--json"},
+        std::vector<std::string>{"show", "panel.cfg", "-o", "sheet.svg"}}) {
+    const CommandLine line = ParseCommandLine(args);
+    EXPECT_FALSE(line.action) << args.back();
+    EXPECT_FALSE(line.error.empty()) << args.back();
+  }
+}
+
 SheetRun WriteSheet(test::MemoryFileStore& files, const std::string& out_path) {
   std::ostringstream out, err;
   CliStreams streams{out, err};
@@ -30,18 +70,16 @@ SheetRun WriteSheet(test::MemoryFileStore& files, const std::string& out_path) {
   return {status, out.str(), err.str()};
 }
 
-const std::string kExampleSheet = RenderSheet(
-    SheetFromConfig(test::TextOf(test::ExamplePanel()), {"panel.cfg", "2026-12-23", "4.20"}));
-
 TEST(SheetCommand, WritesTheSheetToTheNamedFileOrStandardOutput) {
+  const std::string sheet = ExampleSheet("panel.cfg", "2026-12-23");
   test::MemoryFileStore files;
   files.files["sheet.svg"] = "old";
   EXPECT_EQ(WriteSheet(files, "sheet.svg").status, kExitOk);
-  EXPECT_EQ(files.files["sheet.svg"], kExampleSheet);
+  EXPECT_EQ(files.files["sheet.svg"], sheet);
   for (const std::string out_path : {"", "-"}) {
     const SheetRun run = WriteSheet(files, out_path);
     EXPECT_EQ(run.status, kExitOk) << out_path;
-    EXPECT_EQ(run.out, kExampleSheet) << out_path;
+    EXPECT_EQ(run.out, sheet) << out_path;
     EXPECT_EQ(files.files.count(out_path), 0u) << out_path;
   }
 }
@@ -62,7 +100,7 @@ TEST(SheetCommand, AFailedWriteSaysSoAndKeepsTheOldFile) {
     c.fault(files);
     const SheetRun run = WriteSheet(files, "sheet.svg");
     EXPECT_EQ(run.status, kExitFile) << c.what;
-    EXPECT_EQ(run.err, "qt77-config: cannot write sheet.svg\n") << c.what;
+    EXPECT_EQ(run.err, "qt77-config: sheet.svg: cannot write the file\n") << c.what;
     EXPECT_EQ(run.out, "") << c.what;
     EXPECT_EQ(files.files["sheet.svg"], "old") << c.what;
   }
@@ -74,55 +112,6 @@ TEST(SheetCommand, TheDateIsTodaysInYearMonthDayOrder) {
   EXPECT_EQ(date[4], '-');
   EXPECT_EQ(date[7], '-');
   EXPECT_GE(date.substr(0, 4), "2026");
-}
-
-SheetRun RunCommand(test::MemoryFileStore& files, const std::string& path_in) {
-  std::ostringstream out, err;
-  CliStreams streams{out, err};
-  const int status = WriteSheetCommand(path_in, "sheet.svg", files, streams);
-  return {status, out.str(), err.str()};
-}
-
-std::string Bytes(const ImageBytes& image) { return std::string(image.begin(), image.end()); }
-
-TEST(SheetCommand, AnImageAndItsJsonFormGiveTheSameSheet) {
-  test::MemoryFileStore files;
-  files.files["panel.cfg"] = Bytes(test::ImageOf(test::ExamplePanel()));
-  ASSERT_EQ(RunCommand(files, "panel.cfg").status, kExitOk);
-  const std::string from_image = files.files["sheet.svg"];
-  files.files["panel.cfg"] = ExportJson(test::TextOf(test::ExamplePanel()));
-  ASSERT_EQ(RunCommand(files, "panel.cfg").status, kExitOk);
-  EXPECT_EQ(files.files["sheet.svg"], from_image);
-  EXPECT_NE(from_image.find(">File: panel.cfg<"), std::string::npos);
-  EXPECT_NE(from_image.find(">Date: " + SheetDate() + "<"), std::string::npos);
-  EXPECT_NE(from_image.find(">M1 (ROW 01 x COL 01):<"), std::string::npos);
-}
-
-TEST(SheetCommand, AFileThatDoesNotLoadWritesNoSheet) {
-  ImageBytes no_layout = test::ImageOf(test::ExamplePanel());
-  no_layout[kRowCount] = 30;
-  const std::pair<std::string, std::string> cases[] = {
-      {"missing.cfg", "qt77-config: cannot read missing.cfg\n"},
-      {"folder", "qt77-config: cannot read folder\n"},
-      {"broken.cfg", "qt77-config: cannot read broken.cfg\n"},
-      {"layout.cfg",
-       "qt77-config: layout.cfg: not a configuration: its matrix size is not one "
-       "the device takes\n"},
-      {"empty.json", "qt77-config: empty.json: "},
-  };
-  for (const auto& [name, message] : cases) {
-    test::MemoryFileStore files;
-    files.folders.insert("folder");
-    files.files["broken.cfg"] = Bytes(test::ImageOf(test::ExamplePanel()));
-    files.read_error_at = name == "broken.cfg" ? 100 : -1;
-    files.files["layout.cfg"] = Bytes(no_layout);
-    files.files["empty.json"] = "";
-    const SheetRun run = RunCommand(files, name);
-    EXPECT_EQ(run.status, kExitFile) << name;
-    EXPECT_TRUE(run.err.starts_with(message)) << name << ": " << run.err;
-    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << name;
-    EXPECT_EQ(files.files.count("sheet.svg"), 0u) << name;
-  }
 }
 
 }  // namespace
