@@ -59,7 +59,7 @@ TEST(SheetText, FitSizeShrinksOnlyTextThatIsTooWide) {
   EXPECT_EQ(Utf8Length("\xe2\x86\x91"), 1u);
 }
 
-TEST(SheetFromModel, PinsCarryTheirSignals) {
+TEST(SheetFromConfig, PinsCarryTheirSignals) {
   const SheetInput sheet = SheetOf(ExamplePanel());
   const std::vector<std::pair<char, std::string>> roles = {
       {'A', "ROW 01"}, {'B', "COL 00"}, {'C', "ROW 00"}, {'D', "COL 01"},
@@ -76,7 +76,7 @@ TEST(SheetFromModel, PinsCarryTheirSignals) {
   EXPECT_EQ(sheet.inputs[19].line.pin, "X");
 }
 
-TEST(SheetFromModel, SharedAndUnassignedPins) {
+TEST(SheetFromConfig, SharedAndUnassignedPins) {
   ConfigModel m = ExamplePanel();
   m.working[kPinAssignment + 1] = PinCodeOfLetter('C');  // row 1 beside row 0 on C
   m.working[kPinAssignment + 4] = 0;                     // input 0 on no pin
@@ -88,7 +88,7 @@ TEST(SheetFromModel, SharedAndUnassignedPins) {
   EXPECT_EQ(sheet.inputs[0].line.pin, "-");
 }
 
-TEST(SheetFromModel, CellsSayWhatEachPositionSends) {
+TEST(SheetFromConfig, CellsSayWhatEachPositionSends) {
   const SheetInput sheet = SheetOf(ExamplePanel());
   const std::vector<std::tuple<int, int, CellKind, std::string>> crossings = {
       {0, 0, CellKind::Key, "A"},
@@ -107,7 +107,7 @@ TEST(SheetFromModel, CellsSayWhatEachPositionSends) {
   EXPECT_EQ(sheet.inputs[2].cell.text, "M2");
 }
 
-TEST(SheetFromModel, Rs232CodesInDecimalAndHex) {
+TEST(SheetFromConfig, Rs232CodesInDecimalAndHex) {
   ConfigModel m = test::Rs232Matrix();
   m.codes[1] = 65;
   m.codes[2] = 0;
@@ -131,7 +131,7 @@ TEST(SheetFromModel, Rs232CodesInDecimalAndHex) {
   EXPECT_TRUE(sheet.key_uses.empty());
 }
 
-TEST(SheetFromModel, MacrosSpelledOutWithTheirSenders) {
+TEST(SheetFromConfig, MacrosSpelledOutWithTheirSenders) {
   ConfigModel m = ExamplePanel();
   m.macros[6][2] = 500;  // the longest delay
   const SheetInput sheet = SheetOf(m);
@@ -147,7 +147,7 @@ TEST(SheetFromModel, MacrosSpelledOutWithTheirSenders) {
 
 // The image numbers its macros in the order of their cells: ranked by pin
 // letter, row 1 (pin A) comes before row 0 (pin C), and crossings before inputs.
-TEST(SheetFromModel, MacrosNumberedInTheImagesOrder) {
+TEST(SheetFromConfig, MacrosNumberedInTheImagesOrder) {
   ConfigModel m = ExamplePanel();
   m.codes[0] = static_cast<int16_t>(kMacroMarkerBase);  // ROW 0 x COL 0
   m.macros[0][0] = 31;
@@ -161,7 +161,7 @@ TEST(SheetFromModel, MacrosNumberedInTheImagesOrder) {
             (std::vector<std::string>{"M1 ROW 01 x COL 01", "M2 ROW 00 x COL 00", "M3 INP 02"}));
 }
 
-TEST(SheetFromModel, KeysSentListEveryCrossingInputAndMacroOnce) {
+TEST(SheetFromConfig, KeysSentListEveryCrossingInputAndMacroOnce) {
   ConfigModel m = ExamplePanel();
   m.codes[5] = 31;  // input 1 sends A too
   const SheetInput sheet = SheetOf(m);
@@ -181,7 +181,7 @@ TEST(SheetFromModel, KeysSentListEveryCrossingInputAndMacroOnce) {
   EXPECT_EQ(sheet.key_uses.size(), uses.size()) << "no key that nothing sends";
 }
 
-TEST(SheetFromModel, OptionsByTheirReadableNames) {
+TEST(SheetFromConfig, OptionsByTheirReadableNames) {
   const SheetInput sheet = SheetOf(test::StartUp());
   const std::vector<std::pair<std::string, std::string>> options = {
       {"keyboard output to", "COMPUTER"},
