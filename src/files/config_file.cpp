@@ -1,5 +1,6 @@
 // The configuration file commands: the name box, the replace question, the
-// byte-by-byte transfer with its progress, and the file error messages.
+// byte-by-byte transfer with its progress, and the file error messages. A
+// name ending in .json holds the readable form instead of the image.
 #include "files/config_file.h"
 
 #include <array>
@@ -10,6 +11,7 @@
 #include "shell/main_screen.h"
 #include "shell/screen.h"
 #include "shell/status_box.h"
+#include "text/config_json.h"
 
 namespace qt77 {
 
@@ -54,18 +56,18 @@ void WaitForAnyKey(Session& s) {
   WaitKey(s);
 }
 
-// Encodes the model and writes the working image's 512 cells to the open file.
-void WriteImageFile(Session& s, OpenConfigFile& file) {
-  SetStatusBox(s);
-  DrawBox(s);
-  const bool dropped = EncodeImage(s);
+// Writes `bytes` to the open file, the progress counting them out of 512,
+// then finishes the file; `dropped` says the encoding left macros out.
+void WriteFileBytes(Session& s, OpenConfigFile& file, std::string_view bytes, bool dropped) {
   WriteAt(s, 3, 62, " SAVING TO FILE  ");
-  for (int n = 0; n < kImageSize; ++n) {
-    if (!WriteFileByte(s, file, static_cast<uint8_t>(s.model.working[n]))) {
+  int shown = -1;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (!WriteFileByte(s, file, static_cast<uint8_t>(bytes[i]))) {
       CloseFile(s, file);
       return;
     }
-    ShowProgress(s, n);
+    const int n = static_cast<int>((i + 1) * kImageSize / bytes.size()) - 1;
+    if (n != shown) ShowProgress(s, shown = n);
   }
   const bool saved = CloseFile(s, file);
   if (dropped && saved) {
@@ -73,6 +75,22 @@ void WriteImageFile(Session& s, OpenConfigFile& file) {
   } else {
     WaitForAnyKey(s);
   }
+}
+
+// Encodes the model and writes the working image's 512 cells to the open
+// file, or for a name ending in .json the readable form of those cells.
+void WriteConfigFile(Session& s, OpenConfigFile& file, const std::string& name) {
+  SetStatusBox(s);
+  DrawBox(s);
+  const bool dropped = EncodeImage(s);
+  ImageBytes image{};
+  for (int n = 0; n < kImageSize; ++n) image[n] = static_cast<uint8_t>(s.model.working[n]);
+  std::string bytes(image.begin(), image.end());
+  if (IsJsonName(name)) {
+    const std::optional<ConfigText> config = ReadConfig(image);
+    if (config) bytes = ExportJson(*config);
+  }
+  WriteFileBytes(s, file, bytes, dropped);
 }
 
 // The file's first 512 bytes, 0 past its end. False after the file error
@@ -109,6 +127,32 @@ void LoadImageFile(Session& s, OpenConfigFile& file) {
   DecodeImage(s);
 }
 
+// Reads the open JSON file and takes the image it describes as a load takes
+// a received image; a text that import refuses is the data error of a
+// refused image.
+void LoadJsonFile(Session& s, OpenConfigFile& file) {
+  SetStatusBox(s);
+  DrawBox(s);
+  WriteAt(s, 3, 62, "  LOADING FILE   ");
+  const std::optional<std::string> text = ReadAll(*file.input);
+  CloseFile(s, file);
+  if (!text) {
+    s.LinkStatus = 1;
+    ShowFileError(s);
+    return;
+  }
+  ShowProgress(s, kImageSize - 1);
+  const ImportResult imported = ImportJson(*text);
+  WaitForAnyKey(s);
+  if (!imported.config) {
+    ShowCollectingNotice(s);
+    ShowDataError(s);
+    return;
+  }
+  s.model.received = BuildImage(*imported.config);
+  DecodeImage(s);
+}
+
 }  // namespace
 
 MenuEntry SaveConfigFile(Session& s) {
@@ -119,7 +163,7 @@ MenuEntry SaveConfigFile(Session& s) {
   OpenConfigFile file;
   const bool opened = OpenForWrite(s, file, *name);
   CloseFileBox(s);
-  if (opened) WriteImageFile(s, file);
+  if (opened) WriteConfigFile(s, file, *name);
   EndInStatusBox(s);
   return MenuEntry::MenuKeyWait;
 }
@@ -132,7 +176,9 @@ MenuEntry LoadConfigFile(Session& s) {
   OpenConfigFile file;
   const bool opened = OpenForRead(s, file, *name);
   CloseFileBox(s);
-  if (opened) {
+  if (opened && IsJsonName(*name)) {
+    LoadJsonFile(s, file);
+  } else if (opened) {
     LoadImageFile(s, file);
   } else {
     CloseFile(s, file);

@@ -1,4 +1,5 @@
-// Saving the configuration to a 512-byte file and loading it from one: the
+// Saving the configuration to a 512-byte file (or its readable form, for a
+// name ending in .json) and loading it from one: the
 // commands of menu keys W and R and the file steps they are built from.
 #pragma once
 

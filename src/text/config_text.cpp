@@ -202,6 +202,17 @@ std::optional<ConfigText> ReadConfig(const ImageBytes& image) {
   return config;
 }
 
+ReservedBits ReservedBitsOf(const ConfigText& config) {
+  const ConfigModel model = BuildModel(config);
+  const std::array<uint8_t, kImageSize> shown = ShownBits(model);
+  ReservedBits bits;
+  for (int a = 0; a < kImageSize; ++a) {
+    bits.open[a] = static_cast<uint8_t>(~shown[a]);
+    bits.value[a] = static_cast<uint8_t>(model.working[a] & ~shown[a]);
+  }
+  return bits;
+}
+
 std::string OptionName(int row) {
   std::string name;
   for (char ch : TrimBlanks(OptionLabel(row))) {

@@ -61,6 +61,14 @@ ImageBytes BuildImage(const ConfigText& config);
 // reserved bits in the working image.
 ConfigModel BuildModel(const ConfigText& config);
 
+// The bits of every image byte that no field gives (`open`), and their
+// values as `config` leaves them for the encoder.
+struct ReservedBits {
+  ImageBytes open{};
+  ImageBytes value{};
+};
+ReservedBits ReservedBitsOf(const ConfigText& config);
+
 // The names of option rows ("baud rate setting"), codes ("A", "not used",
 // "code 127", "65" in RS-232 mode) and macro steps ("make LSHIFT",
 // "break A", "delay 50 ms", "step 128" for a value no key explains).

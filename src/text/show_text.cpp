@@ -126,9 +126,21 @@ void DiffCodes(std::vector<std::string>& lines, const ConfigText& a, const Confi
            CodeAt(a.input_codes, k, a.rs232), CodeAt(b.input_codes, k, b.rs232));
 }
 
-std::string ReservedAt(const ConfigText& config, int address) {
-  const auto found = config.reserved.find(address);
-  return found == config.reserved.end() ? "none" : std::to_string(found->second);
+// A layout list for the diff: "C A", or "none".
+std::string PinsOrNone(const std::vector<int>& pins) {
+  return pins.empty() ? "none" : PinsText(pins);
+}
+
+// The reserved bits that both leave open and that differ.
+void DiffReserved(std::vector<std::string>& lines, const ConfigText& a, const ConfigText& b) {
+  const ReservedBits bits_a = ReservedBitsOf(a);
+  const ReservedBits bits_b = ReservedBitsOf(b);
+  for (int address = 0; address < kImageSize; ++address) {
+    const int open = bits_a.open[address] & bits_b.open[address];
+    Change(lines, "reserved byte " + std::to_string(address),
+           std::to_string(bits_a.value[address] & open),
+           std::to_string(bits_b.value[address] & open));
+  }
 }
 }  // namespace
 
@@ -147,18 +159,16 @@ std::string ShowText(const ConfigText& config) {
 
 std::vector<std::string> DiffLines(const ConfigText& a, const ConfigText& b) {
   std::vector<std::string> lines;
-  Change(lines, "layout rows", PinsText(a.rows), PinsText(b.rows));
-  Change(lines, "layout columns", PinsText(a.columns), PinsText(b.columns));
-  Change(lines, "layout inputs", PinsText(a.inputs), PinsText(b.inputs));
+  Change(lines, "layout rows", PinsOrNone(a.rows), PinsOrNone(b.rows));
+  Change(lines, "layout columns", PinsOrNone(a.columns), PinsOrNone(b.columns));
+  Change(lines, "layout inputs", PinsOrNone(a.inputs), PinsOrNone(b.inputs));
   for (int row = 1; row <= kOptionRows; ++row) {
     if (!IsSpacerRow(row))
       Change(lines, "options " + OptionName(row), OptionValue(a, row), OptionValue(b, row));
   }
   Change(lines, "codes", a.rs232 ? "RS-232" : "PC keycode", b.rs232 ? "RS-232" : "PC keycode");
   DiffCodes(lines, a, b);
-  for (int address = 0; address < kImageSize; ++address)
-    Change(lines, "reserved byte " + std::to_string(address), ReservedAt(a, address),
-           ReservedAt(b, address));
+  DiffReserved(lines, a, b);
   return lines;
 }
 

@@ -1,11 +1,13 @@
 // The real program in a pseudo-terminal saves the start-up configuration to a
-// file, then replaces it, and the file holds exactly the encoded image.
+// file, then replaces it, and the file holds exactly the encoded image; a
+// .json name saves and loads the readable form.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "model/image.h"
 #include "support/pty_app.h"
+#include "text/config_json.h"
 
 namespace qt77::test {
 namespace {
@@ -66,6 +68,67 @@ TEST(ConfigFileE2E, SaveWritesTheImageAndReplacesItOnlyWhenAsked) {
     ++entries;
   }
   EXPECT_EQ(entries, 1) << "no temporary file is left beside the saved one";
+
+  p.Send("q");
+  EXPECT_EQ(p.WaitExit(kTimeout), 0);
+}
+
+void SaveAs(PtyApp& p, const std::string& name) {
+  p.Key("w");
+  ASSERT_TRUE(p.WaitForText(21, "SAVE TO FILE    ==>", kTimeout)) << p.Dump();
+  p.Send(name);
+  p.Key(keyseq::kEnter);
+  ASSERT_TRUE(p.WaitForText(5, " (PRESS ANY KEY) ", kTimeout)) << p.Dump();
+  p.Key("x");
+  ASSERT_TRUE(p.WaitUntil([&] { return AtMenu(p); }, kTimeout)) << p.Dump();
+}
+
+void Load(PtyApp& p, const std::string& name) {
+  p.Key("r");
+  ASSERT_TRUE(p.WaitForText(21, "READ FROM FILE  ==>", kTimeout)) << p.Dump();
+  p.Send(name);
+  p.Key(keyseq::kEnter);
+  ASSERT_TRUE(p.WaitForText(5, " (PRESS ANY KEY) ", kTimeout)) << p.Dump();
+  p.Key("x");
+}
+
+std::string ImageOfJson(const std::string& text) {
+  const ImportResult imported = ImportJson(text);
+  EXPECT_TRUE(imported.config.has_value()) << imported.error.Message();
+  if (!imported.config) return {};
+  const ImageBytes image = BuildImage(*imported.config);
+  return std::string(image.begin(), image.end());
+}
+
+TEST(ConfigFileE2E, JsonNamesSaveAndLoadTheReadableForm) {
+  TempDir dir;
+  PtyOptions options;
+  options.working_directory = dir.path();
+  PtyApp p({QT77_CONFIG_BIN}, options);
+  ASSERT_TRUE(p.WaitUntil([&] { return AtMenu(p); }, kTimeout)) << p.Dump();
+
+  SaveAs(p, "x.json");
+  std::string text = ReadWholeFile(dir.File("x.json"));
+  EXPECT_TRUE(text.starts_with("{\n  \"format\": \"qt77-config\",")) << text;
+  EXPECT_EQ(ImageOfJson(text), StartUpImage());
+
+  // Loaded back after an edit, and saved as an image, it is the edited image.
+  text.replace(text.find("\"INP 00\": \"not used\""), 20, "\"INP 00\": \"LSHIFT\"");
+  WriteWholeFile(dir.File("x.json"), text);
+  Load(p, "x.json");
+  ASSERT_TRUE(p.WaitUntil([&] { return AtMenu(p); }, kTimeout)) << p.Dump();
+  SaveAs(p, "x.cfg");
+  EXPECT_EQ(ReadWholeFile(dir.File("x.cfg")), ImageOfJson(text));
+  EXPECT_NE(ReadWholeFile(dir.File("x.cfg")), StartUpImage());
+
+  WriteWholeFile(dir.File("bad.json"), "{ not json");
+  Load(p, "bad.json");
+  EXPECT_TRUE(p.WaitForText(4, " DATA INCORRECT! ", kTimeout)) << p.Dump();
+  p.Key("x");
+  ASSERT_TRUE(p.WaitUntil([&] { return AtMenu(p); }, kTimeout)) << p.Dump();
+  SaveAs(p, "y.cfg");
+  EXPECT_EQ(ReadWholeFile(dir.File("y.cfg")), ImageOfJson(text))
+      << "the refused file changed nothing";
 
   p.Send("q");
   EXPECT_EQ(p.WaitExit(kTimeout), 0);

@@ -233,9 +233,10 @@ TEST(TextDiff, ChangesByName) {
   EXPECT_EQ(DiffLines(before, after), (std::vector<std::string>{
                                           "options baud rate setting: 9600 -> 19200",
                                           "matrix ROW 01 / COL 00: S -> F",
-                                          "reserved byte 511: none -> 1",
+                                          "reserved byte 511: 0 -> 1",
                                       }));
-  EXPECT_EQ(DiffLines(Read(Saved([](ConfigModel&) {})), before).front(), "layout rows:  -> C A");
+  EXPECT_EQ(DiffLines(Read(Saved([](ConfigModel&) {})), before).front(),
+            "layout rows: none -> C A");
 }
 
 TEST(KeyNames, EveryKeyHasOneNameThatReadsBack) {
