@@ -137,14 +137,6 @@ void SvgWriter::Text(double x, double y, std::string_view text, const TextStyle&
           XmlEscape(text) + "</text>\n";
 }
 
-void SvgWriter::Comment(std::string_view text) {
-  std::string safe = XmlEscape(text);
-  for (size_t at = safe.find("--"); at != std::string::npos; at = safe.find("--")) {
-    safe.replace(at, 2, "- -");
-  }
-  out_ += "<!-- " + safe + " -->\n";
-}
-
 std::string SvgWriter::Finish() {
   out_ += "</svg>\n";
   return std::move(out_);

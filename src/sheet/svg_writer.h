@@ -50,7 +50,6 @@ class SvgWriter {
   void Rect(const Box& box, const Paint& paint, double corner = 0);
   void Line(double x1, double y1, double x2, double y2, const Paint& paint);
   void Text(double x, double y, std::string_view text, const TextStyle& style);
-  void Comment(std::string_view text);
   // Closes the document and returns it; the writer is spent afterwards.
   std::string Finish();
 
