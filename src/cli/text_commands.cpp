@@ -8,6 +8,7 @@
 
 #include "cli/image_files.h"
 #include "platform/posix_files.h"
+#include "sheet/sheet_command.h"
 #include "text/config_json.h"
 #include "text/show_text.h"
 
@@ -55,13 +56,15 @@ std::optional<ConfigText> Load(const std::string& name, CliStreams& io) {
 struct TextArgs {
   std::string file;
   std::string other;  // diff's second file
-  std::string out;    // -o; export writes to stdout without it
+  std::string out;    // -o; export and show --svg write to stdout without it
   bool json = false;  // show --json
+  bool svg = false;   // show --svg: the wiring sheet
 };
 
 int Show(const TextArgs& args, CliStreams& io) {
   const std::optional<ConfigText> config = Load(args.file, io);
   if (!config) return kExitFile;
+  if (args.svg) return WriteSheetFile(*config, {args.file, args.out, SheetDate()}, files, io);
   io.out << (args.json ? ExportJson(*config) : ShowText(*config));
   return kExitOk;
 }
@@ -124,7 +127,13 @@ void AddTextCommands(CLI::App& app, CliAction& chosen) {
   const char* file_help = "a configuration: FILE.json, or a 512-byte image";
   CLI::App* show = Command(app, chosen, args, "show", "print a configuration as text", Show);
   show->add_option("FILE", args->file, file_help)->required();
-  show->add_flag("--json", args->json, "print the JSON form instead");
+  CLI::Option* json = show->add_flag("--json", args->json, "print the JSON form instead");
+  CLI::Option* svg =
+      show->add_flag("--svg", args->svg, "draw the wiring sheet, one A4 page of SVG, instead");
+  svg->excludes(json);
+  show->add_option("-o,--output", args->out, "the SVG file to write (default: standard output)")
+      ->type_name("SHEET.svg")
+      ->needs(svg);
   CLI::App* exported =
       Command(app, chosen, args, "export", "write a configuration as JSON", Export);
   exported->add_option("FILE", args->file, file_help)->required();

@@ -1,0 +1,25 @@
+// Fills a wiring sheet's input from the readable form of a configuration: the
+// pins' roles, the matrix and input texts, the macros in words, the options
+// and the keys each crossing, input and macro sends. Keys, codes, steps and
+// options are named as the readable form names them.
+#pragma once
+
+#include <string>
+
+#include "sheet/sheet_input.h"
+#include "text/config_text.h"
+
+namespace qt77 {
+
+// What the title block says besides the configuration itself.
+struct SheetTitle {
+  std::string file_name;
+  std::string date;
+  std::string version;
+};
+
+// The sheet of what saving `config` writes: its macros carry the numbers the
+// image gives them.
+SheetInput SheetFromConfig(const ConfigText& config, const SheetTitle& title);
+
+}  // namespace qt77

@@ -1,0 +1,118 @@
+// The wiring sheet from the command line: show --svg to a file or standard
+// output, from either form of a configuration, and what a failed write
+// leaves behind.
+#include "sheet/sheet_command.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "cli/command_line.h"
+#include "sheet/sheet.h"
+#include "sheet/sheet_from_config.h"
+#include "support/pty_app.h"
+#include "support/session_fixture.h"
+#include "support/sheet_models.h"
+#include "text/config_json.h"
+
+namespace qt77 {
+namespace {
+
+struct SheetRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+SheetRun RunCommand(const std::vector<std::string>& args) {
+  const CommandLine line = ParseCommandLine(args);
+  if (!line.action) return {kExitUsage, "", line.error};
+  std::ostringstream out, err;
+  CliStreams streams{out, err};
+  const int status = line.action(streams);
+  return {status, out.str(), err.str()};
+}
+
+std::string Bytes(const ImageBytes& image) { return std::string(image.begin(), image.end()); }
+
+// The sheet of the example configuration as if loaded from `name`.
+std::string ExampleSheet(const std::string& name, const std::string& date) {
+  return RenderSheet(SheetFromConfig(test::TextOf(test::ExamplePanel()), {name, date, "4.20"}));
+}
+
+TEST(SheetCommand, ShowSvgDrawsTheSameSheetFromAnImageAndItsJsonForm) {
+  test::TempDir dir;
+  const std::string image = dir.File("panel.cfg"), json = dir.File("panel.json");
+  test::WriteWholeFile(image, Bytes(test::ImageOf(test::ExamplePanel())));
+  test::WriteWholeFile(json, ExportJson(test::TextOf(test::ExamplePanel())));
+  EXPECT_EQ(RunCommand({"show", image, "--svg", "-o", dir.File("sheet.svg")}).status, kExitOk);
+  EXPECT_EQ(test::ReadWholeFile(dir.File("sheet.svg")), ExampleSheet(image, SheetDate()));
+  const SheetRun from_json = RunCommand({"show", json, "--svg"});
+  EXPECT_EQ(from_json.status, kExitOk);
+  EXPECT_EQ(from_json.out, ExampleSheet(json, SheetDate()));
+}
+
+TEST(SheetCommand, SvgGoesWithNeitherJsonNorAnOutputOfItsOwn) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"show", "panel.cfg", "--svg", "--json"},
+        std::vector<std::string>{"show", "panel.cfg", "-o", "sheet.svg"}}) {
+    const CommandLine line = ParseCommandLine(args);
+    EXPECT_FALSE(line.action) << args.back();
+    EXPECT_FALSE(line.error.empty()) << args.back();
+  }
+}
+
+SheetRun WriteSheet(test::MemoryFileStore& files, const std::string& out_path) {
+  std::ostringstream out, err;
+  CliStreams streams{out, err};
+  const int status = WriteSheetFile(test::TextOf(test::ExamplePanel()),
+                                    {"panel.cfg", out_path, "2026-12-23"}, files, streams);
+  return {status, out.str(), err.str()};
+}
+
+TEST(SheetCommand, WritesTheSheetToTheNamedFileOrStandardOutput) {
+  const std::string sheet = ExampleSheet("panel.cfg", "2026-12-23");
+  test::MemoryFileStore files;
+  files.files["sheet.svg"] = "old";
+  EXPECT_EQ(WriteSheet(files, "sheet.svg").status, kExitOk);
+  EXPECT_EQ(files.files["sheet.svg"], sheet);
+  for (const std::string out_path : {"", "-"}) {
+    const SheetRun run = WriteSheet(files, out_path);
+    EXPECT_EQ(run.status, kExitOk) << out_path;
+    EXPECT_EQ(run.out, sheet) << out_path;
+    EXPECT_EQ(files.files.count(out_path), 0u) << out_path;
+  }
+}
+
+TEST(SheetCommand, AFailedWriteSaysSoAndKeepsTheOldFile) {
+  struct Case {
+    const char* what;
+    void (*fault)(test::MemoryFileStore&);
+  };
+  const Case cases[] = {
+      {"a folder", [](test::MemoryFileStore& f) { f.folders.insert("sheet.svg"); }},
+      {"a full disk", [](test::MemoryFileStore& f) { f.write_limit = 100; }},
+      {"a failed close", [](test::MemoryFileStore& f) { f.close_fails = true; }},
+  };
+  for (const Case& c : cases) {
+    test::MemoryFileStore files;
+    files.files["sheet.svg"] = "old";
+    c.fault(files);
+    const SheetRun run = WriteSheet(files, "sheet.svg");
+    EXPECT_EQ(run.status, kExitFile) << c.what;
+    EXPECT_EQ(run.err, "qt77-config: sheet.svg: cannot write the file\n") << c.what;
+    EXPECT_EQ(run.out, "") << c.what;
+    EXPECT_EQ(files.files["sheet.svg"], "old") << c.what;
+  }
+}
+
+TEST(SheetCommand, TheDateIsTodaysInYearMonthDayOrder) {
+  const std::string date = SheetDate();
+  ASSERT_EQ(date.size(), 10u);
+  EXPECT_EQ(date[4], '-');
+  EXPECT_EQ(date[7], '-');
+  EXPECT_GE(date.substr(0, 4), "2026");
+}
+
+}  // namespace
+}  // namespace qt77
