@@ -64,7 +64,10 @@ struct TextArgs {
 int Show(const TextArgs& args, CliStreams& io) {
   const std::optional<ConfigText> config = Load(args.file, io);
   if (!config) return kExitFile;
-  if (args.svg) return WriteSheetFile(*config, {args.file, args.out, SheetDate()}, files, io);
+  if (args.svg) {
+    PosixFileStore files(FileNames::Locale);
+    return WriteSheetFile(*config, {args.file, args.out, SheetDate()}, files, io);
+  }
   io.out << (args.json ? ExportJson(*config) : ShowText(*config));
   return kExitOk;
 }
