@@ -10,6 +10,7 @@
 #include "cli/command_line.h"
 #include "sheet/sheet.h"
 #include "sheet/sheet_from_config.h"
+#include "support/cli_run.h"
 #include "support/pty_app.h"
 #include "support/session_fixture.h"
 #include "support/sheet_models.h"
@@ -18,20 +19,8 @@
 namespace qt77 {
 namespace {
 
-struct SheetRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-SheetRun RunCommand(const std::vector<std::string>& args) {
-  const CommandLine line = ParseCommandLine(args);
-  if (!line.action) return {kExitUsage, "", line.error};
-  std::ostringstream out, err;
-  CliStreams streams{out, err};
-  const int status = line.action(streams);
-  return {status, out.str(), err.str()};
-}
+using test::CliRun;
+using test::RunCli;
 
 std::string Bytes(const ImageBytes& image) { return std::string(image.begin(), image.end()); }
 
@@ -45,10 +34,10 @@ TEST(SheetCommand, ShowSvgDrawsTheSameSheetFromAnImageAndItsJsonForm) {
   const std::string image = dir.File("panel.cfg"), json = dir.File("panel.json");
   test::WriteWholeFile(image, Bytes(test::ImageOf(test::ExamplePanel())));
   test::WriteWholeFile(json, ExportJson(test::TextOf(test::ExamplePanel())));
-  EXPECT_EQ(RunCommand({"show", image, "--svg", "-o", dir.File("sheet.svg")}).status, kExitOk);
+  EXPECT_EQ(RunCli({"show", image, "--svg", "-o", dir.File("sheet.svg")}).code, kExitOk);
   EXPECT_EQ(test::ReadWholeFile(dir.File("sheet.svg")), ExampleSheet(image, SheetDate()));
-  const SheetRun from_json = RunCommand({"show", json, "--svg"});
-  EXPECT_EQ(from_json.status, kExitOk);
+  const CliRun from_json = RunCli({"show", json, "--svg"});
+  EXPECT_EQ(from_json.code, kExitOk);
   EXPECT_EQ(from_json.out, ExampleSheet(json, SheetDate()));
 }
 
@@ -62,7 +51,7 @@ TEST(SheetCommand, SvgGoesWithNeitherJsonNorAnOutputOfItsOwn) {
   }
 }
 
-SheetRun WriteSheet(test::MemoryFileStore& files, const std::string& out_path) {
+CliRun WriteSheet(test::MemoryFileStore& files, const std::string& out_path) {
   std::ostringstream out, err;
   CliStreams streams{out, err};
   const int status = WriteSheetFile(test::TextOf(test::ExamplePanel()),
@@ -74,11 +63,11 @@ TEST(SheetCommand, WritesTheSheetToTheNamedFileOrStandardOutput) {
   const std::string sheet = ExampleSheet("panel.cfg", "2026-12-23");
   test::MemoryFileStore files;
   files.files["sheet.svg"] = "old";
-  EXPECT_EQ(WriteSheet(files, "sheet.svg").status, kExitOk);
+  EXPECT_EQ(WriteSheet(files, "sheet.svg").code, kExitOk);
   EXPECT_EQ(files.files["sheet.svg"], sheet);
   for (const std::string out_path : {"", "-"}) {
-    const SheetRun run = WriteSheet(files, out_path);
-    EXPECT_EQ(run.status, kExitOk) << out_path;
+    const CliRun run = WriteSheet(files, out_path);
+    EXPECT_EQ(run.code, kExitOk) << out_path;
     EXPECT_EQ(run.out, sheet) << out_path;
     EXPECT_EQ(files.files.count(out_path), 0u) << out_path;
   }
@@ -98,8 +87,8 @@ TEST(SheetCommand, AFailedWriteSaysSoAndKeepsTheOldFile) {
     test::MemoryFileStore files;
     files.files["sheet.svg"] = "old";
     c.fault(files);
-    const SheetRun run = WriteSheet(files, "sheet.svg");
-    EXPECT_EQ(run.status, kExitFile) << c.what;
+    const CliRun run = WriteSheet(files, "sheet.svg");
+    EXPECT_EQ(run.code, kExitFile) << c.what;
     EXPECT_EQ(run.err, "qt77-config: sheet.svg: cannot write the file\n") << c.what;
     EXPECT_EQ(run.out, "") << c.what;
     EXPECT_EQ(files.files["sheet.svg"], "old") << c.what;

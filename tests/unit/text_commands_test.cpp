@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "cli/command_line.h"
+#include "support/cli_run.h"
 #include "support/pty_app.h"
 
 namespace qt77 {
@@ -17,22 +18,8 @@ using test::ReadWholeFile;
 using test::TempDir;
 using test::WriteWholeFile;
 
-struct Outcome {
-  int code;
-  std::string out;
-  std::string err;
-};
-
-Outcome RunCommand(const std::vector<std::string>& args) {
-  const CommandLine line = ParseCommandLine(args);
-  EXPECT_TRUE(line.action) << line.error;
-  if (!line.action) return {-1, "", line.error};
-  std::ostringstream out;
-  std::ostringstream err;
-  CliStreams streams{out, err};
-  const int code = line.action(streams);
-  return {code, out.str(), err.str()};
-}
+using test::CliRun;
+using test::RunCli;
 
 class TextCommands : public ::testing::Test {
  protected:
@@ -51,26 +38,23 @@ class TextCommands : public ::testing::Test {
 };
 
 TEST_F(TextCommands, ExportImportAndShowKeepTheImage) {
-  EXPECT_EQ(RunCommand({"export", dir.File("panel.cfg"), "-o", dir.File("panel.json")}).code,
-            kExitOk);
-  EXPECT_EQ(RunCommand({"import", dir.File("panel.json"), "-o", dir.File("copy.cfg")}).code,
-            kExitOk);
+  EXPECT_EQ(RunCli({"export", dir.File("panel.cfg"), "-o", dir.File("panel.json")}).code, kExitOk);
+  EXPECT_EQ(RunCli({"import", dir.File("panel.json"), "-o", dir.File("copy.cfg")}).code, kExitOk);
   EXPECT_EQ(ReadWholeFile(dir.File("copy.cfg")), ReadWholeFile(dir.File("panel.cfg")));
-  const Outcome show = RunCommand({"show", dir.File("copy.cfg")});
+  const CliRun show = RunCli({"show", dir.File("copy.cfg")});
   EXPECT_EQ(show.code, kExitOk);
   EXPECT_EQ(show.out.substr(0, show.out.find('\n')),
             "Layout: 1 row (A), 1 column (B), 22 discrete inputs (- - - - - - - - - - - - - - - - "
             "- - - - - -)");
-  EXPECT_EQ(RunCommand({"show", "--json", dir.File("panel.cfg")}).out,
+  EXPECT_EQ(RunCli({"show", "--json", dir.File("panel.cfg")}).out,
             ReadWholeFile(dir.File("panel.json")));
-  EXPECT_EQ(RunCommand({"import", dir.File("panel.json"), "-o", "-"}).out,
+  EXPECT_EQ(RunCli({"import", dir.File("panel.json"), "-o", "-"}).out,
             ReadWholeFile(dir.File("panel.cfg")));
-  EXPECT_EQ(RunCommand({"export", dir.File("panel.cfg")}).out,
-            ReadWholeFile(dir.File("panel.json")));
+  EXPECT_EQ(RunCli({"export", dir.File("panel.cfg")}).out, ReadWholeFile(dir.File("panel.json")));
 }
 
 TEST_F(TextCommands, DiffExitsAsDiffDoes) {
-  RunCommand({"export", dir.File("panel.cfg"), "-o", dir.File("panel.json")});
+  RunCli({"export", dir.File("panel.cfg"), "-o", dir.File("panel.json")});
   std::string changed = ReadWholeFile(dir.File("panel.json"));
   changed.replace(changed.find("\"9600\""), 6, "\"19200\"");
   changed.replace(changed.find("\"COL 00\": \"A\""), 13, "\"COL 00\": \"F\"");
@@ -95,7 +79,7 @@ TEST_F(TextCommands, DiffExitsAsDiffDoes) {
        "DIR/bad.json: version: 7 is not a version this program reads (1)\n"},
   };
   for (const Case& c : cases) {
-    const Outcome run = RunCommand({"diff", dir.File(c.a), dir.File(c.b)});
+    const CliRun run = RunCli({"diff", dir.File(c.a), dir.File(c.b)});
     EXPECT_EQ(run.code, c.code) << c.a << " " << c.b;
     EXPECT_EQ(run.out, c.out);
     std::string err = c.err;
@@ -107,7 +91,7 @@ TEST_F(TextCommands, DiffExitsAsDiffDoes) {
 TEST_F(TextCommands, ImportNeedsAnOutputAndRefusesABadFile) {
   EXPECT_EQ(ParseCommandLine({"import", dir.File("panel.json")}).error, "--output is required");
   WriteWholeFile(dir.File("bad.json"), "[1, 2");
-  const Outcome run = RunCommand({"import", dir.File("bad.json"), "-o", dir.File("out.cfg")});
+  const CliRun run = RunCli({"import", dir.File("bad.json"), "-o", dir.File("out.cfg")});
   EXPECT_EQ(run.code, kExitFile);
   EXPECT_NE(run.err.find("bad.json: not JSON: parse error"), std::string::npos) << run.err;
   EXPECT_FALSE(std::ifstream(dir.File("out.cfg")).good());
