@@ -54,14 +54,30 @@ void AddHolder(SerialDeviceInfo& info) {
   }
 }
 
+// The name of the driver behind a tty's device folder. Newer kernels put the
+// generic "port" and "ctrl" devices of the serial-base bus between the tty and
+// its hardware; the name a person knows (serial8250, ftdi_sio) is the driver
+// of the first folder above them that is not on that bus.
+std::optional<std::string> DriverName(const fs::path& device) {
+  std::error_code ec;
+  fs::path dir = fs::canonical(device, ec);
+  if (ec) return std::nullopt;
+  for (; dir.has_relative_path(); dir = dir.parent_path()) {
+    const fs::path driver = fs::read_symlink(dir / "driver", ec);
+    if (ec) return std::nullopt;
+    if (driver.string().find("/serial-base/") == std::string::npos)
+      return driver.filename().string();
+  }
+  return std::nullopt;
+}
+
 // A tty of the class folder with a driver behind it.
 std::optional<SerialDeviceInfo> FromSysfs(const fs::path& entry) {
-  std::error_code ec;
-  const fs::path driver = fs::read_symlink(entry / "device" / "driver", ec);
-  if (ec) return std::nullopt;
+  const std::optional<std::string> driver = DriverName(entry / "device");
+  if (!driver) return std::nullopt;
   SerialDeviceInfo info;
   info.path = "/dev/" + entry.filename().string();
-  info.driver = driver.filename().string();
+  info.driver = *driver;
   // A legacy UART port the kernel probed and found nothing at has type 0.
   if (fs::exists(entry / "type")) info.detected = FirstLine(entry / "type") != "0";
   AddUsbDetails(entry / "device", info);
