@@ -173,8 +173,9 @@ TEST(SheetFromConfig, KeysSentListEveryCrossingInputAndMacroOnce) {
                                                                       {58, {"M2"}},
                                                                       {48, {"M2"}}};
   for (const auto& [key, senders] : uses) {
+    const int number = key;  // clang 14 cannot capture a structured binding
     const auto use = std::find_if(sheet.key_uses.begin(), sheet.key_uses.end(),
-                                  [&](const SheetKeyUse& u) { return u.key_number == key; });
+                                  [&](const SheetKeyUse& u) { return u.key_number == number; });
     ASSERT_NE(use, sheet.key_uses.end()) << key;
     EXPECT_EQ(use->senders, senders) << key;
   }
