@@ -111,7 +111,7 @@ void LoadImageFile(Session& s, OpenConfigFile& file) {
     ShowFileError(s);
   } else if (found.TooLong()) {
     s.LinkStatus = 1;
-    s.Notice = TooLongNotice(file.name, found.length_beyond);
+    s.Notice = TooLongNotice(file.name, found.length_if_long);
   }
   CloseFile(s, file);
   if (!found.read) return;

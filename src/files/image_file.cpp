@@ -27,7 +27,7 @@ ImageFileRead ReadImageFile(InputFile& input) {
     cell = static_cast<uint8_t>(byte);
     ++result.bytes_read;
   }
-  result.length_beyond = LengthBeyondImage(input);
+  result.length_if_long = LengthBeyondImage(input);
   return result;
 }
 

@@ -1,6 +1,6 @@
 // Reading and saving a 512-byte configuration image file over the file
-// store, free of any screen: the menu's R and W and the headless commands
-// all read and write image files this one way.
+// store, free of any screen: the menu's R, the images the program keeps and
+// the headless commands all read and save image files this one way.
 #pragma once
 
 #include <array>
@@ -24,9 +24,9 @@ struct ImageFileRead {
   int bytes_read = 0;
   // The file's whole length when it goes on past 512 bytes (-1 when it is
   // longer than the counting limit); 0 when it ends at or before 512.
-  long long length_beyond = 0;
+  long long length_if_long = 0;
 
-  bool TooLong() const { return length_beyond != 0; }
+  bool TooLong() const { return length_if_long != 0; }
   bool Short() const { return read && bytes_read < kImageSize; }
 };
 

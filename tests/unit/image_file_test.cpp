@@ -18,7 +18,7 @@ struct ReadCase {
   int read_error_at;  // -1: no failure
   bool read;
   int bytes_read;
-  long long length_beyond;
+  long long length_if_long;
 };
 
 std::string CountingBytes(size_t size) {
@@ -46,8 +46,8 @@ TEST(ImageFile, ReadsTheFirst512BytesAndNotesWhatElseItFound) {
     const ImageFileRead found = ReadImageFile(*store.OpenRead("f.cfg"));
     EXPECT_EQ(found.read, c.read);
     EXPECT_EQ(found.bytes_read, c.bytes_read);
-    EXPECT_EQ(found.length_beyond, c.length_beyond);
-    EXPECT_EQ(found.TooLong(), c.length_beyond != 0);
+    EXPECT_EQ(found.length_if_long, c.length_if_long);
+    EXPECT_EQ(found.TooLong(), c.length_if_long != 0);
     EXPECT_EQ(found.Short(), c.read && c.size < kImageSize);
     if (!c.read) continue;
     const std::string kept = CountingBytes(std::min<size_t>(c.size, kImageSize));
