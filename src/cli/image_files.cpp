@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "files/image_file.h"
 #include "model/image.h"
 #include "platform/folders.h"
 #include "platform/posix_files.h"
@@ -10,43 +11,26 @@
 
 namespace qt77 {
 
-namespace {
-// The file's first 512 bytes, 0 past its end; false on a read error.
-bool ReadUpTo512(InputFile& in, DeviceImage& image) {
-  bool ended = false;
-  for (uint8_t& cell : image) {
-    const int byte = ended ? InputFile::kEnd : in.ReadByte();
-    if (byte == InputFile::kError) return false;
-    ended = byte == InputFile::kEnd;
-    cell = ended ? 0 : static_cast<uint8_t>(byte);
-  }
-  return true;
-}
-}  // namespace
-
 std::optional<DeviceImage> LoadCheckedImage(const std::string& name, std::string& error) {
   PosixFileStore files(FileNames::Locale);
   const std::unique_ptr<InputFile> in = files.OpenRead(name);
-  DeviceImage image{};
-  if (in == nullptr || !ReadUpTo512(*in, image)) {
+  const ImageFileRead found = in != nullptr ? ReadImageFile(*in) : ImageFileRead{.read = false};
+  if (!found.read) {
     error = "cannot read " + name;
     return std::nullopt;
   }
   ConfigModel model;
-  model.received = image;
+  model.received = found.image;
   if (!DecodeImage(model)) {
     error = name + ": not a configuration image (its rows and columns describe no matrix)";
     return std::nullopt;
   }
-  return image;
+  return found.image;
 }
 
 bool SaveImageFile(const std::string& name, const DeviceImage& image, std::string& error) {
   PosixFileStore files(FileNames::Locale);
-  std::unique_ptr<OutputFile> out = files.OpenWrite(name);
-  bool written = out != nullptr;
-  for (size_t a = 0; written && a < image.size(); ++a) written = out->WriteByte(image[a]);
-  if (written && out->Close()) return true;
+  if (WriteImageFile(files, name, image)) return true;
   error = "cannot write " + name;
   return false;
 }

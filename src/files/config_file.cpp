@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 
+#include "files/image_file.h"
 #include "platform/clock.h"
 #include "shell/image_io.h"
 #include "shell/main_screen.h"
@@ -20,8 +21,6 @@ namespace {
 
 constexpr int kNameWidth = 22;
 constexpr int kCannotOpenPauseMs = 2000;
-// How far the length of a file that is too long is counted for the notice.
-constexpr long long kLengthCountLimit = 1 << 20;
 
 // The name followed by blanks up to the width of the name field.
 std::string PaddedName(const std::string& name) {
@@ -96,54 +95,30 @@ void WriteConfigFile(Session& s, OpenConfigFile& file, const std::string& name) 
   WriteFileBytes(s, file, bytes, dropped);
 }
 
-// The file's first 512 bytes, 0 past its end. False after the file error
-// when a byte could not be read.
-bool ReadImageFile(Session& s, OpenConfigFile& file, std::array<uint8_t, kImageSize>& image) {
-  bool ended = false;
-  for (int n = 0; n < kImageSize; ++n) {
-    const int byte = ended ? InputFile::kEnd : file.input->ReadByte();
-    if (byte == InputFile::kError) {
-      s.LinkStatus = 1;
-      s.Notice = FileNotice(FileStep::ReadFailed, file.name);
-      ShowFileError(s);
-      return false;
-    }
-    ended = byte == InputFile::kEnd;
-    image[n] = ended ? 0 : static_cast<uint8_t>(byte);
-    ShowProgress(s, n);
-  }
-  return true;
-}
-
-// After the 512th byte: the file's whole length when it goes on, for the
-// notice (-1 past the counting limit); 0 when it ends there.
-long long LengthBeyondImage(InputFile& input) {
-  long long length = kImageSize;
-  while (input.ReadByte() >= 0) {
-    if (++length > kLengthCountLimit) return -1;
-  }
-  return length == kImageSize ? 0 : length;
-}
-
-// Reads the open file into the received image and decodes it. A file that
-// could not be read to its 512th byte leaves the model as it was.
+// Reads the open file into the received image and decodes it, the progress
+// counting the bytes read. A file that could not be read to its 512th byte
+// leaves the model as it was.
 void LoadImageFile(Session& s, OpenConfigFile& file) {
   SetStatusBox(s);
   DrawBox(s);
   WriteStatusLine(s, 1, "  LOADING FILE   ");
-  std::array<uint8_t, kImageSize> image{};
-  const bool read = ReadImageFile(s, file, image);
-  const long long length = read ? LengthBeyondImage(*file.input) : 0;
-  if (length != 0) {  // longer than 512 bytes
+  const ImageFileRead found = ReadImageFile(*file.input);
+  const int shown = found.read ? kImageSize : found.bytes_read;
+  for (int n = 0; n < shown; ++n) ShowProgress(s, n);
+  if (!found.read) {
     s.LinkStatus = 1;
-    s.Notice = TooLongNotice(file.name, length);
+    s.Notice = FileNotice(FileStep::ReadFailed, file.name);
+    ShowFileError(s);
+  } else if (found.TooLong()) {
+    s.LinkStatus = 1;
+    s.Notice = TooLongNotice(file.name, found.length_if_long);
   }
   CloseFile(s, file);
-  if (!read) return;
-  s.model.received = image;
+  if (!found.read) return;
+  s.model.received = found.image;
   if (s.LinkStatus != 1) WaitForAnyKey(s);
   if (DecodeImage(s)) return;
-  s.Notice = RejectedNotice(file.name, image[kRowCount], image[kColumnCount]);
+  s.Notice = RejectedNotice(file.name, found.image[kRowCount], found.image[kColumnCount]);
 }
 
 // Reads the open JSON file and takes the image it describes as a load takes

@@ -1,22 +1,13 @@
 // Writing an image the program keeps into its own folder.
 #include "files/kept_image.h"
 
+#include "files/image_file.h"
 #include "platform/folders.h"
 #include "platform/posix_files.h"
 
 namespace qt77 {
 
 namespace {
-bool WriteImage(FileStore& files, const std::string& path,
-                const std::array<uint8_t, kImageSize>& image) {
-  std::unique_ptr<OutputFile> out = files.OpenWrite(path);
-  if (out == nullptr) return false;
-  for (uint8_t byte : image) {
-    if (!out->WriteByte(byte)) return false;  // destroying it abandons the file
-  }
-  return out->Close();
-}
-
 // The file name for `when`, with "-2", "-3"... when it is taken.
 std::string FreeName(FileStore& files, const std::string& folder, const std::string& prefix,
                      std::time_t when) {
@@ -43,7 +34,7 @@ KeptImage KeepImage(const std::string& folder, const std::string& prefix,
   const std::string error = MakePrivateFolders(folder);
   if (!error.empty()) return {"", error};
   const std::string path = FreeName(files, folder, prefix, when);
-  if (!WriteImage(files, path, image)) return {"", path + ": could not be written"};
+  if (!WriteImageFile(files, path, image)) return {"", path + ": could not be written"};
   return {path, ""};
 }
 
