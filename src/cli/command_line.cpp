@@ -52,18 +52,25 @@ void DefineProgramOptions(CLI::App& app, CommandLine& line) {
       ->type_name("DEVICE")
       ->check(kDeviceName);
   // Each with its negation, so that the command line overrides the settings
-  // file either way.
-  app.add_flag_callback(
-      "--verify", [&line] { line.verify = true; },
-      "D reads the configuration back and compares it");
-  app.add_flag_callback(
-      "--no-verify", [&line] { line.verify = false; }, "D does not verify");
-  app.add_flag_callback(
-      "--backup", [&line] { line.backup = true; },
-      "D first saves the device's configuration in\n"
-      "$XDG_STATE_HOME/qt77-config/backups/");
-  app.add_flag_callback(
-      "--no-backup", [&line] { line.backup = false; }, "D saves no backup");
+  // file either way; ApplyFlagOrder sets the values, the last one given wins.
+  app.add_flag("--verify")->description("D reads the configuration back and compares it");
+  app.add_flag("--no-verify")->description("D does not verify");
+  app.add_flag("--backup")
+      ->description(
+          "D first saves the device's configuration in\n"
+          "$XDG_STATE_HOME/qt77-config/backups/");
+  app.add_flag("--no-backup")->description("D saves no backup");
+}
+
+// The flags and their negations in the order the user gave them, so that the
+// later of --verify and --no-verify counts (CLI11 runs flag callbacks in the
+// order the flags were defined).
+void ApplyFlagOrder(const CLI::App& app, CommandLine& line) {
+  for (const CLI::Option* option : app.parse_order()) {
+    const std::string& name = option->get_name();
+    if (name == "--verify" || name == "--no-verify") line.verify = name == "--verify";
+    if (name == "--backup" || name == "--no-backup") line.backup = name == "--backup";
+  }
 }
 
 // Every option and every group of subcommands of the program.
@@ -111,6 +118,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them last first
   try {
     app.parse(reversed);
+    ApplyFlagOrder(app, line);
     line.com1_given = app.count("--com1") != 0;
     line.com2_given = app.count("--com2") != 0;
   } catch (const CLI::CallForHelp&) {

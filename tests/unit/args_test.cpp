@@ -29,5 +29,13 @@ TEST(Args, DevicesDefaultsAndErrors) {
   EXPECT_EQ(ParseArgs({"stray"}).error, "unknown option 'stray'");
 }
 
+// A flag and its negation both given: the later one counts, as in other tools.
+TEST(Args, TheLastOfAFlagAndItsNegationWins) {
+  EXPECT_EQ(ParseArgs({"--verify", "--no-verify"}).verify, false);
+  EXPECT_EQ(ParseArgs({"--no-verify", "--verify"}).verify, true);
+  EXPECT_EQ(ParseArgs({"--backup", "--no-backup"}).backup, false);
+  EXPECT_EQ(ParseArgs({"--no-backup", "--backup"}).backup, true);
+}
+
 }  // namespace
 }  // namespace qt77
