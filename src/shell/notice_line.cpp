@@ -83,6 +83,9 @@ struct FailureText {
     return AtStep("wrong reply " + std::to_string(e.byte), e.address, "", 0);
   }
   std::string operator()(const Mismatch& m) const { return MismatchNotice(m); }
+  std::string operator()(const Interrupted& e) const {
+    return AtStep("interrupted", e.address, " before ", e.command);
+  }
 };
 
 }  // namespace

@@ -57,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"SilentK", NoReply{kNoAddress, 'K'}, "", "no reply to K"},
         FailureCase{"LateByte", ExtraByte{kNoAddress, 'S'}, "", "extra byte after S"},
         FailureCase{"Mismatch", Mismatch{{{40, 1, 2}, {41, 0, 9}}}, "",
-                    "verify: 2 bytes differ, first at 40"}),
+                    "verify: 2 bytes differ, first at 40"},
+        FailureCase{"Stopped", Interrupted{211, 'W'}, "", "interrupted at address 211"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The group comes from the device file itself.
