@@ -13,6 +13,7 @@
 #include "cli/port_jobs.h"
 #include "cli/progress_board.h"
 #include "platform/serial_devices.h"
+#include "platform/stop_signals.h"
 
 namespace qt77 {
 
@@ -41,15 +42,28 @@ const char* KindName(Kind kind) {
 
 const char* StatusOf(const PortReport& r) {
   if (r.failure && std::holds_alternative<Mismatch>(*r.failure)) return "mismatch";
+  if (r.failure && std::holds_alternative<Interrupted>(*r.failure)) return "interrupted";
   if (r.failure) return "failed";
   if (!r.file_error.empty()) return "file error";
   return "ok";
 }
 
+// Why the port's transfer failed; an interrupted download also says what
+// the device may hold now and where its old image was kept.
+std::string FailureText(const PortReport& r) {
+  std::string text = Describe(*r.failure);
+  const auto* stopped = std::get_if<Interrupted>(&*r.failure);
+  if (stopped == nullptr) return text;
+  if (stopped->command == 'W' || stopped->command == 'S')
+    text += "; the device may hold a partial image";
+  if (!r.backup.empty()) text += "; its old image is in " + r.backup;
+  return text;
+}
+
 nlohmann::json JsonOf(const PortReport& r, Kind kind) {
   nlohmann::json j{{"port", r.port}, {"command", KindName(kind)}, {"status", StatusOf(r)}};
   if (r.failure) {
-    j["message"] = Describe(*r.failure);
+    j["message"] = FailureText(r);
     j["address"] = AddressOf(*r.failure);
   } else if (!r.file_error.empty()) {
     j["message"] = r.file_error;
@@ -73,7 +87,7 @@ void PrintReport(const PortReport& r, const TransferArgs& args, std::ostream& do
   if (!r.backup.empty() && !args.quiet)
     done << r.port << ": backup of the device's image: " << r.backup << "\n";
   if (r.failure) {
-    err << r.port << ": " << Describe(*r.failure) << "\n";
+    err << r.port << ": " << FailureText(r) << "\n";
   } else if (!r.file_error.empty()) {
     err << r.port << ": " << r.file_error << "\n";
   } else if (!args.quiet) {
@@ -136,7 +150,9 @@ int RunTransferCommand(const TransferArgs& args, CliStreams& io) {
   const std::optional<TransferPlan> plan = MakePlan(args, io, code);
   if (!plan) return code;
   ProgressBoard board(io.err, io.err_is_terminal && !args.quiet, args.ports);
-  const std::vector<PortReport> reports = RunOnPorts(args.ports, *plan, board);
+  const StopSignals signals;
+  const std::vector<PortReport> reports =
+      RunOnPorts(args.ports, *plan, board, [&signals] { return signals.Signal() != 0; });
   const bool to_stdout = args.kind == Kind::Upload && args.file == "-";
   for (const PortReport& r : reports) {
     if (args.json) {
@@ -148,6 +164,7 @@ int RunTransferCommand(const TransferArgs& args, CliStreams& io) {
       io.out.write(reinterpret_cast<const char*>(r.image.data()), kImageSize);
   }
   io.out.flush();
+  if (signals.Signal() != 0) return 128 + signals.Signal();
   return ExitCodeOf(reports);
 }
 

@@ -14,9 +14,9 @@
 namespace qt77 {
 
 namespace {
-Progress InPhase(const PhaseProgress& progress, const char* phase) {
-  return [&progress, phase](int address) {
-    if (progress) progress(phase, address);
+Progress InPhase(const JobHooks& hooks, const char* phase) {
+  return [&hooks, phase](int address) {
+    if (hooks.progress) hooks.progress(phase, address);
   };
 }
 
@@ -40,8 +40,8 @@ std::string UploadTarget(const TransferPlan& plan, const std::string& device) {
 }
 
 void Upload(SerialPort& port, const std::string& device, const TransferPlan& plan,
-            const PhaseProgress& progress, PortReport& report) {
-  const ReadResult read = ReadImage(port, InPhase(progress, "reading"));
+            const JobHooks& hooks, PortReport& report) {
+  const ReadResult read = ReadImage(port, InPhase(hooks, "reading"), hooks.stop);
   report.failure = read.failure;
   if (report.failure) return;
   EndTransfer(port, 'R', kImageSize - 1, report.failure);
@@ -56,8 +56,8 @@ void Upload(SerialPort& port, const std::string& device, const TransferPlan& pla
 
 // Reads the device's image and keeps it; false when the download must stop.
 bool KeepBackup(SerialPort& port, const std::string& device, const TransferPlan& plan,
-                const PhaseProgress& progress, PortReport& report) {
-  const ReadResult read = ReadImage(port, InPhase(progress, "backup"));
+                const JobHooks& hooks, PortReport& report) {
+  const ReadResult read = ReadImage(port, InPhase(hooks, "backup"), hooks.stop);
   report.failure = read.failure;
   if (report.failure) return false;
   std::string name = plan.backup_file;
@@ -72,24 +72,23 @@ bool KeepBackup(SerialPort& port, const std::string& device, const TransferPlan&
 }
 
 void Download(SerialPort& port, const std::string& device, const TransferPlan& plan,
-              const PhaseProgress& progress, PortReport& report) {
-  if (plan.backup && !KeepBackup(port, device, plan, progress, report)) return;
-  report.failure = WriteImage(port, plan.image, InPhase(progress, "writing"));
+              const JobHooks& hooks, PortReport& report) {
+  if (plan.backup && !KeepBackup(port, device, plan, hooks, report)) return;
+  report.failure = WriteImage(port, plan.image, InPhase(hooks, "writing"), hooks.stop);
   if (report.failure) return;
   if (!plan.verify) {
     EndTransfer(port, 'S', kNoAddress, report.failure);
     report.done = "written (512 bytes)";
     return;
   }
-  report.failure = VerifyImage(port, plan.image, InPhase(progress, "verifying"));
+  report.failure = VerifyImage(port, plan.image, InPhase(hooks, "verifying"), hooks.stop);
   if (report.failure && !IsMismatch(report.failure)) return;
   EndTransfer(port, 'R', kImageSize - 1, report.failure);
   if (!report.failure) report.done = "written and verified (512 bytes)";
 }
 
-void Verify(SerialPort& port, const TransferPlan& plan, const PhaseProgress& progress,
-            PortReport& report) {
-  report.failure = VerifyImage(port, plan.image, InPhase(progress, "verifying"));
+void Verify(SerialPort& port, const TransferPlan& plan, const JobHooks& hooks, PortReport& report) {
+  report.failure = VerifyImage(port, plan.image, InPhase(hooks, "verifying"), hooks.stop);
   if (report.failure && !IsMismatch(report.failure)) return;
   EndTransfer(port, 'R', kImageSize - 1, report.failure);
   if (!report.failure) report.done = "the device holds the file (512 bytes)";
@@ -97,7 +96,7 @@ void Verify(SerialPort& port, const TransferPlan& plan, const PhaseProgress& pro
 }  // namespace
 
 PortReport RunTransfer(SerialPort& port, const std::string& device, const TransferPlan& plan,
-                       const PhaseProgress& progress) {
+                       const JobHooks& hooks) {
   const auto start = std::chrono::steady_clock::now();
   PortReport report;
   report.port = device;
@@ -106,13 +105,13 @@ PortReport RunTransfer(SerialPort& port, const std::string& device, const Transf
   if (!report.failure) {
     switch (plan.kind) {
       case TransferPlan::Kind::Upload:
-        Upload(port, device, plan, progress, report);
+        Upload(port, device, plan, hooks, report);
         break;
       case TransferPlan::Kind::Download:
-        Download(port, device, plan, progress, report);
+        Download(port, device, plan, hooks, report);
         break;
       case TransferPlan::Kind::Verify:
-        Verify(port, plan, progress, report);
+        Verify(port, plan, hooks, report);
         break;
     }
   }
@@ -122,16 +121,15 @@ PortReport RunTransfer(SerialPort& port, const std::string& device, const Transf
 }
 
 std::vector<PortReport> RunOnPorts(const std::vector<std::string>& ports, const TransferPlan& plan,
-                                   ProgressBoard& board) {
+                                   ProgressBoard& board, const StopRequest& stop) {
   std::vector<PortReport> reports(ports.size());
   std::vector<std::thread> threads;
   for (size_t i = 0; i < ports.size(); ++i) {
     threads.emplace_back([&, i] {
       PosixSerialPort port;
-      const PhaseProgress progress = [&board, i](const char* phase, int address) {
-        board.Update(i, phase, address);
-      };
-      reports[i] = RunTransfer(port, ports[i], plan, progress);
+      const JobHooks hooks{
+          [&board, i](const char* phase, int address) { board.Update(i, phase, address); }, stop};
+      reports[i] = RunTransfer(port, ports[i], plan, hooks);
     });
   }
   for (std::thread& t : threads) t.join();

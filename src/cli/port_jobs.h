@@ -36,11 +36,19 @@ struct TransferPlan {
   bool verify = true;       // download: read back and compare
 };
 
-// The transfer of `plan` on one port.
+// What a port's steps report to and ask: where their progress goes, and
+// whether to stop before the next step.
+struct JobHooks {
+  PhaseProgress progress;
+  StopRequest stop;
+};
+
+// The transfer of `plan` on one port. Asked to stop, it ends with an
+// Interrupted failure and no closing "Q"; the port is closed either way.
 PortReport RunTransfer(SerialPort& port, const std::string& device, const TransferPlan& plan,
-                       const PhaseProgress& progress);
+                       const JobHooks& hooks);
 // Runs the transfer on every port at once; the reports in the ports' order.
 std::vector<PortReport> RunOnPorts(const std::vector<std::string>& ports, const TransferPlan& plan,
-                                   ProgressBoard& board);
+                                   ProgressBoard& board, const StopRequest& stop = {});
 
 }  // namespace qt77

@@ -32,7 +32,14 @@ Outcome CheckQuiet(SerialPort& port, Step step) {
   return std::nullopt;
 }
 
-Outcome SendOneLetter(SerialPort& port, char letter) {
+// Interrupted before the step `command` at `address` when a stop is asked.
+Outcome StopBefore(const StopRequest& stop, char command, int address) {
+  if (stop && stop()) return Interrupted{address, command};
+  return std::nullopt;
+}
+
+Outcome SendOneLetter(SerialPort& port, char letter, const StopRequest& stop) {
+  if (Outcome stopped = StopBefore(stop, letter, kNoAddress)) return stopped;
   uint8_t reply = 0;
   return Exchange(port, std::string(1, letter), letter, kNoAddress, reply);
 }
@@ -126,9 +133,11 @@ Outcome Exchange(SerialPort& port, std::string_view bytes, char command, int add
   return AwaitReply(port, command, address, reply);
 }
 
-ReadResult ReadImage(SerialPort& port, const Progress& progress) {
+ReadResult ReadImage(SerialPort& port, const Progress& progress, const StopRequest& stop) {
   ReadResult result;
   for (int n = 0; n < kImageSize; ++n) {
+    result.failure = StopBefore(stop, 'R', n);
+    if (result.failure) return result;
     result.failure =
         Exchange(port, AddressedCommand('R', n), 'R', n, result.image[static_cast<size_t>(n)]);
     if (result.failure) return result;
@@ -137,20 +146,23 @@ ReadResult ReadImage(SerialPort& port, const Progress& progress) {
   return result;
 }
 
-Outcome WriteImage(SerialPort& port, const DeviceImage& image, const Progress& progress) {
-  if (Outcome failure = SendOneLetter(port, 'K')) return failure;
+Outcome WriteImage(SerialPort& port, const DeviceImage& image, const Progress& progress,
+                   const StopRequest& stop) {
+  if (Outcome failure = SendOneLetter(port, 'K', stop)) return failure;
   for (int n = 0; n < kImageSize; ++n) {
+    if (Outcome stopped = StopBefore(stop, 'W', n)) return stopped;
     std::string command = AddressedCommand('W', n);
     command.push_back(static_cast<char>(image[static_cast<size_t>(n)]));
     uint8_t reply = 0;
     if (Outcome failure = Exchange(port, command, 'W', n, reply)) return failure;
     if (progress) progress(n);
   }
-  return SendOneLetter(port, 'S');
+  return SendOneLetter(port, 'S', stop);
 }
 
-Outcome VerifyImage(SerialPort& port, const DeviceImage& expected, const Progress& progress) {
-  const ReadResult read = ReadImage(port, progress);
+Outcome VerifyImage(SerialPort& port, const DeviceImage& expected, const Progress& progress,
+                    const StopRequest& stop) {
+  const ReadResult read = ReadImage(port, progress, stop);
   if (read.failure) return read.failure;
   Mismatch mismatch = Compare(read.image, expected);
   if (mismatch.differences.empty()) return std::nullopt;

@@ -19,6 +19,9 @@ namespace qt77 {
 using DeviceImage = std::array<uint8_t, kImageSize>;
 // Called after each image address is done (0..511).
 using Progress = std::function<void(int address)>;
+// Asked before each step of the image: true stops the transfer there with
+// an Interrupted failure (nothing more is sent).
+using StopRequest = std::function<bool()>;
 // nullopt: the step succeeded.
 using Outcome = std::optional<DeviceFailure>;
 
@@ -46,12 +49,14 @@ Outcome OpenDevice(SerialPort& port, const std::string& device, int attempts = 1
 // byte: it is stored in *answer when given).
 Outcome Ping(SerialPort& port, uint8_t* answer = nullptr);
 // "R" with each address 0..511, one reply byte each.
-ReadResult ReadImage(SerialPort& port, const Progress& progress = {});
+ReadResult ReadImage(SerialPort& port, const Progress& progress = {}, const StopRequest& stop = {});
 // "K", "W" with address and byte for 0..511, then "S"; one reply byte each.
-Outcome WriteImage(SerialPort& port, const DeviceImage& image, const Progress& progress = {});
+Outcome WriteImage(SerialPort& port, const DeviceImage& image, const Progress& progress = {},
+                   const StopRequest& stop = {});
 // Reads the image and compares it with `expected`: a Mismatch lists every
 // differing address.
-Outcome VerifyImage(SerialPort& port, const DeviceImage& expected, const Progress& progress = {});
+Outcome VerifyImage(SerialPort& port, const DeviceImage& expected, const Progress& progress = {},
+                    const StopRequest& stop = {});
 // The quiet window after the last reply, whose step was `command` at
 // `address`: a byte in it is an ExtraByte of that step.
 Outcome AwaitQuiet(SerialPort& port, char command, int address);

@@ -70,6 +70,10 @@ struct Describer {
     return "a wrong reply " + Hex(e.byte) + " at address " + std::to_string(e.address);
   }
   std::string operator()(const Mismatch& m) const { return MismatchText(m); }
+  std::string operator()(const Interrupted& e) const {
+    if (e.address != kNoAddress) return "interrupted at address " + std::to_string(e.address);
+    return std::string("interrupted before ") + e.command;
+  }
 };
 
 struct Addresser {
@@ -77,6 +81,7 @@ struct Addresser {
   int operator()(const ExtraByte& e) const { return e.address; }
   int operator()(const Vanished& e) const { return e.address; }
   int operator()(const WrongReply& e) const { return e.address; }
+  int operator()(const Interrupted& e) const { return e.address; }
   template <typename Other>
   int operator()(const Other&) const {
     return kNoAddress;

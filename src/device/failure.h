@@ -51,9 +51,13 @@ struct Difference {
 struct Mismatch {  // verify: every differing address, in order
   std::vector<Difference> differences;
 };
+struct Interrupted {  // asked to stop before the step `command` at this address
+  int address = kNoAddress;
+  char command = 0;
+};
 
-using DeviceFailure =
-    std::variant<PortError, NoAnswer, NoReply, ExtraByte, Vanished, WrongReply, Mismatch>;
+using DeviceFailure = std::variant<PortError, NoAnswer, NoReply, ExtraByte, Vanished, WrongReply,
+                                   Mismatch, Interrupted>;
 
 // What a person reads: "no reply to R at address 17", "cannot open
 // /dev/ttyUSB0: in use by picocom (process 812)".

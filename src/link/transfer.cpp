@@ -9,6 +9,7 @@
 #include "device/engine.h"
 #include "files/kept_image.h"
 #include "link/serial_link.h"
+#include "platform/cp437.h"
 #include "shell/image_io.h"
 #include "shell/main_screen.h"
 #include "shell/notice_line.h"
@@ -108,7 +109,8 @@ std::string SaveDeviceImage(Session& s) {
   if (read.failure) return FailureNotice(*read.failure, SelectedDevice(s));
   const KeptImage kept = KeepImage(s.BackupFolder, PortFileStem(SelectedDevice(s)) + "-",
                                    read.image, std::time(nullptr));
-  return kept.error.empty() ? "" : FitNotice(kept.error, "");
+  // The backup folder's name comes in the locale's encoding.
+  return kept.error.empty() ? "" : FitNotice(LocaleToCp437(kept.error), "");
 }
 
 // With verifying chosen, reads the configuration back after "S"; the line

@@ -42,6 +42,13 @@ constexpr char kAscii[] =
     "~~~~~~~~~~~~~~~~###|++++++|+++++"
     "++++-++++++++-+++++++++++++##~~#"
     "~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~# ";
+// The code page byte (0x80..0xff) showing `ch`, or '?'.
+char UpperHalfByte(char32_t ch) {
+  for (int byte = 0x80; byte < 0x100; ++byte) {
+    if (kUnicode[byte] == ch) return static_cast<char>(byte);
+  }
+  return '?';
+}
 }  // namespace
 
 char32_t Cp437ToUnicode(uint8_t ch) { return kUnicode[ch]; }
@@ -61,6 +68,30 @@ std::optional<std::string> Cp437ToLocale(std::string_view text) {
     const size_t n = std::wcrtomb(encoded, static_cast<wchar_t>(kUnicode[byte]), &state);
     if (n == static_cast<size_t>(-1)) return std::nullopt;
     out.append(encoded, n);
+  }
+  return out;
+}
+
+std::string LocaleToCp437(std::string_view text) {
+  std::string out;
+  std::mbstate_t state{};
+  size_t at = 0;
+  while (at < text.size()) {
+    const auto byte = static_cast<uint8_t>(text[at]);
+    if (byte < 0x80) {
+      out.push_back(text[at++]);
+      continue;
+    }
+    wchar_t ch = 0;
+    const size_t n = std::mbrtowc(&ch, text.data() + at, text.size() - at, &state);
+    if (n == 0 || n > text.size() - at) {  // not a character, or cut short
+      out.push_back('?');
+      state = std::mbstate_t{};
+      ++at;
+      continue;
+    }
+    out.push_back(UpperHalfByte(static_cast<char32_t>(ch)));
+    at += n;
   }
   return out;
 }

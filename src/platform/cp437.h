@@ -16,5 +16,9 @@ char Cp437ToAscii(uint8_t ch);
 // stays as it is. Empty when the locale has no form for one of its
 // characters (an accented letter under the C locale).
 std::optional<std::string> Cp437ToLocale(std::string_view text);
+// The other way: `text` in the current locale's encoding as code page 437
+// bytes, for the screen. ASCII stays as it is; a character with no code page
+// form, or a byte that is no character of the locale, becomes '?'.
+std::string LocaleToCp437(std::string_view text);
 
 }  // namespace qt77

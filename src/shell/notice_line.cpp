@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "model/image.h"
+#include "platform/cp437.h"
 #include "platform/file_group.h"
 #include "shell/screen.h"
 #include "shell/status_box.h"
@@ -34,7 +35,7 @@ std::string AtStep(const std::string& what, int address, const char* joiner, cha
 }
 
 std::string PortErrorNotice(const PortError& e, const std::string& group) {
-  const std::string device = e.device.empty() ? "port" : e.device;
+  const std::string device = e.device.empty() ? "port" : LocaleToCp437(e.device);
   switch (e.reason) {
     case PortReason::NoSuchDevice:
       return FitNotice(device, ": no such device");
@@ -65,7 +66,9 @@ struct FailureText {
   const std::string& device;
   const std::string& group;
   std::string operator()(const PortError& e) const { return PortErrorNotice(e, group); }
-  std::string operator()(const NoAnswer&) const { return FitNotice(device, ": no answer"); }
+  std::string operator()(const NoAnswer&) const {
+    return FitNotice(LocaleToCp437(device), ": no answer");
+  }
   std::string operator()(const NoReply& e) const {
     return AtStep("no reply", e.address, " to ", e.command);
   }
@@ -73,13 +76,16 @@ struct FailureText {
     return AtStep("extra byte", e.address, " after ", e.command);
   }
   std::string operator()(const Vanished& e) const {
-    if (e.address == kNoAddress) return FitNotice(device, ": device gone");
+    if (e.address == kNoAddress) return FitNotice(LocaleToCp437(device), ": device gone");
     return "device gone at " + PercentAt(e.address);
   }
   std::string operator()(const WrongReply& e) const {
     return AtStep("wrong reply " + std::to_string(e.byte), e.address, "", 0);
   }
   std::string operator()(const Mismatch& m) const { return MismatchNotice(m); }
+  std::string operator()(const Interrupted& e) const {
+    return AtStep("interrupted", e.address, " before ", e.command);
+  }
 };
 
 }  // namespace
@@ -94,7 +100,7 @@ std::string FitNotice(const std::string& subject, const std::string& rest, size_
 
 std::string PortNotice(int port_number, const std::string& device) {
   const std::string port = "COM" + std::to_string(port_number) + " ";
-  return port + FitNotice(device, "", kNoticeWidth - port.size());
+  return port + FitNotice(LocaleToCp437(device), "", kNoticeWidth - port.size());
 }
 
 std::string DeviceNotice(const DeviceFailure& failure, const std::string& device,

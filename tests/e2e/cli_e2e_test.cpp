@@ -1,8 +1,15 @@
 // The headless subcommands end to end: the real program against one or more
 // simulators, its output, exit code, files and the simulator's trace.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -107,6 +114,68 @@ TEST(CliE2E, DownloadKeepsABackupWritesAndVerifiesBeforeTheClosingCommand) {
   EXPECT_EQ(trace[1026], "S");
   EXPECT_EQ(trace[1027], "R 0 0");
   EXPECT_EQ(trace.back(), "Q");
+}
+
+// Starts qt77-config with `args` in `dir`, its output in out.txt and err.txt.
+pid_t StartCli(const TempDir& dir, const std::vector<std::string>& args) {
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  if (chdir(dir.path().c_str()) != 0) _exit(127);
+  setenv("XDG_STATE_HOME", dir.File("state").c_str(), 1);
+  freopen("out.txt", "w", stdout);
+  freopen("err.txt", "w", stderr);
+  std::vector<char*> argv{const_cast<char*>(QT77_CONFIG_BIN)};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  execv(QT77_CONFIG_BIN, argv.data());
+  _exit(127);
+}
+
+size_t CountOf(const std::vector<std::string>& lines, char command) {
+  return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [command](auto& line) {
+    return !line.empty() && line[0] == command;
+  }));
+}
+
+// Ctrl-C in the middle of the writing: the job stops before its next step,
+// says where, names the backup to put back, and leaves the port as it was.
+TEST(CliE2E, AnInterruptedDownloadSaysWhereItStoppedAndFreesThePort) {
+  TempDir dir;
+  WriteWholeFile(dir.File("new.cfg"), Image(2));
+  SimProcess sim(QT77_SIM_BIN, {"--baud", "9600", "--trace", dir.File("trace")});
+  ASSERT_FALSE(sim.device().empty());
+  termios before{}, after{};
+  const auto settings = [&sim](termios& t) {
+    const int fd = open(sim.device().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(tcgetattr(fd, &t), 0);
+    close(fd);
+  };
+  settings(before);
+  const pid_t cli =
+      StartCli(dir, {"download", "new.cfg", "-p", sim.device(), "--backup", "old.cfg"});
+  for (int wait = 0; wait < 2000; ++wait) {  // until the writing is well under way
+    if (CountOf(Lines(ReadWholeFile(dir.File("trace"))), 'W') >= 100) break;
+    usleep(5000);
+  }
+  kill(cli, SIGINT);
+  int status = 0;
+  ASSERT_EQ(waitpid(cli, &status, 0), cli);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGINT);
+  const std::vector<std::string> trace = Lines(ReadWholeFile(dir.File("trace")));
+  const size_t written = CountOf(trace, 'W');
+  EXPECT_GE(written, 100u);
+  EXPECT_LT(written, 512u);
+  EXPECT_EQ(CountOf(trace, 'Q'), 0u) << "an unfinished transfer is not closed";
+  EXPECT_EQ(ReadWholeFile(dir.File("err.txt")),
+            sim.device() + ": interrupted at address " + std::to_string(written) +
+                "; the device may hold a partial image; its old image is in old.cfg\n");
+  EXPECT_EQ(ReadWholeFile(dir.File("old.cfg")), std::string(512, '\0'));
+  settings(after);
+  EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0) << "the port's settings are restored";
+  const CliRun again = Cli(dir, "upload -p " + sim.device() + " -o back.cfg");
+  EXPECT_EQ(again.code, 0) << again.err;
 }
 
 TEST(CliE2E, VerifyListsTheDifferingAddressesAndEndsWithFour) {

@@ -2,6 +2,7 @@
 // anything is written, and a read-back that differs fails like a step.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <filesystem>
 #include <vector>
 
@@ -58,6 +59,21 @@ TEST_F(DownloadChecks, ABackupThatCannotBeReadWritesNothing) {
   ASSERT_EQ(rig.terminal.at_beeps.size(), 1u);
   EXPECT_EQ(rig.terminal.at_beeps[0][0], " SAVING DEVICE   ");
   EXPECT_TRUE(Backups().empty());
+}
+
+// The folder's name is the locale's; the notice line shows code page 437.
+TEST_F(DownloadChecks, ABackupFolderThatCannotBeMadeIsNamedInTheScreensCodePage) {
+  const std::string before = std::setlocale(LC_CTYPE, nullptr);
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+  WriteWholeFile(dir.File("caf\xc3\xa9"), "");
+  s.BackupFolder = dir.File("caf\xc3\xa9/backups");
+  s.BackupOnDownload = true;
+  DownloadConfig(s);
+  std::setlocale(LC_CTYPE, before.c_str());
+  EXPECT_EQ(Letters(rig.port), "ER");
+  const std::string end = "/caf\x82: Not a directory";
+  ASSERT_GE(s.Notice.size(), end.size()) << s.Notice;
+  EXPECT_EQ(s.Notice.substr(s.Notice.size() - end.size()), end);
 }
 
 TEST_F(DownloadChecks, AReadBackThatDiffersFailsWithoutQ) {

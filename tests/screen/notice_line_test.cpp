@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
 #include <functional>
 
 #include "model/image.h"
@@ -56,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"SilentK", NoReply{kNoAddress, 'K'}, "", "no reply to K"},
         FailureCase{"LateByte", ExtraByte{kNoAddress, 'S'}, "", "extra byte after S"},
         FailureCase{"Mismatch", Mismatch{{{40, 1, 2}, {41, 0, 9}}}, "",
-                    "verify: 2 bytes differ, first at 40"}),
+                    "verify: 2 bytes differ, first at 40"},
+        FailureCase{"Stopped", Interrupted{211, 'W'}, "", "interrupted at address 211"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The group comes from the device file itself.
@@ -81,6 +83,29 @@ TEST(NoticeText, LongNamesAreShortenedFromTheLeft) {
   EXPECT_EQ(gone.substr(0, 3), "...");
   EXPECT_EQ(gone.substr(gone.size() - 16), ": no such device");
   EXPECT_EQ(PortNotice(2, "/dev/ttyUSB0"), "COM2 /dev/ttyUSB0");
+}
+
+// Device names come in the locale's encoding; the screen shows code page
+// 437, one cell a character, so a name is converted before it is shortened.
+TEST(NoticeText, DeviceNamesInTheLocalesEncodingShowInTheScreensCodePage) {
+  const std::string before = std::setlocale(LC_CTYPE, nullptr);
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+  struct Case {
+    std::string device, expected;
+  };
+  const Case cases[] = {
+      {"/dev/serial/caf\xc3\xa9", "COM1 /dev/serial/caf\x82"},
+      // No code page form (the euro sign), and a byte that is no character.
+      {"/dev/\xe2\x82\xac-\xff", "COM1 /dev/?-?"},
+      // 40 characters but 60 bytes: shortened by characters, not bytes.
+      {"/dev/" + std::string(15, 'x') + "\xc3\xa4\xc3\xb6\xc3\xbc" + std::string(17, 'y'),
+       "COM1 ..." + std::string(11, 'x') + "\x84\x94\x81" + std::string(17, 'y')},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PortNotice(1, c.device), c.expected) << c.device;
+  EXPECT_EQ(DeviceNotice(NoAnswer{}, "/dev/t\xc3\xbc"), "/dev/t\x81: no answer");
+  EXPECT_EQ(DeviceNotice(Refused("/dev/t\xc3\xbc", PortReason::NoSuchDevice), "/dev/t\xc3\xbc"),
+            "/dev/t\x81: no such device");
+  std::setlocale(LC_CTYPE, before.c_str());
 }
 
 // A fault of the port or the device, the menu key, and what the notice line

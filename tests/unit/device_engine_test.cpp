@@ -139,5 +139,38 @@ TEST(Engine, ACleanReadReportsEveryAddressInOrderAndLeavesTheLineQuiet) {
   EXPECT_EQ(clock.NowMs() - before, kQuietWindowMs);
 }
 
+// A stop asked once `sent` commands went out ends the transfer before the
+// next step, at that step, and sends nothing more.
+TEST(Engine, AStopEndsTheTransferBeforeTheNextStep) {
+  struct Case {
+    bool write;
+    size_t sent;
+    int address;
+    char command;
+    const char* text;
+  };
+  const Case cases[] = {
+      {false, 211, 211, 'R', "interrupted at address 211"},
+      {true, 0, kNoAddress, 'K', "interrupted before K"},
+      {true, 1 + 100, 100, 'W', "interrupted at address 100"},
+      {true, 1 + 512, kNoAddress, 'S', "interrupted before S"},
+  };
+  for (const Case& c : cases) {
+    FakeClock clock;
+    FakeSerialPort port(clock);
+    ASSERT_FALSE(OpenDevice(port, "/dev/ttyQT"));
+    const StopRequest stop = [&port, &c] { return port.commands.size() >= c.sent; };
+    const Outcome failure =
+        c.write ? WriteImage(port, DeviceImage{}, {}, stop) : ReadImage(port, {}, stop).failure;
+    ASSERT_TRUE(failure.has_value()) << c.text;
+    const auto* stopped = std::get_if<Interrupted>(&*failure);
+    ASSERT_NE(stopped, nullptr) << Describe(*failure);
+    EXPECT_EQ(stopped->address, c.address);
+    EXPECT_EQ(stopped->command, c.command);
+    EXPECT_EQ(Describe(*failure), c.text);
+    EXPECT_EQ(port.commands.size(), c.sent);
+  }
+}
+
 }  // namespace
 }  // namespace qt77::test
