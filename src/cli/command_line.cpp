@@ -34,7 +34,8 @@ constexpr const char* kSubcommandFooter =
     "  1  a device or transfer failure\n"
     "  2  a usage error\n"
     "  3  a file error\n"
-    "  4  verify found differing bytes\n";
+    "  4  verify found differing bytes\n"
+    "  128+N  stopped by signal N (130 for Ctrl-C); the summary says where\n";
 
 // A device option given an empty name ("--com1=") is refused like a missing one.
 const CLI::Validator kDeviceName(
