@@ -73,24 +73,22 @@ TEST(ConfigFileE2E, SaveWritesTheImageAndReplacesItOnlyWhenAsked) {
   EXPECT_EQ(p.WaitExit(kTimeout), 0);
 }
 
-void SaveAs(PtyApp& p, const std::string& name) {
-  p.Key("w");
-  ASSERT_TRUE(p.WaitForText(21, "SAVE TO FILE    ==>", kTimeout)) << p.Dump();
+// Runs R or W (`key`) on `name` up to the key that closes its status box.
+void FileCommand(PtyApp& p, const char* key, const std::string& prompt, const std::string& name) {
+  p.Key(key);
+  ASSERT_TRUE(p.WaitForText(21, prompt, kTimeout)) << p.Dump();
   p.Send(name);
   p.Key(keyseq::kEnter);
   ASSERT_TRUE(p.WaitForText(5, " (PRESS ANY KEY) ", kTimeout)) << p.Dump();
   p.Key("x");
+}
+
+void SaveAs(PtyApp& p, const std::string& name) {
+  FileCommand(p, "w", "SAVE TO FILE    ==>", name);
   ASSERT_TRUE(p.WaitUntil([&] { return AtMenu(p); }, kTimeout)) << p.Dump();
 }
 
-void Load(PtyApp& p, const std::string& name) {
-  p.Key("r");
-  ASSERT_TRUE(p.WaitForText(21, "READ FROM FILE  ==>", kTimeout)) << p.Dump();
-  p.Send(name);
-  p.Key(keyseq::kEnter);
-  ASSERT_TRUE(p.WaitForText(5, " (PRESS ANY KEY) ", kTimeout)) << p.Dump();
-  p.Key("x");
-}
+void Load(PtyApp& p, const std::string& name) { FileCommand(p, "r", "READ FROM FILE  ==>", name); }
 
 std::string ImageOfJson(const std::string& text) {
   const ImportResult imported = ImportJson(text);
