@@ -16,7 +16,7 @@ std::optional<DeviceImage> LoadCheckedImage(const std::string& name, std::string
   const std::unique_ptr<InputFile> in = files.OpenRead(name);
   const ImageFileRead found = in != nullptr ? ReadImageFile(*in) : ImageFileRead{.read = false};
   if (!found.read) {
-    error = "cannot read " + name;
+    error = "cannot read " + name + ": " + (in == nullptr ? files.ReadFailure() : "a read error");
     return std::nullopt;
   }
   ConfigModel model;

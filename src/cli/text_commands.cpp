@@ -121,7 +121,9 @@ LoadedConfig LoadConfig(const std::string& name) {
   PosixFileStore files(FileNames::Locale);
   std::unique_ptr<InputFile> file = files.OpenRead(name);
   const std::optional<std::string> text = file ? ReadAll(*file) : std::nullopt;
-  if (!text) return {std::nullopt, "cannot read " + name};
+  if (!text)
+    return {std::nullopt, "cannot read " + name + ": " +
+                              (file == nullptr ? files.ReadFailure() : "a read error")};
   return FromJson(name, *text);
 }
 

@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <array>
+#include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -16,6 +18,13 @@
 namespace qt77 {
 
 namespace {
+
+// The system's text for `error` as part of a sentence: "no such file or directory".
+std::string ErrorText(int error) {
+  std::string text = std::strerror(error);
+  if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+  return text;
+}
 
 constexpr int kMaxLinkHops = 40;
 
@@ -207,12 +216,20 @@ std::optional<std::string> PosixFileStore::PathOf(const std::string& name) const
 }
 
 std::unique_ptr<InputFile> PosixFileStore::OpenRead(const std::string& name) {
+  read_failure_.clear();
   const std::optional<std::string> path = PathOf(name);
-  if (!path) return nullptr;
+  if (!path) {
+    read_failure_ = "the name has no spelling in this locale";
+    return nullptr;
+  }
   const int fd = open(path->c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return nullptr;
-  struct stat st;
+  if (fd < 0) {
+    read_failure_ = ErrorText(errno);
+    return nullptr;
+  }
+  struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    read_failure_ = S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a regular file";
     close(fd);
     return nullptr;
   }

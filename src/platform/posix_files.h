@@ -29,12 +29,16 @@ class PosixFileStore : public FileStore {
   std::unique_ptr<OutputFile> OpenWrite(const std::string& name) override;
   // stat finds it and it is not a folder; readable or not.
   bool Exists(const std::string& name) override;
+  // Why the last OpenRead gave nullptr, in words ("no such file or
+  // directory", "a folder, not a file"); empty after one that opened.
+  const std::string& ReadFailure() const { return read_failure_; }
 
  private:
   // The file system's spelling of `name`; empty when the locale has none.
   std::optional<std::string> PathOf(const std::string& name) const;
 
   FileNames names_;
+  std::string read_failure_;
 };
 
 }  // namespace qt77

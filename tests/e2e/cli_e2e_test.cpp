@@ -230,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"RefusedFileBeforeThePort", "download bad.cfg -p /dev/qt77-none", 3,
                     "bad.cfg: not a configuration image"},
         RefusalCase{"UnreadableFile", "verify none.cfg -p /dev/qt77-none", 3,
-                    "cannot read none.cfg"},
+                    "cannot read none.cfg: no such file or directory"},
         RefusalCase{"BackupForTwoPorts", "download good.cfg -p /a -p /b --backup x.cfg", 2,
                     "--backup names one file"},
         RefusalCase{"NoPort", "upload -o x.cfg", 2, "--port is required"}),

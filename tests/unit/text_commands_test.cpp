@@ -72,7 +72,7 @@ TEST_F(TextCommands, DiffExitsAsDiffDoes) {
       {"panel.cfg", "panel.json", 0, "", ""},
       {"panel.cfg", "new.json", 1,
        "options baud rate setting: 9600 -> 19200\nmatrix ROW 00 / COL 00: A -> F\n", ""},
-      {"panel.cfg", "none.json", 3, "", "cannot read DIR/none.json\n"},
+      {"panel.cfg", "none.json", 3, "", "cannot read DIR/none.json: no such file or directory\n"},
       {"refused.cfg", "panel.cfg", 3, "",
        "DIR/refused.cfg: not a configuration image (its rows and columns describe no matrix)\n"},
       {"panel.cfg", "bad.json", 3, "",
