@@ -134,13 +134,14 @@ std::optional<TransferPlan> MakePlan(const TransferArgs& args, CliStreams& io, i
     plan.output_is_folder = args.ports.size() > 1;
     return plan;
   }
-  std::string error;
-  const std::optional<DeviceImage> image = LoadCheckedImage(args.file, error);
+  std::string error, note;
+  const std::optional<DeviceImage> image = LoadCheckedImage(args.file, error, &note);
   if (!image) {
     io.err << "qt77-config: " << error << "\n";
     code = kExitFile;
     return std::nullopt;
   }
+  if (!note.empty() && !args.quiet) io.err << "qt77-config: " << note << "\n";
   plan.image = *image;
   return plan;
 }

@@ -11,7 +11,20 @@
 
 namespace qt77 {
 
-std::optional<DeviceImage> LoadCheckedImage(const std::string& name, std::string& error) {
+namespace {
+// What R would note about a file that is not exactly 512 bytes long.
+std::string SizeNote(const std::string& name, const ImageFileRead& found) {
+  if (found.length_if_long < 0) return name + ": over 512 bytes, first 512 used";
+  if (found.TooLong())
+    return name + ": " + std::to_string(found.length_if_long) + " bytes, first 512 used";
+  if (found.Short())
+    return name + ": " + std::to_string(found.bytes_read) + " bytes, the rest taken as zeros";
+  return {};
+}
+}  // namespace
+
+std::optional<DeviceImage> LoadCheckedImage(const std::string& name, std::string& error,
+                                            std::string* note) {
   PosixFileStore files(FileNames::Locale);
   const std::unique_ptr<InputFile> in = files.OpenRead(name);
   const ImageFileRead found = in != nullptr ? ReadImageFile(*in) : ImageFileRead{.read = false};
@@ -25,6 +38,7 @@ std::optional<DeviceImage> LoadCheckedImage(const std::string& name, std::string
     error = name + ": not a configuration image (its rows and columns describe no matrix)";
     return std::nullopt;
   }
+  if (note != nullptr) *note = SizeNote(name, found);
   return found.image;
 }
 

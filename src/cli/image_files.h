@@ -13,8 +13,10 @@ namespace qt77 {
 
 // The file's first 512 bytes, zeros past a short file's end, as R reads
 // them; nullopt with `error` set when it cannot be read or the decoder
-// refuses it.
-std::optional<DeviceImage> LoadCheckedImage(const std::string& name, std::string& error);
+// refuses it. `note`, when given, says how a file that is not 512 bytes long
+// was taken ("panel.cfg: 700 bytes, first 512 used"), and is empty otherwise.
+std::optional<DeviceImage> LoadCheckedImage(const std::string& name, std::string& error,
+                                            std::string* note = nullptr);
 // Saves the image so that an old file survives any failure.
 bool SaveImageFile(const std::string& name, const DeviceImage& image, std::string& error);
 // $XDG_STATE_HOME/qt77-config/backups (or ~/.local/state/...), the menu's

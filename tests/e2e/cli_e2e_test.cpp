@@ -216,6 +216,7 @@ TEST_P(CliRefusal, SaysWhatIsWrongWithTheExitCode) {
   std::string bad = Image(1);
   bad[508] = 30;  // thirty rows: no matrix
   WriteWholeFile(dir.File("bad.cfg"), bad);
+  WriteWholeFile(dir.File("long.cfg"), Image(1) + std::string(88, '\0'));
   const CliRun r = Cli(dir, c.args);
   EXPECT_EQ(r.code, c.code) << r.err;
   EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
@@ -231,6 +232,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "bad.cfg: not a configuration image"},
         RefusalCase{"UnreadableFile", "verify none.cfg -p /dev/qt77-none", 3,
                     "cannot read none.cfg: no such file or directory"},
+        RefusalCase{"LongFileIsNoted", "download long.cfg -p /dev/qt77-none", 1,
+                    "long.cfg: 600 bytes, first 512 used"},
         RefusalCase{"BackupForTwoPorts", "download good.cfg -p /a -p /b --backup x.cfg", 2,
                     "--backup names one file"},
         RefusalCase{"NoPort", "upload -o x.cfg", 2, "--port is required"}),
