@@ -1,13 +1,9 @@
 // Reading, checking and saving image files for the headless commands.
 #include "cli/image_files.h"
 
-#include <algorithm>
-
 #include "files/image_file.h"
 #include "model/image.h"
-#include "platform/folders.h"
 #include "platform/posix_files.h"
-#include "platform/user_dirs.h"
 
 namespace qt77 {
 
@@ -47,34 +43,6 @@ bool SaveImageFile(const std::string& name, const DeviceImage& image, std::strin
   if (WriteImageFile(files, name, image)) return true;
   error = "cannot write " + name;
   return false;
-}
-
-std::string BackupFolder(std::string& error) {
-  const std::string folder = BackupFolder(EnvironmentOfProcess());
-  if (folder.empty()) {
-    error = "no folder for backups: neither XDG_STATE_HOME nor HOME is set";
-    return {};
-  }
-  const std::string failed = MakePrivateFolders(folder);
-  if (!failed.empty()) {
-    error = "cannot create " + failed;
-    return {};
-  }
-  return folder;
-}
-
-std::string PortFileStem(const std::string& port) {
-  std::string name = port.rfind("/dev/", 0) == 0 ? port.substr(5) : port;
-  std::replace(name.begin(), name.end(), '/', '-');
-  return name;
-}
-
-std::string BackupName(const std::string& port, std::time_t when) {
-  std::tm local{};
-  localtime_r(&when, &local);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H-%M-%S", &local);
-  return PortFileStem(port) + "-" + stamp + ".cfg";
 }
 
 }  // namespace qt77

@@ -1,9 +1,7 @@
 // The image files of the headless commands: a file to send or compare,
-// checked as the menu's R checks it; an image saved as W saves; the backup
-// folder and the backup's name.
+// checked as the menu's R checks it; an image saved as W saves.
 #pragma once
 
-#include <ctime>
 #include <optional>
 #include <string>
 
@@ -19,13 +17,5 @@ std::optional<DeviceImage> LoadCheckedImage(const std::string& name, std::string
                                             std::string* note = nullptr);
 // Saves the image so that an old file survives any failure.
 bool SaveImageFile(const std::string& name, const DeviceImage& image, std::string& error);
-// $XDG_STATE_HOME/qt77-config/backups (or ~/.local/state/...), the menu's
-// D's too, created private to the user when missing; empty with `error` set
-// when it cannot be.
-std::string BackupFolder(std::string& error);
-// A port's name as part of a file name: ttyUSB0, pts-3 for /dev/pts/3.
-std::string PortFileStem(const std::string& port);
-// The backup's name for `port` at `when`: ttyUSB0-2026-12-23T14-05-09.cfg.
-std::string BackupName(const std::string& port, std::time_t when);
 
 }  // namespace qt77

@@ -9,7 +9,9 @@
 
 #include "cli/image_files.h"
 #include "cli/progress_board.h"
+#include "files/kept_image.h"
 #include "platform/posix_serial.h"
+#include "platform/user_dirs.h"
 
 namespace qt77 {
 
@@ -60,14 +62,16 @@ bool KeepBackup(SerialPort& port, const std::string& device, const TransferPlan&
   const ReadResult read = ReadImage(port, InPhase(hooks, "backup"), hooks.stop);
   report.failure = read.failure;
   if (report.failure) return false;
-  std::string name = plan.backup_file;
-  if (name.empty()) {
-    const std::string folder = BackupFolder(report.file_error);
-    if (folder.empty()) return false;
-    name = (std::filesystem::path(folder) / BackupName(device, std::time(nullptr))).string();
+  if (plan.backup_file.empty()) {
+    // Named and kept as the full-screen D keeps its backups.
+    const KeptImage kept = KeepImage(BackupFolder(EnvironmentOfProcess()),
+                                     PortFileStem(device) + "-", read.image, std::time(nullptr));
+    report.file_error = kept.error;
+    report.backup = kept.path;
+    return kept.error.empty();
   }
-  if (!SaveImageFile(name, read.image, report.file_error)) return false;
-  report.backup = name;
+  if (!SaveImageFile(plan.backup_file, read.image, report.file_error)) return false;
+  report.backup = plan.backup_file;
   return true;
 }
 

@@ -1,6 +1,8 @@
 // Writing an image the program keeps into its own folder.
 #include "files/kept_image.h"
 
+#include <algorithm>
+
 #include "files/image_file.h"
 #include "platform/folders.h"
 #include "platform/posix_files.h"
@@ -18,6 +20,12 @@ std::string FreeName(FileStore& files, const std::string& folder, const std::str
   return path;
 }
 }  // namespace
+
+std::string PortFileStem(const std::string& port) {
+  std::string name = port.rfind("/dev/", 0) == 0 ? port.substr(5) : port;
+  std::replace(name.begin(), name.end(), '/', '-');
+  return name;
+}
 
 std::string KeptImageName(const std::string& prefix, std::time_t when) {
   std::tm local{};

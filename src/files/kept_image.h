@@ -19,6 +19,9 @@ struct KeptImage {
   std::string error;  // non-empty when the image could not be kept
 };
 
+// A port's name as part of a file name: ttyUSB0, pts-3 for /dev/pts/3.
+std::string PortFileStem(const std::string& port);
+
 // "<prefix>2026-12-23T14-05-09.cfg" for that local time.
 std::string KeptImageName(const std::string& prefix, std::time_t when);
 

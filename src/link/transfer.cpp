@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <ctime>
 
-#include "cli/image_files.h"
 #include "device/engine.h"
 #include "files/kept_image.h"
 #include "link/serial_link.h"

@@ -92,21 +92,21 @@ void ShowPortStatus(Session& s) {
 }
 
 namespace {
-bool Accepted(const FieldSpec& spec, char ch) {
+bool Accepted(const FieldSpec& field, char ch) {
   const auto code = static_cast<uint8_t>(ch);
-  return spec.digits_only ? (code >= '0' && code <= '9') : code > 31;
+  return field.digits_only ? (code >= '0' && code <= '9') : code > 31;
 }
 
 // Reads keys until one ends the entry; leaves the ending key in LastKey.
 // True when a character was accepted.
-bool RunEntryKeys(Session& s, const FieldSpec& spec, int row, int first) {
-  const int last = first + spec.width - 1;
+bool RunEntryKeys(Session& s, const FieldSpec& field, int row, int first) {
+  const int last = first + field.width - 1;
   bool typed = false;
   for (;;) {
     WaitKey(s);
     if (IsExtendedKey(s.LastKey)) {
       s.LastKey = std::string(1, s.LastKey[1]);
-      if (spec.arrows_exit && (s.LastKey[0] == kScanUp || s.LastKey[0] == kScanDown)) return typed;
+      if (field.arrows_exit && (s.LastKey[0] == kScanUp || s.LastKey[0] == kScanDown)) return typed;
       continue;
     }
     const char ch = KeyChar(s.LastKey);
@@ -115,7 +115,7 @@ bool RunEntryKeys(Session& s, const FieldSpec& spec, int row, int first) {
       Locate(s, row, s.screen.CursorColumn() - 1);
       continue;
     }
-    if (!Accepted(spec, ch)) continue;
+    if (!Accepted(field, ch)) continue;
     s.screen.WriteChar(static_cast<uint8_t>(ch));
     typed = true;
     if (s.screen.CursorColumn() > last || s.screen.CursorRow() != row) Locate(s, row, last);
@@ -132,16 +132,16 @@ std::string FieldContent(const Session& s, int row, int first, int last) {
 }
 }  // namespace
 
-FieldResult EditField(Session& s, const FieldSpec& spec) {
+FieldResult EditField(Session& s, const FieldSpec& field) {
   const int row = s.screen.CursorRow();
   const int first = s.screen.CursorColumn();
   SetColor(s, kBlack, kLightGrey);
-  if (!spec.keep_text) Write(s, std::string(static_cast<size_t>(spec.width), ' '));
+  if (!field.keep_text) Write(s, std::string(static_cast<size_t>(field.width), ' '));
   Locate(s, row, first);
   s.screen.ShowCursor(true);
   FieldResult result;
-  result.typed = RunEntryKeys(s, spec, row, first);
-  result.text = FieldContent(s, row, first, first + spec.width - 1);
+  result.typed = RunEntryKeys(s, field, row, first);
+  result.text = FieldContent(s, row, first, first + field.width - 1);
   result.last_key = s.LastKey;
   SetColor(s, kYellow, kBlack);
   Locate(s, row, first);

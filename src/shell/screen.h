@@ -73,7 +73,7 @@ struct FieldResult {
 };
 
 // Runs one single-line entry at the cursor, which stands on its first cell.
-FieldResult EditField(Session& s, const FieldSpec& spec);
+FieldResult EditField(Session& s, const FieldSpec& field);
 
 // The text right-aligned in `width` cells, padded on the left with blanks.
 std::string PadLeft(std::string_view text, int width);
