@@ -72,9 +72,8 @@ TEST(CliE2E, ProgressShowsOnATerminalOneLinePerPort) {
   SimProcess a(QT77_SIM_BIN, {}), b(QT77_SIM_BIN, {});
   ASSERT_FALSE(a.device().empty());
   ASSERT_FALSE(b.device().empty());
-  PtyOptions options;
-  options.working_directory = dir.path();
-  PtyApp p({QT77_CONFIG_BIN, "upload", "-p", a.device(), "-p", b.device(), "-o", "."}, options);
+  PtyApp p({QT77_CONFIG_BIN, "upload", "-p", a.device(), "-p", b.device(), "-o", "."},
+           InFolder(dir.path()));
   EXPECT_EQ(p.WaitExit(10000), 0) << p.Dump();
   for (const std::string& device : {a.device(), b.device()}) {
     bool progress = false;

@@ -30,9 +30,7 @@ std::string StartUpImage() {
 
 TEST(ConfigFileE2E, SaveWritesTheImageAndReplacesItOnlyWhenAsked) {
   TempDir dir;
-  PtyOptions options;
-  options.working_directory = dir.path();
-  PtyApp p({QT77_CONFIG_BIN}, options);
+  PtyApp p({QT77_CONFIG_BIN}, InFolder(dir.path()));
   ASSERT_TRUE(p.WaitUntil([&] { return AtMenu(p); }, kTimeout)) << p.Dump();
 
   p.Key("w");
@@ -100,9 +98,7 @@ std::string ImageOfJson(const std::string& text) {
 
 TEST(ConfigFileE2E, JsonNamesSaveAndLoadTheReadableForm) {
   TempDir dir;
-  PtyOptions options;
-  options.working_directory = dir.path();
-  PtyApp p({QT77_CONFIG_BIN}, options);
+  PtyApp p({QT77_CONFIG_BIN}, InFolder(dir.path()));
   ASSERT_TRUE(p.WaitUntil([&] { return AtMenu(p); }, kTimeout)) << p.Dump();
 
   SaveAs(p, "x.json");

@@ -73,9 +73,7 @@ TEST(FileSafetyE2E, PipeWhoseReaderLeavesGivesTheFileErrorNotADeath) {
   TempDir dir;
   FullPipe pipe(dir.File("pipe"));
   ASSERT_GE(pipe.reader, 0);
-  PtyOptions options;
-  options.working_directory = dir.path();
-  PtyApp p({QT77_CONFIG_BIN}, options);
+  PtyApp p({QT77_CONFIG_BIN}, InFolder(dir.path()));
   std::signal(SIGPIPE, inherited);
   ASSERT_TRUE(p.WaitForMainMenu(kTimeout)) << p.Dump();
 
@@ -100,9 +98,7 @@ TEST(FileSafetyE2E, AccentedNamesAreTheShellsNames) {
   const std::string typed = "caf\xc3\xa9.bin";  // café.bin, as a UTF-8 terminal sends it
   TempDir dir;
   WriteWholeFile(dir.File("\xc3\xa9t\xc3\xa9.bin"), StartUpImage(77));  // été.bin from the shell
-  PtyOptions options;
-  options.working_directory = dir.path();
-  PtyApp p({QT77_CONFIG_BIN}, options);
+  PtyApp p({QT77_CONFIG_BIN}, InFolder(dir.path()));
   ASSERT_TRUE(p.WaitForMainMenu(kTimeout)) << p.Dump();
   auto run = [&](std::string_view command, const std::string& name) {
     p.Key(command);

@@ -36,6 +36,13 @@ struct PtyOptions {
   std::string working_directory;  // empty: the current one
 };
 
+// The default options, run in `folder`.
+inline PtyOptions InFolder(const std::string& folder) {
+  PtyOptions options;
+  options.working_directory = folder;
+  return options;
+}
+
 class PtyApp {
  public:
   PtyApp(std::vector<std::string> argv, PtyOptions options = {});
