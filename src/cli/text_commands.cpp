@@ -40,8 +40,7 @@ LoadedConfig FromJson(const std::string& name, const std::string& text) {
 
 bool SaveText(const std::string& name, std::string_view text, CliStreams& io) {
   PosixFileStore files(FileNames::Locale);
-  std::unique_ptr<OutputFile> file = files.OpenWrite(name);
-  if (file != nullptr && WriteAll(*file, text)) return true;
+  if (SaveFile(files, name, text)) return true;
   io.err << "qt77-config: cannot write " << name << "\n";
   return false;
 }

@@ -33,9 +33,7 @@ ImageFileRead ReadImageFile(InputFile& input) {
 
 bool WriteImageFile(FileStore& files, const std::string& name,
                     const std::array<uint8_t, kImageSize>& image) {
-  const std::unique_ptr<OutputFile> out = files.OpenWrite(name);
-  if (out == nullptr) return false;
-  return WriteAll(*out, std::string(image.begin(), image.end()));
+  return SaveFile(files, name, std::string(image.begin(), image.end()));
 }
 
 }  // namespace qt77

@@ -58,4 +58,11 @@ class FileStore {
   virtual bool Exists(const std::string& name) = 0;
 };
 
+// Saves `bytes` as the file `name` through the store's safe save; false, with
+// any old file kept, when it could not be opened or written.
+inline bool SaveFile(FileStore& files, const std::string& name, std::string_view bytes) {
+  const std::unique_ptr<OutputFile> file = files.OpenWrite(name);
+  return file != nullptr && WriteAll(*file, bytes);
+}
+
 }  // namespace qt77

@@ -26,8 +26,8 @@ int WriteSheetFile(const ConfigText& config, const SheetRequest& request, FileSt
   const bool to_stdout = request.out_path.empty() || request.out_path == "-";
   if (to_stdout) {
     if (streams.out << svg << std::flush) return kExitOk;
-  } else if (const std::unique_ptr<OutputFile> file = files.OpenWrite(request.out_path)) {
-    if (WriteAll(*file, svg)) return kExitOk;
+  } else if (SaveFile(files, request.out_path, svg)) {
+    return kExitOk;
   }
   streams.err << kProgramName << ": " << (to_stdout ? "standard output" : request.out_path)
               << ": cannot write the file\n";
