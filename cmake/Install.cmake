@@ -5,7 +5,8 @@ install(TARGETS qt77-config DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TARGET qt77-sim)
   install(TARGETS qt77-sim DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
-install(FILES man/qt77-config.1 man/qt77-sim.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_BINARY_DIR}/man/qt77-config.1 ${CMAKE_BINARY_DIR}/man/qt77-sim.1
+  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES examples/keypad.cfg DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 # One completion file serves both commands; bash-completion looks it up by

@@ -5,7 +5,7 @@ set(QT77_INSTALL_TESTS ${CMAKE_SOURCE_DIR}/tests/install)
 foreach(program qt77-config qt77-sim)
   add_test(NAME ManPage.${program}
     COMMAND bash ${QT77_INSTALL_TESTS}/man_test.sh $<TARGET_FILE:${program}>
-      ${CMAKE_SOURCE_DIR}/man/${program}.1)
+      ${CMAKE_BINARY_DIR}/man/${program}.1)
   add_test(NAME Completion.${program}
     COMMAND bash ${QT77_INSTALL_TESTS}/completion_test.sh $<TARGET_FILE:${program}>
       ${CMAKE_SOURCE_DIR}/completion/qt77-config)

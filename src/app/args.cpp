@@ -1,7 +1,7 @@
 // The texts of --help and --version and the hint after a usage complaint.
 #include "app/args.h"
 
-#include "shell/main_screen.h"
+#include "qt77_version.h"
 
 namespace qt77 {
 

@@ -4,12 +4,12 @@
 #include <ctime>
 #include <ostream>
 
-#include "app/menu_loop.h"
-#include "app/unsaved.h"
-#include "platform/clock.h"
-#include "platform/ncurses_terminal.h"
-#include "platform/posix_files.h"
-#include "platform/posix_serial.h"
+#include "platform/ncurses/ncurses_terminal.h"
+#include "platform/posix/posix_files.h"
+#include "platform/posix/posix_serial.h"
+#include "platform/posix/system_clock.h"
+#include "tui/menu_loop.h"
+#include "tui/unsaved.h"
 
 namespace qt77 {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/settings.h"
-#include "platform/user_dirs.h"
+#include "platform/posix/user_dirs.h"
 
 namespace qt77 {
 

@@ -13,7 +13,7 @@
 
 #include "app/args.h"
 #include "app/full_screen.h"
-#include "platform/ncurses_terminal.h"
+#include "platform/ncurses/ncurses_terminal.h"
 
 namespace {
 

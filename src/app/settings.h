@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/user_dirs.h"
+#include "platform/posix/user_dirs.h"
 
 namespace qt77 {
 

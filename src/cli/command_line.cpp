@@ -7,7 +7,7 @@
 
 #include "cli/device_commands.h"
 #include "cli/text_commands.h"
-#include "shell/main_screen.h"
+#include "qt77_version.h"
 
 namespace qt77 {
 

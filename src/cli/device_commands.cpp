@@ -9,11 +9,11 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 
-#include "cli/image_files.h"
 #include "cli/port_jobs.h"
 #include "cli/progress_board.h"
-#include "platform/serial_devices.h"
-#include "platform/stop_signals.h"
+#include "platform/posix/serial_devices.h"
+#include "platform/posix/stop_signals.h"
+#include "storage/image_files.h"
 
 namespace qt77 {
 

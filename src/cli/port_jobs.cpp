@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <thread>
 
-#include "cli/image_files.h"
 #include "cli/progress_board.h"
-#include "files/kept_image.h"
-#include "platform/posix_serial.h"
-#include "platform/user_dirs.h"
+#include "platform/posix/posix_serial.h"
+#include "platform/posix/user_dirs.h"
+#include "storage/image_files.h"
+#include "storage/kept_image.h"
 
 namespace qt77 {
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <ostream>
 
-#include "cli/image_files.h"
-#include "platform/posix_files.h"
-#include "sheet/sheet_command.h"
+#include "cli/sheet_command.h"
+#include "platform/posix/posix_files.h"
+#include "storage/image_files.h"
 #include "text/config_json.h"
 #include "text/show_text.h"
 

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <system_error>
 
-#include "platform/port_holder.h"
+#include "platform/posix/port_holder.h"
 
 namespace qt77 {
 

@@ -13,10 +13,4 @@ class Clock {
   virtual void Pause(int ms) = 0;
 };
 
-class SystemClock : public Clock {
- public:
-  int64_t NowMs() override;
-  void Pause(int ms) override;
-};
-
 }  // namespace qt77

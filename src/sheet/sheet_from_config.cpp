@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "keys/key_labels.h"
 #include "model/encodings.h"
+#include "model/key_labels.h"
 #include "model/option_values.h"
 #include "sheet/sheet.h"
 #include "text/key_names.h"

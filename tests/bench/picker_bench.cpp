@@ -15,11 +15,11 @@
 #include <string_view>
 #include <vector>
 
-#include "keys/key_picker.h"
-#include "platform/ncurses_terminal.h"
-#include "shell/session.h"
+#include "platform/ncurses/ncurses_terminal.h"
 #include "support/fake_clock.h"
 #include "support/session_fixture.h"
+#include "tui/keys/key_picker.h"
+#include "tui/session.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <functional>
 #include <string>
 
-#include "link/transfer.h"
-#include "platform/posix_serial.h"
+#include "platform/posix/posix_serial.h"
 #include "support/pty_app.h"
 #include "support/session_fixture.h"
 #include "support/sim_process.h"
+#include "tui/transfers/transfer.h"
 
 namespace qt77::test {
 namespace {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix_serial.h"
+#include "platform/posix/posix_serial.h"
 #include "support/pty_app.h"
 #include "support/sim_process.h"
 

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "link/serial_link.h"
-#include "link/transfer.h"
-#include "platform/posix_serial.h"
+#include "platform/posix/posix_serial.h"
 #include "support/pty_app.h"
 #include "support/session_fixture.h"
 #include "support/sim_process.h"
+#include "tui/transfers/serial_link.h"
+#include "tui/transfers/transfer.h"
 
 namespace qt77::test {
 namespace {

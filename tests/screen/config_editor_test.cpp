@@ -1,11 +1,11 @@
 // The configuration editor over the scripted terminal: count rules, pin
 // letters, field order, Esc, the help box and the side panel.
-#include "config_editor/config_editor.h"
+#include "tui/config/config_editor.h"
 
 #include <gtest/gtest.h>
 
-#include "shell/main_screen.h"
 #include "support/session_fixture.h"
+#include "tui/main_screen.h"
 
 namespace qt77::test {
 namespace {

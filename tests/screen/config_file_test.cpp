@@ -1,7 +1,7 @@
 // The W and R commands on the screen: the name box, the replace question, the
 // progress and the status box texts, every failure message, and the model
 // they leave behind; also the codec's status box texts and the progress text.
-#include "files/config_file.h"
+#include "tui/files/config_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,13 +12,13 @@
 #include <fstream>
 #include <memory>
 
-#include "app/menu_loop.h"
 #include "model/image.h"
-#include "platform/posix_files.h"
-#include "shell/image_io.h"
-#include "shell/screen.h"
-#include "shell/status_box.h"
+#include "platform/posix/posix_files.h"
 #include "support/session_fixture.h"
+#include "tui/files/image_io.h"
+#include "tui/menu_loop.h"
+#include "tui/screen.h"
+#include "tui/status_box.h"
 
 namespace qt77::test {
 namespace {

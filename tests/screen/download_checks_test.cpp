@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "link/transfer.h"
 #include "support/link_rig.h"
 #include "support/pty_app.h"
+#include "tui/transfers/transfer.h"
 
 namespace qt77::test {
 namespace {

@@ -1,15 +1,15 @@
 // The key picker: the keyboard picture, the highlight's moves and the ends of
 // the picking loop.
-#include "keys/key_picker.h"
+#include "tui/keys/key_picker.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "shell/screen.h"
 #include "support/published_screens.h"
 #include "support/session_fixture.h"
+#include "tui/screen.h"
 
 namespace qt77 {
 namespace {

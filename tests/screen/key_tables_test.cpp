@@ -1,7 +1,7 @@
 // The matrix key table editor and the discrete input table editor over a
 // scripted terminal: the grid and its windows, scrolling, the cell actions,
 // the RS-232 code entry box and the notices shown instead of an editor.
-#include "key_tables/key_tables.h"
+#include "tui/tables/key_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 #include <string>
 #include <utility>
 
-#include "app/menu_loop.h"
-#include "shell/screen.h"
 #include "support/published_screens.h"
 #include "support/session_fixture.h"
+#include "tui/menu_loop.h"
+#include "tui/screen.h"
 
 namespace qt77::test {
 namespace {

@@ -10,13 +10,13 @@
 #include <tuple>
 #include <vector>
 
-#include "link/serial_link.h"
-#include "link/transfer.h"
 #include "model/image.h"
-#include "shell/main_screen.h"
-#include "shell/screen.h"
-#include "shell/status_box.h"
 #include "support/link_rig.h"
+#include "tui/main_screen.h"
+#include "tui/screen.h"
+#include "tui/status_box.h"
+#include "tui/transfers/serial_link.h"
+#include "tui/transfers/transfer.h"
 
 namespace qt77::test {
 namespace {

@@ -1,5 +1,5 @@
 // The macro editor: its screen, the memory count, and every key of its loop.
-#include "keys/macro_editor.h"
+#include "tui/keys/macro_editor.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "keys/key_picker.h"
-#include "shell/screen.h"
 #include "support/published_screens.h"
 #include "support/session_fixture.h"
+#include "tui/keys/key_picker.h"
+#include "tui/screen.h"
 
 namespace qt77 {
 namespace {

@@ -3,10 +3,10 @@
 
 #include <array>
 
-#include "app/menu_loop.h"
-#include "shell/main_screen.h"
-#include "shell/screen.h"
 #include "support/session_fixture.h"
+#include "tui/main_screen.h"
+#include "tui/menu_loop.h"
+#include "tui/screen.h"
 
 namespace qt77::test {
 namespace {

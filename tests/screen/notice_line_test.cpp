@@ -1,6 +1,6 @@
 // The notice line: the selected port's device file, rewritten by F2, and why
 // a transfer or file command failed, until the next command.
-#include "shell/notice_line.h"
+#include "tui/notice_line.h"
 
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -11,10 +11,10 @@
 #include <functional>
 
 #include "model/image.h"
-#include "shell/screen.h"
 #include "support/link_rig.h"
 #include "support/pty_app.h"
 #include "support/session_fixture.h"
+#include "tui/screen.h"
 
 namespace qt77::test {
 namespace {

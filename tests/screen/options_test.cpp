@@ -6,11 +6,11 @@
 #include <map>
 #include <set>
 
-#include "options/option_editor.h"
-#include "options/option_help.h"
-#include "options/option_rows.h"
-#include "shell/main_screen.h"
 #include "support/session_fixture.h"
+#include "tui/main_screen.h"
+#include "tui/options/option_editor.h"
+#include "tui/options/option_help.h"
+#include "tui/options/option_rows.h"
 
 namespace qt77::test {
 namespace {

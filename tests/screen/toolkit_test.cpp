@@ -2,9 +2,9 @@
 // flush, the status texts.
 #include <gtest/gtest.h>
 
-#include "shell/screen.h"
-#include "shell/status_box.h"
 #include "support/session_fixture.h"
+#include "tui/screen.h"
+#include "tui/status_box.h"
 
 namespace qt77::test {
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/menu_loop.h"
-#include "shell/session.h"
 #include "support/fake_serial.h"
 #include "support/session_fixture.h"
+#include "tui/menu_loop.h"
+#include "tui/session.h"
 
 namespace qt77::test {
 

@@ -1,6 +1,6 @@
 #include "support/session_fixture.h"
 
-#include "app/menu_loop.h"
+#include "tui/menu_loop.h"
 
 namespace qt77::test {
 

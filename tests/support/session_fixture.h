@@ -10,9 +10,9 @@
 
 #include "platform/file_store.h"
 #include "platform/serial_port.h"
-#include "shell/session.h"
 #include "support/fake_clock.h"
 #include "support/scripted_terminal.h"
+#include "tui/session.h"
 
 namespace qt77::test {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "keys/key_labels.h"
 #include "model/image.h"
+#include "model/key_labels.h"
 
 namespace qt77 {
 namespace {

@@ -1,7 +1,7 @@
 // Reading an image file: the first 512 bytes, zeros past a short file's end,
 // the whole length of a longer one, and read failures before and after the
 // 512th byte; saving one so that a failed save keeps the old file.
-#include "files/image_file.h"
+#include "storage/image_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The key position table and the two label routines.
-#include "keys/key_labels.h"
+#include "model/key_labels.h"
 
 #include <gtest/gtest.h>
 

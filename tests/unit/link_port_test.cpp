@@ -3,9 +3,9 @@
 // against a reply that came late to an earlier step.
 #include <gtest/gtest.h>
 
-#include "link/serial_link.h"
-#include "shell/screen.h"
 #include "support/link_rig.h"
+#include "tui/screen.h"
+#include "tui/transfers/serial_link.h"
 
 namespace qt77::test {
 namespace {

@@ -3,7 +3,7 @@
 // links planted by other users refused, devices and pipes written in place,
 // folders refused, reads to the end, what exists, and typed names in the
 // locale's encoding.
-#include "platform/posix_files.h"
+#include "platform/posix/posix_files.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

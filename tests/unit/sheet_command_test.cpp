@@ -1,7 +1,7 @@
 // The wiring sheet from the command line: show --svg to a file or standard
 // output, from either form of a configuration, and what a failed write
 // leaves behind.
-#include "sheet/sheet_command.h"
+#include "cli/sheet_command.h"
 
 #include <gtest/gtest.h>
 

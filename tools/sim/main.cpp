@@ -97,7 +97,7 @@ int Main(const std::vector<std::string>& args) {
     return 0;
   }
   if (options.version) {
-    std::cout << "qt77-sim " << kSimVersion << "\n";
+    std::cout << "qt77-sim " << qt77::kProgramVersion << "\n";
     return 0;
   }
   Simulator sim{options, Device(options), {}, nullptr};

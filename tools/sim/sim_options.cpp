@@ -47,7 +47,7 @@ void AddText(CLI::App& app, const std::string& name, std::string& target) {
 
 void DefineSimOptions(CLI::App& app, SimOptions& o) {
   app.set_help_flag("-h,--help");
-  app.set_version_flag("--version", std::string("qt77-sim ") + kSimVersion);
+  app.set_version_flag("--version", std::string("qt77-sim ") + qt77::kProgramVersion);
   AddText(app, "--device", o.device);
   AddText(app, "--load", o.load_file);
   AddText(app, "--save", o.save_file);

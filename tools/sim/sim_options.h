@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-namespace qt77sim {
+#include "qt77_version.h"
 
-inline constexpr const char* kSimVersion = "4.20";
+namespace qt77sim {
 
 struct SimOptions {
   std::string device;                // empty: create a pseudo-terminal

@@ -1,0 +1,37 @@
+// Writes a configuration's wiring sheet for the headless commands.
+#include "cli/sheet_command.h"
+
+#include <ctime>
+#include <memory>
+#include <ostream>
+
+#include "qt77_version.h"
+#include "sheet/sheet.h"
+#include "sheet/sheet_from_config.h"
+
+namespace qt77 {
+
+std::string SheetDate() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  char text[16] = "";
+  if (localtime_r(&now, &local) != nullptr) std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+  return text;
+}
+
+int WriteSheetFile(const ConfigText& config, const SheetRequest& request, FileStore& files,
+                   CliStreams& streams) {
+  const std::string svg =
+      RenderSheet(SheetFromConfig(config, {request.source_name, request.date, kProgramVersion}));
+  const bool to_stdout = request.out_path.empty() || request.out_path == "-";
+  if (to_stdout) {
+    if (streams.out << svg << std::flush) return kExitOk;
+  } else if (SaveFile(files, request.out_path, svg)) {
+    return kExitOk;
+  }
+  streams.err << kProgramName << ": " << (to_stdout ? "standard output" : request.out_path)
+              << ": cannot write the file\n";
+  return kExitFile;
+}
+
+}  // namespace qt77

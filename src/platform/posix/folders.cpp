@@ -1,0 +1,32 @@
+// Private folders made one level at a time, as mkdir -p -m 0700 does.
+#include "platform/posix/folders.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace qt77 {
+
+namespace {
+// One level; an existing folder is fine, anything else in its place is not.
+std::string MakeOne(const std::string& path) {
+  if (mkdir(path.c_str(), 0700) == 0) return "";
+  const int error = errno;
+  struct stat st {};
+  if (error == EEXIST && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return "";
+  return path + ": " + std::strerror(error == EEXIST ? ENOTDIR : error);
+}
+}  // namespace
+
+std::string MakePrivateFolders(const std::string& path) {
+  if (path.empty()) return "no folder named";
+  for (size_t slash = path.find('/', 1); slash != std::string::npos;
+       slash = path.find('/', slash + 1)) {
+    std::string error = MakeOne(path.substr(0, slash));
+    if (!error.empty()) return error;
+  }
+  return MakeOne(path);
+}
+
+}  // namespace qt77

@@ -1,0 +1,262 @@
+// Configuration files through POSIX calls: buffered reads of regular files,
+// and saves that write a temporary file beside the target, sync it and rename
+// it over the target, or write a device or pipe in place.
+#include "platform/posix/posix_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "platform/cp437.h"
+
+namespace qt77 {
+
+namespace {
+
+// The system's text for `error` as part of a sentence: "no such file or directory".
+std::string ErrorText(int error) {
+  std::string text = std::strerror(error);
+  if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+  return text;
+}
+
+constexpr int kMaxLinkHops = 40;
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string ReadLink(const std::string& path) {
+  std::vector<char> buffer(4096);
+  const ssize_t n = readlink(path.c_str(), buffer.data(), buffer.size());
+  if (n <= 0 || static_cast<size_t>(n) >= buffer.size()) return {};
+  return std::string(buffer.data(), static_cast<size_t>(n));
+}
+
+// Whether the kernel's protected-symlinks rule lets this user follow `link`
+// at `path`: a link in a sticky world-writable folder is followed only when
+// it belongs to this user or to the folder's owner. Decided here, since a
+// save resolves its links itself and the kernel's rule may be switched off.
+bool MayFollow(const std::string& path, const struct stat& link) {
+  struct stat folder;
+  if (stat(FolderOf(path).c_str(), &folder) != 0) return false;
+  const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+  return !shared || link.st_uid == geteuid() || link.st_uid == folder.st_uid;
+}
+
+// The file a save of `name` replaces: `name` with its symbolic links
+// followed (a dangling link gives the name it points to). Empty when the
+// links loop, cannot be read or may not be followed.
+std::string SaveTarget(std::string path) {
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    if (!MayFollow(path, st)) return {};
+    const std::string link = ReadLink(path);
+    if (link.empty()) return {};
+    path = link[0] == '/' ? link : FolderOf(path) + "/" + link;
+  }
+  return {};
+}
+
+mode_t CurrentUmask() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return mask;
+}
+
+bool WriteOneByte(int fd, uint8_t byte) {
+  for (;;) {
+    const ssize_t n = write(fd, &byte, 1);
+    if (n == 1) return true;
+    if (n < 0 && errno == EINTR) continue;
+    return false;
+  }
+}
+
+// Makes the folder's new entry durable. A folder that cannot be opened or
+// that does not support syncing leaves nothing more to do.
+bool SyncFolder(const std::string& folder) {
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return true;
+  const bool ok = fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
+  close(fd);
+  return ok;
+}
+
+class PosixInput : public InputFile {
+ public:
+  explicit PosixInput(int fd) : fd_(fd) {}
+  ~PosixInput() override { close(fd_); }
+  PosixInput(const PosixInput&) = delete;
+  PosixInput& operator=(const PosixInput&) = delete;
+
+  int ReadByte() override {
+    if (next_ == filled_ && !Refill()) return failed_ ? kError : kEnd;
+    return buffer_[next_++];
+  }
+
+ private:
+  bool Refill() {
+    ssize_t n;
+    do {
+      n = read(fd_, buffer_.data(), buffer_.size());
+    } while (n < 0 && errno == EINTR);
+    failed_ = n < 0;
+    next_ = 0;
+    filled_ = n > 0 ? static_cast<size_t>(n) : 0;
+    return n > 0;
+  }
+
+  int fd_;
+  std::array<uint8_t, 4096> buffer_{};
+  size_t next_ = 0;
+  size_t filled_ = 0;
+  bool failed_ = false;
+};
+
+// A device or pipe written where it is: there is no old content to keep.
+class InPlaceOutput : public OutputFile {
+ public:
+  explicit InPlaceOutput(int fd) : fd_(fd) {}
+  ~InPlaceOutput() override {
+    if (fd_ >= 0) close(fd_);
+  }
+  InPlaceOutput(const InPlaceOutput&) = delete;
+  InPlaceOutput& operator=(const InPlaceOutput&) = delete;
+
+  bool WriteByte(uint8_t byte) override { return fd_ >= 0 && WriteOneByte(fd_, byte); }
+  bool Close() override {
+    if (fd_ < 0) return false;
+    const int rc = close(fd_);
+    fd_ = -1;
+    return rc == 0 || errno == EINTR;
+  }
+
+ private:
+  int fd_;
+};
+
+// A temporary file beside the target that replaces it only on a Close after
+// which every byte is known to be on the disk; abandoned, it is removed.
+class AtomicOutput : public OutputFile {
+ public:
+  AtomicOutput(int fd, std::string temp, std::string target)
+      : fd_(fd), temp_(std::move(temp)), target_(std::move(target)) {}
+  ~AtomicOutput() override {
+    if (fd_ >= 0) close(fd_);
+    if (!temp_.empty()) unlink(temp_.c_str());
+  }
+  AtomicOutput(const AtomicOutput&) = delete;
+  AtomicOutput& operator=(const AtomicOutput&) = delete;
+
+  bool WriteByte(uint8_t byte) override {
+    if (fd_ < 0 || failed_) return false;
+    failed_ = !WriteOneByte(fd_, byte);
+    return !failed_;
+  }
+
+  bool Close() override {
+    if (fd_ < 0) return false;
+    bool ok = !failed_ && fsync(fd_) == 0;
+    ok = close(fd_) == 0 && ok;
+    fd_ = -1;
+    ok = ok && rename(temp_.c_str(), target_.c_str()) == 0;
+    if (!ok) {
+      unlink(temp_.c_str());
+      temp_.clear();
+      return false;
+    }
+    temp_.clear();
+    return SyncFolder(FolderOf(target_));
+  }
+
+ private:
+  int fd_;
+  std::string temp_;
+  std::string target_;
+  bool failed_ = false;
+};
+
+std::unique_ptr<OutputFile> OpenInPlace(const std::string& target) {
+  // Non-blocking, so that a pipe with no reader fails instead of hanging. The
+  // target's links are already resolved: one put there since is not followed.
+  const int fd = open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+  if (fd < 0) return nullptr;
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return std::make_unique<InPlaceOutput>(fd);
+}
+
+std::unique_ptr<OutputFile> OpenAtomic(const std::string& target, mode_t mode) {
+  std::string temp = FolderOf(target) + "/.qt77-save-XXXXXX";
+  const int fd = mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  if (fchmod(fd, mode) != 0) {
+    close(fd);
+    unlink(temp.c_str());
+    return nullptr;
+  }
+  return std::make_unique<AtomicOutput>(fd, std::move(temp), target);
+}
+
+}  // namespace
+
+std::optional<std::string> PosixFileStore::PathOf(const std::string& name) const {
+  if (names_ == FileNames::Locale) return name;
+  return Cp437ToLocale(name);
+}
+
+std::unique_ptr<InputFile> PosixFileStore::OpenRead(const std::string& name) {
+  read_failure_.clear();
+  const std::optional<std::string> path = PathOf(name);
+  if (!path) {
+    read_failure_ = "the name has no spelling in this locale";
+    return nullptr;
+  }
+  const int fd = open(path->c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    read_failure_ = ErrorText(errno);
+    return nullptr;
+  }
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    read_failure_ = S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a regular file";
+    close(fd);
+    return nullptr;
+  }
+  return std::make_unique<PosixInput>(fd);
+}
+
+std::unique_ptr<OutputFile> PosixFileStore::OpenWrite(const std::string& name) {
+  const std::optional<std::string> path = PathOf(name);
+  if (!path || path->empty()) return nullptr;
+  const std::string target = SaveTarget(*path);
+  if (target.empty()) return nullptr;
+  struct stat st;
+  if (lstat(target.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) return OpenInPlace(target);
+    // The replacement keeps the old file's permissions, including its refusal
+    // of writes: a read-only file is not replaced behind its owner's back.
+    if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return nullptr;
+    return OpenAtomic(target, st.st_mode & 07777);
+  }
+  if (errno != ENOENT) return nullptr;
+  return OpenAtomic(target, 0666 & ~CurrentUmask());
+}
+
+bool PosixFileStore::Exists(const std::string& name) {
+  const std::optional<std::string> path = PathOf(name);
+  struct stat st;
+  return path && stat(path->c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+}  // namespace qt77

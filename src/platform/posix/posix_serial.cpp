@@ -1,0 +1,234 @@
+// The termios serial port: opening with the fixed line settings, exclusive
+// access, the modem lines, the receive queue and the poll()-based waits.
+#include "platform/posix/posix_serial.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+
+namespace qt77 {
+
+struct PosixSerialPort::SavedSettings {
+  termios settings{};
+};
+
+namespace {
+using SteadyClock = std::chrono::steady_clock;
+
+// How long a write may wait for room in the output queue, and how long a
+// close waits for the last command to leave before the old settings return.
+constexpr int kWriteRoomMs = 1000;
+constexpr int kDrainMs = 100;
+
+// Milliseconds left until the deadline, rounded up so a wait never ends early.
+int MsLeft(SteadyClock::time_point deadline) {
+  const auto left = deadline - SteadyClock::now();
+  if (left <= SteadyClock::duration::zero()) return 0;
+  return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+}
+
+// Pseudo-terminals and some virtual ports have no modem lines: they answer
+// ENOTTY or EINVAL, which means "nothing to set", not a failure.
+bool SetModemLine(int fd, unsigned long request, int line) {
+  if (ioctl(fd, request, &line) == 0) return true;
+  return errno == ENOTTY || errno == EINVAL;
+}
+
+termios RawSettings(const termios& original) {
+  termios t = original;
+  cfmakeraw(&t);
+  t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS);
+  t.c_cflag |= CS8 | CLOCAL | CREAD;
+  t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
+  t.c_cc[VMIN] = 0;
+  t.c_cc[VTIME] = 0;
+  cfsetispeed(&t, B9600);
+  cfsetospeed(&t, B9600);
+  return t;
+}
+
+// tcsetattr succeeds when any one change took, so the settings are read back
+// and every one that matters is checked.
+bool SettingsTook(int fd, const termios& wanted) {
+  termios got{};
+  if (tcgetattr(fd, &got) != 0) return false;
+  const tcflag_t cflags = CSIZE | PARENB | CSTOPB | CRTSCTS | CLOCAL | CREAD;
+  const tcflag_t iflags = IXON | IXOFF | IXANY | ICRNL | INLCR | IGNCR | ISTRIP;
+  const tcflag_t lflags = ICANON | ECHO | ISIG | IEXTEN;
+  return (got.c_cflag & cflags) == (wanted.c_cflag & cflags) &&
+         (got.c_iflag & iflags) == (wanted.c_iflag & iflags) &&
+         (got.c_lflag & lflags) == (wanted.c_lflag & lflags) &&
+         (got.c_oflag & OPOST) == (wanted.c_oflag & OPOST) && got.c_cc[VMIN] == 0 &&
+         got.c_cc[VTIME] == 0 && cfgetispeed(&got) == B9600 && cfgetospeed(&got) == B9600;
+}
+
+// Waits up to `ms` for the output queue to empty, so that restoring other
+// line settings does not garble the last bytes on the wire.
+void DrainBriefly(int fd, int ms) {
+  const auto deadline = SteadyClock::now() + std::chrono::milliseconds(ms);
+  int pending = 0;
+  while (ioctl(fd, TIOCOUTQ, &pending) == 0 && pending > 0 && MsLeft(deadline) > 0) {
+    poll(nullptr, 0, 1);
+  }
+}
+}  // namespace
+
+PosixSerialPort::PosixSerialPort() : saved_(std::make_unique<SavedSettings>()) {}
+
+PosixSerialPort::~PosixSerialPort() { Close(); }
+
+bool PosixSerialPort::Open(const std::string& device) {
+  Close();
+  open_error_ = 0;
+  received_.clear();
+  fd_ = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd_ < 0) {
+    open_error_ = errno;
+    return false;
+  }
+  // A port that another program holds must not open: the lock keeps out
+  // every program that locks its port (root's too); TIOCEXCL keeps out any
+  // later open but root's.
+  if (flock(fd_, LOCK_EX | LOCK_NB) != 0) return FailOpen(EBUSY);
+  if (tcgetattr(fd_, &saved_->settings) != 0 || ioctl(fd_, TIOCEXCL) != 0) return FailOpen(errno);
+  if (!Configure()) return FailOpen(errno != 0 ? errno : EINVAL);
+  vanished_ = false;
+  return true;
+}
+
+bool PosixSerialPort::FailOpen(int error) {
+  open_error_ = error;
+  close(fd_);
+  fd_ = -1;
+  return false;
+}
+
+bool PosixSerialPort::Configure() {
+  const termios wanted = RawSettings(saved_->settings);
+  // Linux raises both modem lines at open: the device wants DTR and no RTS.
+  if (tcsetattr(fd_, TCSANOW, &wanted) == 0 && SettingsTook(fd_, wanted) &&
+      SetModemLine(fd_, TIOCMBIC, TIOCM_RTS) && SetModemLine(fd_, TIOCMBIS, TIOCM_DTR)) {
+    return true;
+  }
+  tcsetattr(fd_, TCSANOW, &saved_->settings);
+  ioctl(fd_, TIOCNXCL);
+  return false;
+}
+
+void PosixSerialPort::Close() {
+  if (fd_ < 0) return;
+  if (!vanished_) {
+    DrainBriefly(fd_, kDrainMs);
+    tcsetattr(fd_, TCSANOW, &saved_->settings);
+    // The exclusive mark lives as long as the terminal, which may outlive
+    // this open (a pseudo-terminal whose other side stays): take it back.
+    ioctl(fd_, TIOCNXCL);
+  }
+  close(fd_);
+  fd_ = -1;
+  vanished_ = false;
+  received_.clear();
+}
+
+void PosixSerialPort::NoteError() {
+  if (errno == EIO || errno == ENXIO || errno == ENODEV) vanished_ = true;
+}
+
+bool PosixSerialPort::WaitWritable(int timeout_ms) {
+  const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    pollfd p{fd_, POLLOUT, 0};
+    const int r = poll(&p, 1, MsLeft(deadline));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;
+    if ((p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+      vanished_ = true;
+      return false;
+    }
+    return true;
+  }
+}
+
+bool PosixSerialPort::Write(std::string_view bytes) {
+  if (fd_ < 0 || vanished_) return false;
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd_, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<size_t>(n));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && errno == EAGAIN) {
+      if (!WaitWritable(kWriteRoomMs)) return false;
+    } else {
+      NoteError();
+      return false;
+    }
+  }
+  return true;
+}
+
+int PosixSerialPort::Waiting() {
+  if (fd_ < 0 || vanished_) return -1;
+  if (!received_.empty()) return static_cast<int>(received_.size());
+  int count = 0;
+  if (ioctl(fd_, FIONREAD, &count) != 0) {
+    NoteError();
+    return -1;
+  }
+  // A port that has hung up shows an empty queue here; the next wait, read
+  // or write on it fails.
+  return count;
+}
+
+bool PosixSerialPort::Fill() {
+  unsigned char bytes[kReadChunk];
+  for (;;) {
+    const ssize_t n = read(fd_, bytes, sizeof bytes);
+    if (n > 0) {
+      received_.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(n));
+      return true;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0)
+      vanished_ = true;  // raw mode with VMIN 0: after POLLIN only a hang-up reads nothing
+    if (n < 0 && errno != EAGAIN) NoteError();
+    return false;
+  }
+}
+
+int PosixSerialPort::ReadByte() {
+  if (fd_ < 0 || vanished_) return -1;
+  if (received_.empty() && !Fill()) return -1;
+  const auto byte = static_cast<unsigned char>(received_.front());
+  received_.erase(0, 1);
+  return byte;
+}
+
+WaitResult PosixSerialPort::WaitForByte(int timeout_ms) {
+  if (fd_ < 0 || vanished_) return WaitResult::Failed;
+  if (!received_.empty()) return WaitResult::Ready;
+  const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    pollfd p{fd_, POLLIN, 0};
+    const int r = poll(&p, 1, MsLeft(deadline));
+    if (r < 0 && errno != EINTR) return WaitResult::Failed;
+    if (r == 0) return WaitResult::Timeout;
+    if (r > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0) {
+      // One read takes what has come: the reply and anything behind it.
+      if (Fill()) return WaitResult::Ready;
+      if (vanished_ || (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+        vanished_ = true;
+        return WaitResult::Failed;
+      }
+    }
+    if (MsLeft(deadline) == 0) return WaitResult::Timeout;
+  }
+}
+
+}  // namespace qt77

@@ -1,0 +1,120 @@
+// Reads the sysfs tree of the tty class and the by-id links.
+#include "platform/posix/serial_devices.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/posix/port_holder.h"
+
+namespace qt77 {
+
+namespace {
+namespace fs = std::filesystem;
+
+constexpr const char* kTtyClass = "/sys/class/tty";
+constexpr const char* kById = "/dev/serial/by-id";
+
+std::string FirstLine(const fs::path& file) {
+  std::ifstream in(file);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+// The USB device above a tty's device folder: the first parent that has
+// idVendor.
+void AddUsbDetails(const fs::path& device, SerialDeviceInfo& info) {
+  std::error_code ec;
+  for (fs::path dir = fs::canonical(device, ec); !ec && dir.has_relative_path();
+       dir = dir.parent_path()) {
+    if (!fs::exists(dir / "idVendor")) continue;
+    info.usb_id = FirstLine(dir / "idVendor") + ":" + FirstLine(dir / "idProduct");
+    info.product = FirstLine(dir / "product");
+    info.serial = FirstLine(dir / "serial");
+    return;
+  }
+}
+
+// The by-id link that leads to `path`, if any.
+std::string ByIdLink(const std::string& path) {
+  std::error_code ec;
+  const fs::path target = fs::canonical(path, ec);
+  for (const fs::directory_entry& link : fs::directory_iterator(kById, ec)) {
+    std::error_code link_ec;
+    if (fs::canonical(link.path(), link_ec) == target) return link.path().string();
+  }
+  return {};
+}
+
+void AddHolder(SerialDeviceInfo& info) {
+  if (const std::optional<PortHolder> holder = FindPortHolder(info.path)) {
+    info.holder_pid = holder->pid;
+    info.holder_name = holder->name;
+  }
+}
+
+// The name of the driver behind a tty's device folder. Newer kernels put the
+// generic "port" and "ctrl" devices of the serial-base bus between the tty and
+// its hardware; the name a person knows (serial8250, ftdi_sio) is the driver
+// of the first folder above them that is not on that bus.
+std::optional<std::string> DriverName(const fs::path& device) {
+  std::error_code ec;
+  fs::path dir = fs::canonical(device, ec);
+  if (ec) return std::nullopt;
+  for (; dir.has_relative_path(); dir = dir.parent_path()) {
+    const fs::path driver = fs::read_symlink(dir / "driver", ec);
+    if (ec) return std::nullopt;
+    if (driver.string().find("/serial-base/") == std::string::npos)
+      return driver.filename().string();
+  }
+  return std::nullopt;
+}
+
+// A tty of the class folder with a driver behind it.
+std::optional<SerialDeviceInfo> FromSysfs(const fs::path& entry) {
+  const std::optional<std::string> driver = DriverName(entry / "device");
+  if (!driver) return std::nullopt;
+  SerialDeviceInfo info;
+  info.path = "/dev/" + entry.filename().string();
+  info.driver = *driver;
+  // A legacy UART port the kernel probed and found nothing at has type 0.
+  if (fs::exists(entry / "type")) info.detected = FirstLine(entry / "type") != "0";
+  AddUsbDetails(entry / "device", info);
+  info.by_id = ByIdLink(info.path);
+  AddHolder(info);
+  return info;
+}
+}  // namespace
+
+std::vector<SerialDeviceInfo> ListSerialDevices() {
+  std::vector<SerialDeviceInfo> devices;
+  std::error_code ec;
+  for (const fs::directory_entry& entry : fs::directory_iterator(kTtyClass, ec)) {
+    if (std::optional<SerialDeviceInfo> info = FromSysfs(entry.path()))
+      devices.push_back(std::move(*info));
+  }
+  std::sort(devices.begin(), devices.end(),
+            [](const auto& a, const auto& b) { return a.path < b.path; });
+  return devices;
+}
+
+SerialDeviceInfo DescribeSerialDevice(const std::string& path) {
+  std::error_code ec;
+  const fs::path real = fs::canonical(path, ec);
+  const std::string name = real.filename().string();
+  if (!ec && !name.empty()) {
+    if (std::optional<SerialDeviceInfo> info = FromSysfs(fs::path(kTtyClass) / name)) {
+      info->path = path;
+      return *info;
+    }
+  }
+  SerialDeviceInfo info;
+  info.path = path;
+  if (real.string().rfind("/dev/pts/", 0) == 0) info.driver = "pseudo-terminal";
+  info.detected = !ec;
+  AddHolder(info);
+  return info;
+}
+
+}  // namespace qt77

@@ -1,0 +1,46 @@
+// The XDG base folders of the program's settings and state.
+#include "platform/posix/user_dirs.h"
+
+#include <cstdlib>
+
+namespace qt77 {
+
+namespace {
+constexpr const char* kProgramFolder = "/qt77-config";
+
+std::string Variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+// A relative or empty XDG folder is ignored, as the XDG rules say: the
+// fallback below $HOME is used instead.
+std::string BaseFolder(const std::string& xdg, const std::string& home, const char* fallback) {
+  if (!xdg.empty() && xdg.front() == '/') return xdg;
+  if (!home.empty() && home.front() == '/') return home + fallback;
+  return "";
+}
+
+std::string ProgramFolder(const std::string& base) {
+  return base.empty() ? "" : base + kProgramFolder;
+}
+}  // namespace
+
+UserEnvironment EnvironmentOfProcess() {
+  return {Variable("HOME"), Variable("XDG_CONFIG_HOME"), Variable("XDG_STATE_HOME")};
+}
+
+std::string ConfigFolder(const UserEnvironment& env) {
+  return ProgramFolder(BaseFolder(env.xdg_config_home, env.home, "/.config"));
+}
+
+std::string StateFolder(const UserEnvironment& env) {
+  return ProgramFolder(BaseFolder(env.xdg_state_home, env.home, "/.local/state"));
+}
+
+std::string BackupFolder(const UserEnvironment& env) {
+  const std::string state = StateFolder(env);
+  return state.empty() ? "" : state + "/backups";
+}
+
+}  // namespace qt77

@@ -1,0 +1,247 @@
+// The configuration file commands: the name box, the replace question, the
+// byte-by-byte transfer with its progress, and the file error messages. A
+// name ending in .json holds the readable form instead of the image.
+#include "tui/files/config_file.h"
+
+#include <array>
+#include <optional>
+
+#include "platform/clock.h"
+#include "storage/image_file.h"
+#include "text/config_json.h"
+#include "tui/files/image_io.h"
+#include "tui/main_screen.h"
+#include "tui/notice_line.h"
+#include "tui/screen.h"
+#include "tui/status_box.h"
+
+namespace qt77 {
+
+namespace {
+
+constexpr int kNameWidth = 22;
+constexpr int kCannotOpenPauseMs = 2000;
+
+// The name followed by blanks up to the width of the name field.
+std::string PaddedName(const std::string& name) {
+  const int blanks = kNameWidth - static_cast<int>(name.size());
+  return name + std::string(static_cast<size_t>(blanks > 0 ? blanks : 0), ' ');
+}
+
+// The file box with its prompt and the name field: the name typed, or nothing
+// when Esc ended the entry, after the file box has been cleared again.
+std::optional<std::string> AskFileName(Session& s, const char* prompt) {
+  SetBox(s, 20, 30, 22, 75);
+  ClearBox(s);
+  DrawBox(s);
+  WriteAt(s, 21, 32, prompt);
+  const FieldResult name = EditField(s, FieldSpec{.width = kNameWidth});
+  if (name.last_key != std::string(1, kEsc)) return name.text;
+  ClearBox(s);
+  DrawConfigTable(s);
+  return std::nullopt;
+}
+
+void CloseFileBox(Session& s) {
+  ClearBox(s);
+  DrawConfigTable(s);
+}
+
+void EndInStatusBox(Session& s) {
+  SetStatusBox(s);
+  ClearBox(s);
+}
+
+void WaitForAnyKey(Session& s) {
+  WriteStatusLine(s, 3, kPressAnyKey);
+  WaitKey(s);
+}
+
+// Writes `bytes` to the open file, the progress counting them out of 512,
+// then finishes the file; `dropped` says the encoding left macros out.
+void WriteFileBytes(Session& s, OpenConfigFile& file, std::string_view bytes, bool dropped) {
+  WriteStatusLine(s, 1, " SAVING TO FILE  ");
+  int shown = -1;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (!WriteFileByte(s, file, static_cast<uint8_t>(bytes[i]))) {
+      CloseFile(s, file);
+      return;
+    }
+    const int n = static_cast<int>((i + 1) * kImageSize / bytes.size()) - 1;
+    if (n != shown) ShowProgress(s, shown = n);
+  }
+  const bool saved = CloseFile(s, file);
+  if (saved) MarkConfigurationKept(s);
+  if (dropped && saved) {
+    ShowMacroAreaFull(s);
+  } else {
+    WaitForAnyKey(s);
+  }
+}
+
+// Encodes the model and writes the working image's 512 cells to the open
+// file, or for a name ending in .json the readable form of those cells.
+void WriteConfigFile(Session& s, OpenConfigFile& file, const std::string& name) {
+  SetStatusBox(s);
+  DrawBox(s);
+  const bool dropped = EncodeImage(s);
+  ImageBytes image{};
+  for (int n = 0; n < kImageSize; ++n) image[n] = static_cast<uint8_t>(s.model.working[n]);
+  std::string bytes(image.begin(), image.end());
+  if (IsJsonName(name)) {
+    const std::optional<ConfigText> config = ReadConfig(image);
+    if (config) bytes = ExportJson(*config);
+  }
+  WriteFileBytes(s, file, bytes, dropped);
+}
+
+// Reads the open file into the received image and decodes it, the progress
+// counting the bytes read. A file that could not be read to its 512th byte
+// leaves the model as it was.
+void LoadImageFile(Session& s, OpenConfigFile& file) {
+  SetStatusBox(s);
+  DrawBox(s);
+  WriteStatusLine(s, 1, "  LOADING FILE   ");
+  const ImageFileRead found = ReadImageFile(*file.input);
+  const int shown = found.read ? kImageSize : found.bytes_read;
+  for (int n = 0; n < shown; ++n) ShowProgress(s, n);
+  if (!found.read) {
+    s.LinkStatus = 1;
+    s.Notice = FileNotice(FileStep::ReadFailed, file.name);
+    ShowFileError(s);
+  } else if (found.TooLong()) {
+    s.LinkStatus = 1;
+    s.Notice = TooLongNotice(file.name, found.length_if_long);
+  }
+  CloseFile(s, file);
+  if (!found.read) return;
+  s.model.received = found.image;
+  if (s.LinkStatus != 1) WaitForAnyKey(s);
+  if (DecodeImage(s)) return;
+  s.Notice = RejectedNotice(file.name, found.image[kRowCount], found.image[kColumnCount]);
+}
+
+// Reads the open JSON file and takes the image it describes as a load takes
+// a received image; a text that import refuses is the data error of a
+// refused image.
+void LoadJsonFile(Session& s, OpenConfigFile& file) {
+  SetStatusBox(s);
+  DrawBox(s);
+  WriteStatusLine(s, 1, "  LOADING FILE   ");
+  const std::optional<std::string> text = ReadAll(*file.input);
+  CloseFile(s, file);
+  if (!text) {
+    s.LinkStatus = 1;
+    ShowFileError(s);
+    return;
+  }
+  ShowProgress(s, kImageSize - 1);
+  const ImportResult imported = ImportJson(*text);
+  WaitForAnyKey(s);
+  if (!imported.config) {
+    ShowCollectingNotice(s);
+    ShowDataError(s);
+    return;
+  }
+  s.model.received = BuildImage(*imported.config);
+  DecodeImage(s);
+}
+
+}  // namespace
+
+MenuEntry SaveConfigFile(Session& s) {
+  s.LinkStatus = 0;
+  s.screen.ShowCursor(false);
+  const std::optional<std::string> name = AskFileName(s, " SAVE TO FILE    ==> ");
+  if (!name) return MenuEntry::MenuKeyWait;
+  OpenConfigFile file;
+  const bool opened = OpenForWrite(s, file, *name);
+  CloseFileBox(s);
+  if (opened) WriteConfigFile(s, file, *name);
+  EndInStatusBox(s);
+  return MenuEntry::MenuKeyWait;
+}
+
+MenuEntry LoadConfigFile(Session& s) {
+  s.LinkStatus = 0;
+  s.screen.ShowCursor(false);
+  const std::optional<std::string> name = AskFileName(s, " READ FROM FILE  ==> ");
+  if (!name) return MenuEntry::MenuKeyWait;
+  OpenConfigFile file;
+  const bool opened = OpenForRead(s, file, *name);
+  CloseFileBox(s);
+  if (opened && IsJsonName(*name)) {
+    LoadJsonFile(s, file);
+  } else if (opened) {
+    LoadImageFile(s, file);
+  } else {
+    CloseFile(s, file);
+  }
+  EndInStatusBox(s);
+  DrawConfigTable(s);
+  return MenuEntry::MenuKeyWait;
+}
+
+bool OpenForWrite(Session& s, OpenConfigFile& file, const std::string& name) {
+  if (s.platform.files.Exists(name)) {
+    SetColor(s, kYellow, kBlack);
+    WriteAt(s, 21, 32, " REPLACE EXISTING ?? " + PaddedName(name));
+    WaitKey(s);
+    if (s.LastKey != "Y" && s.LastKey != "y") {
+      s.LinkStatus = 1;
+      return false;
+    }
+  }
+  file.name = name;
+  file.output = s.platform.files.OpenWrite(name);
+  if (file.output == nullptr) ShowCannotOpen(s, name);
+  return file.output != nullptr;
+}
+
+bool OpenForRead(Session& s, OpenConfigFile& file, const std::string& name) {
+  file.name = name;
+  file.input = s.platform.files.OpenRead(name);
+  if (file.input == nullptr) ShowCannotOpen(s, name);
+  return file.input != nullptr;
+}
+
+bool WriteFileByte(Session& s, OpenConfigFile& file, uint8_t byte) {
+  if (file.output != nullptr && file.output->WriteByte(byte)) return true;
+  s.LinkStatus = 1;
+  s.Notice = FileNotice(FileStep::WriteFailed, file.name);
+  ShowFileError(s);
+  return false;
+}
+
+bool CloseFile(Session& s, OpenConfigFile& file) {
+  file.input.reset();
+  if (file.output == nullptr) return true;
+  std::unique_ptr<OutputFile> output = std::move(file.output);
+  if (s.LinkStatus == 1) return false;  // abandoned: destroying it keeps the old file
+  if (output->Close()) return true;
+  s.Notice = FileNotice(FileStep::WriteFailed, file.name);
+  ShowFileError(s);
+  return false;
+}
+
+void ShowCannotOpen(Session& s, const std::string& name) {
+  SetColor(s, kYellow, kBlack);
+  WriteAt(s, 21, 32, " CANNOT OPEN FILE => " + PaddedName(name));
+  Beep(s);
+  s.LinkStatus = 1;
+  s.Notice = FileNotice(FileStep::CannotOpen, name);
+  // The message has to be on the screen while the program pauses.
+  Refresh(s);
+  s.platform.clock.Pause(kCannotOpenPauseMs);
+  FlushKeys(s);
+}
+
+void ShowFileError(Session& s) {
+  Beep(s);
+  WriteStatusLine(s, 1, "***** ERROR *****");
+  WriteStatusLine(s, 3, kPressAnyKey);
+  WaitKey(s);
+  ClearBox(s);
+}
+
+}  // namespace qt77

@@ -1,0 +1,43 @@
+// Saving the configuration to a 512-byte file (or its readable form, for a
+// name ending in .json) and loading it from one: the
+// commands of menu keys W and R and the file steps they are built from.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/file_store.h"
+#include "tui/session.h"
+
+namespace qt77 {
+
+// The one file a file command has open, only while the command runs.
+struct OpenConfigFile {
+  std::string name;  // as typed, for the notice line
+  std::unique_ptr<InputFile> input;
+  std::unique_ptr<OutputFile> output;
+};
+
+MenuEntry SaveConfigFile(Session& s);
+MenuEntry LoadConfigFile(Session& s);
+
+// The file steps return true when they succeeded. A failure also sets
+// LinkStatus to 1, which CloseFile reads to abandon a file being written.
+// Asks before replacing an existing file, then opens `name` for writing.
+bool OpenForWrite(Session& s, OpenConfigFile& file, const std::string& name);
+bool OpenForRead(Session& s, OpenConfigFile& file, const std::string& name);
+bool WriteFileByte(Session& s, OpenConfigFile& file, uint8_t byte);
+// Closes the open file, if any. A file being written replaces the old one
+// only when no write failed (LinkStatus 0); otherwise it is abandoned and
+// the old file stays. Returns false, after the file error, when finishing
+// the file failed; LinkStatus is left as it was.
+bool CloseFile(Session& s, OpenConfigFile& file);
+// " CANNOT OPEN FILE => " and the name on the file box line, a beep, two
+// seconds, then the keys typed meanwhile are discarded.
+void ShowCannotOpen(Session& s, const std::string& name);
+// "***** ERROR *****" and " (PRESS ANY KEY) " in the status box, a key, the
+// status box cleared.
+void ShowFileError(Session& s);
+
+}  // namespace qt77

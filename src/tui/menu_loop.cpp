@@ -1,0 +1,103 @@
+// The main menu loop and its dispatch.
+#include "tui/menu_loop.h"
+
+#include "tui/config/config_editor.h"
+#include "tui/files/config_file.h"
+#include "tui/main_screen.h"
+#include "tui/notice_line.h"
+#include "tui/options/option_editor.h"
+#include "tui/screen.h"
+#include "tui/tables/key_tables.h"
+#include "tui/transfers/transfer.h"
+
+namespace qt77 {
+
+void StartUp(Session& s) {
+  s.SidePanelShown = SidePanel::Nothing;
+  ResetConfiguration(s);
+  MarkConfigurationKept(s);
+  ResetScreen(s);
+}
+
+namespace {
+// A download that ended well leaves the device holding the configuration.
+MenuEntry Download(Session& s) {
+  const MenuEntry entry = DownloadConfig(s);
+  if (s.LinkStatus == 0) MarkConfigurationKept(s);
+  return entry;
+}
+
+MenuEntry SwitchPort(Session& s) {
+  s.Notice.clear();
+  s.PortNumber = s.PortNumber == 1 ? 2 : 1;
+  ShowPortStatus(s);
+  return MenuEntry::MenuKeyWait;
+}
+
+// The upper-case form of an ASCII letter, whatever the user's locale.
+char AsciiUpper(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; }
+
+MenuEntry RunCommand(Session& s, char letter) {
+  const char upper = AsciiUpper(letter);
+  // A failure's reason stands on the notice line until the next command.
+  if (upper != 0 && std::string_view("CMIOUDWRQ").find(upper) != std::string_view::npos) {
+    s.Notice.clear();
+  }
+  switch (upper) {
+    case 'C':
+      return EditConfiguration(s);
+    case 'M':
+      return EditMatrixTable(s);
+    case 'I':
+      return EditInputTable(s);
+    case 'O':
+      return EditOptions(s);
+    case 'U':
+      return UploadConfig(s);
+    case 'D':
+      return Download(s);
+    case 'W':
+      return SaveConfigFile(s);
+    case 'R':
+      return LoadConfigFile(s);
+    case 'Q':
+      return MenuEntry::Exit;
+    default:
+      Beep(s);
+      return MenuEntry::MenuKeyWait;
+  }
+}
+
+void Exit(Session& s) {
+  SetColor(s, kLightGrey, kBlack);
+  s.screen.Clear();
+  s.screen.ShowCursor(false);
+  Refresh(s);
+}
+}  // namespace
+
+MenuEntry Dispatch(Session& s, std::string_view key) {
+  if (IsExtendedKey(key)) {
+    if (ScanCode(key) == kScanF2) return SwitchPort(s);
+    Beep(s);
+    return MenuEntry::MenuKeyWait;
+  }
+  if (key.size() != 1) return MenuEntry::MenuKeyWait;
+  return RunCommand(s, key[0]);
+}
+
+void RunMainMenu(Session& s) {
+  MenuEntry entry = MenuEntry::MenuFullRedraw;
+  while (entry != MenuEntry::Exit) {
+    if (entry == MenuEntry::MenuFullRedraw) DrawConfigTable(s);
+    if (entry != MenuEntry::MenuKeyWait) DrawMainMenu(s);
+    ShowNoticeLine(s);
+    Locate(s, 8, 65);
+    s.screen.ShowCursor(true);
+    WaitKey(s);
+    entry = Dispatch(s, s.LastKey);
+  }
+  Exit(s);
+}
+
+}  // namespace qt77

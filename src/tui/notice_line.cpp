@@ -1,0 +1,163 @@
+// The texts of the notice line and its drawing.
+#include "tui/notice_line.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "model/image.h"
+#include "platform/cp437.h"
+#include "platform/posix/file_group.h"
+#include "tui/screen.h"
+#include "tui/status_box.h"
+
+namespace qt77 {
+
+namespace {
+
+constexpr const char* kEllipsis = "...";
+
+std::string Lowered(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+// "37 %": the transfer's own percentage after `address`.
+std::string PercentAt(int address) {
+  const std::string text = ProgressText(std::max(address, 0));
+  return text.substr(text.find_first_not_of(' '));
+}
+
+// "no reply at address 211"; for a one-letter step "no reply to K".
+std::string AtStep(const std::string& what, int address, const char* joiner, char command) {
+  if (address != kNoAddress) return what + " at address " + std::to_string(address);
+  return command != 0 ? what + joiner + command : what;
+}
+
+std::string PortErrorNotice(const PortError& e, const std::string& group) {
+  const std::string device = e.device.empty() ? "port" : LocaleToCp437(e.device);
+  switch (e.reason) {
+    case PortReason::NoSuchDevice:
+      return FitNotice(device, ": no such device");
+    case PortReason::PermissionDenied:
+      return FitNotice(
+          device, group.empty() ? ": permission denied" : ": permission denied (" + group + ")");
+    case PortReason::InUse:
+      if (e.holder_pid == 0) return FitNotice(device, ": in use by another program");
+      return FitNotice(device, ": in use by " + (e.holder_name.empty() ? "pid" : e.holder_name) +
+                                   " (" + std::to_string(e.holder_pid) + ")");
+    case PortReason::NotSerial:
+      return FitNotice(device, ": not a serial port");
+    case PortReason::Other:
+      break;
+  }
+  return FitNotice(device, ": " + (e.system_text.empty() ? "cannot open" : Lowered(e.system_text)));
+}
+
+std::string MismatchNotice(const Mismatch& m) {
+  if (m.differences.empty()) return "verify failed";
+  const size_t count = m.differences.size();
+  return "verify: " + std::to_string(count) + (count == 1 ? " byte differs" : " bytes differ") +
+         ", first at " + std::to_string(m.differences.front().address);
+}
+
+// One text per kind of failure, the port's name where it helps.
+struct FailureText {
+  const std::string& device;
+  const std::string& group;
+  std::string operator()(const PortError& e) const { return PortErrorNotice(e, group); }
+  std::string operator()(const NoAnswer&) const {
+    return FitNotice(LocaleToCp437(device), ": no answer");
+  }
+  std::string operator()(const NoReply& e) const {
+    return AtStep("no reply", e.address, " to ", e.command);
+  }
+  std::string operator()(const ExtraByte& e) const {
+    return AtStep("extra byte", e.address, " after ", e.command);
+  }
+  std::string operator()(const Vanished& e) const {
+    if (e.address == kNoAddress) return FitNotice(LocaleToCp437(device), ": device gone");
+    return "device gone at " + PercentAt(e.address);
+  }
+  std::string operator()(const WrongReply& e) const {
+    return AtStep("wrong reply " + std::to_string(e.byte), e.address, "", 0);
+  }
+  std::string operator()(const Mismatch& m) const { return MismatchNotice(m); }
+  std::string operator()(const Interrupted& e) const {
+    return AtStep("interrupted", e.address, " before ", e.command);
+  }
+};
+
+}  // namespace
+
+std::string FitNotice(const std::string& subject, const std::string& rest, size_t width) {
+  if (subject.size() + rest.size() <= width) return subject + rest;
+  const size_t ellipsis = std::char_traits<char>::length(kEllipsis);
+  if (rest.size() + ellipsis >= width) return (subject + rest).substr(0, width);
+  const size_t keep = width - ellipsis - rest.size();
+  return kEllipsis + subject.substr(subject.size() - keep) + rest;
+}
+
+std::string PortNotice(int port_number, const std::string& device) {
+  const std::string port = "COM" + std::to_string(port_number) + " ";
+  return port + FitNotice(LocaleToCp437(device), "", kNoticeWidth - port.size());
+}
+
+std::string DeviceNotice(const DeviceFailure& failure, const std::string& device,
+                         const std::string& device_group) {
+  return std::visit(FailureText{device, device_group}, failure);
+}
+
+std::string FailureNotice(const DeviceFailure& failure, const std::string& device) {
+  const auto* refused = std::get_if<PortError>(&failure);
+  const bool denied = refused != nullptr && refused->reason == PortReason::PermissionDenied;
+  return DeviceNotice(failure, device, denied ? FileGroup(refused->device) : "");
+}
+
+std::string LayoutProblem(int rows, int columns) {
+  if (LayoutValid(rows, columns)) return "";
+  if (rows > 23) return "rows above 23";
+  if (columns > 23) return "columns above 23";
+  return "rows+columns above 24";
+}
+
+std::string FileNotice(FileStep step, const std::string& name) {
+  if (name.empty()) return "no file name given";
+  switch (step) {
+    case FileStep::CannotOpen:
+      return FitNotice(name, ": cannot open");
+    case FileStep::ReadFailed:
+      return FitNotice(name, ": read error");
+    case FileStep::WriteFailed:
+      return FitNotice(name, ": not saved, old file kept");
+  }
+  return "";
+}
+
+std::string TooLongNotice(const std::string& name, long long length) {
+  if (length < 0) return FitNotice(name, ": over 512 bytes, first 512 used");
+  return FitNotice(name, ": " + std::to_string(length) + " bytes, first 512 used");
+}
+
+std::string RejectedNotice(const std::string& name, int rows, int columns) {
+  return FitNotice(name, ": " + LayoutProblem(rows, columns));
+}
+
+void ShowNoticeLine(Session& s) {
+  const int fg = s.screen.Foreground();
+  const int bg = s.screen.Background();
+  const int row = s.screen.CursorRow();
+  const int column = s.screen.CursorColumn();
+  const std::string text =
+      s.Notice.empty() ? PortNotice(s.PortNumber, s.PortNumber == 1 ? s.com1_device : s.com2_device)
+                       : s.Notice;
+  SetColor(s, kYellow, kBlack);
+  WriteAt(s, kNoticeRow, kNoticeColumn, text);
+  // The rest of the line blank, as the cleared screen is.
+  SetColor(s, kLightGrey, kBlack);
+  Write(s, std::string(kNoticeWidth - text.size(), ' '));
+  SetColor(s, fg, bg);
+  Locate(s, row, column);
+}
+
+}  // namespace qt77

@@ -1,0 +1,53 @@
+// The notice line of the main screen (row 25 from column 41, at most 39
+// characters): the device file of the selected port, or, after a transfer or
+// file command failed, why it failed in plain words, until the next command.
+// The texts are pure functions of the failure; the line keeps its text in
+// the Session's Notice store.
+#pragma once
+
+#include <string>
+
+#include "device/failure.h"
+#include "tui/session.h"
+
+namespace qt77 {
+
+inline constexpr int kNoticeRow = 25;
+inline constexpr int kNoticeColumn = 41;
+inline constexpr int kNoticeWidth = 39;
+
+// `subject` followed by `rest`, the subject shortened from the left with
+// "..." so that the whole fits `width` cells (the notice line's).
+std::string FitNotice(const std::string& subject, const std::string& rest,
+                      size_t width = kNoticeWidth);
+
+// "COM1 /dev/ttyUSB0"; a long device name loses its start, the port's name
+// stays.
+std::string PortNotice(int port_number, const std::string& device);
+
+// Why a step with the device failed. `device` is the selected port's file;
+// `device_group` the group that owns it, named after a refused open.
+std::string DeviceNotice(const DeviceFailure& failure, const std::string& device,
+                         const std::string& device_group = "");
+
+// DeviceNotice for the selected port's file, the group owning it named
+// after a refused open.
+std::string FailureNotice(const DeviceFailure& failure, const std::string& device);
+
+// Why a row and column count describe no layout; empty when they do.
+std::string LayoutProblem(int rows, int columns);
+
+// What went wrong in a file command, `name` being the file's name.
+enum class FileStep { CannotOpen, ReadFailed, WriteFailed };
+std::string FileNotice(FileStep step, const std::string& name);
+// A file longer than an image; `length` -1 when it was not counted to its end.
+std::string TooLongNotice(const std::string& name, long long length);
+// A file whose row and column counts describe no layout.
+std::string RejectedNotice(const std::string& name, int rows, int columns);
+
+// The notice line now: the Notice store, or the selected port's line when it
+// is empty. Written in yellow on black and padded to 39 cells; the current
+// colour and cursor are kept.
+void ShowNoticeLine(Session& s);
+
+}  // namespace qt77

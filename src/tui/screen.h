@@ -1,0 +1,81 @@
+// The screen and input toolkit: boxes, the key wait, the keyboard flush, the
+// port lines and the one-line entry field, over the Session's text screen.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "tui/session.h"
+
+namespace qt77 {
+
+inline constexpr char kEsc = 27;
+inline constexpr char kEnter = 13;
+inline constexpr char kBackspace = 8;
+
+// Scan code characters of the extended keys.
+inline constexpr char kScanUp = 'H';
+inline constexpr char kScanDown = 'P';
+inline constexpr char kScanLeft = 'K';
+inline constexpr char kScanRight = 'M';
+inline constexpr char kScanF2 = '<';
+inline constexpr char kScanDel = 'S';
+
+// Colours of the CGA palette the screens use.
+inline constexpr int kBlack = 0;
+inline constexpr int kBlue = 1;
+inline constexpr int kGreen = 2;
+inline constexpr int kLightGrey = 7;
+inline constexpr int kLightBlue = 9;
+inline constexpr int kYellow = 14;
+inline constexpr int kWhite = 15;
+
+bool IsExtendedKey(std::string_view key);
+// The scan code character of an extended key, 0 for any other key.
+char ScanCode(std::string_view key);
+// The character of a one-character key, 0 for an extended or empty key.
+char KeyChar(std::string_view key);
+
+void SetColor(Session& s, int fg, int bg);
+void Locate(Session& s, int row, int column);
+void Write(Session& s, std::string_view cp437);
+void WriteAt(Session& s, int row, int column, std::string_view cp437);
+void SetBox(Session& s, int top, int left, int bottom, int right);
+void SetStatusBox(Session& s);  // rows 2..6, columns 60..79
+void Beep(Session& s);
+
+void ResetScreen(Session& s);
+void DrawBox(Session& s);
+void ClearBox(Session& s);
+void WaitKey(Session& s);
+// Shows the text screen on the terminal now: before a pause or a device wait,
+// and for running progress, which no key wait would show.
+void Refresh(Session& s);
+void FlushKeys(Session& s);
+void ShowPortStatus(Session& s);
+// What an entry field accepts: its width in columns, digits only or every
+// character from the blank up, whether it starts from the cells already shown
+// rather than blank, and whether Up and Down end it as Enter and Esc do.
+struct FieldSpec {
+  int width = 1;
+  bool digits_only = false;
+  bool keep_text = false;
+  bool arrows_exit = false;
+};
+
+// What an entry gave: the non-blank characters of its cells, whether any
+// character was accepted, and the key that ended it (Enter, Esc, or the
+// single scan character "H" or "P"), which is also left in LastKey.
+struct FieldResult {
+  std::string text;
+  bool typed = false;
+  std::string last_key;
+};
+
+// Runs one single-line entry at the cursor, which stands on its first cell.
+FieldResult EditField(Session& s, const FieldSpec& field);
+
+// The text right-aligned in `width` cells, padded on the left with blanks.
+std::string PadLeft(std::string_view text, int width);
+
+}  // namespace qt77

@@ -1,0 +1,26 @@
+// The start-up state of a Session's configuration, and the configuration
+// last kept, against which the exit finds unsaved work.
+#include "tui/session.h"
+
+#include "model/image.h"
+
+namespace qt77 {
+
+void ResetConfiguration(Session& s) {
+  s.PortNumber = 1;
+  ResetImage(s.model);
+}
+
+std::array<uint8_t, kImageSize> EncodedConfiguration(const ConfigModel& model) {
+  ConfigModel copy = model;
+  EncodeImage(copy);
+  std::array<uint8_t, kImageSize> image{};
+  for (int n = 0; n < kImageSize; ++n) image[n] = static_cast<uint8_t>(copy.working[n]);
+  return image;
+}
+
+void MarkConfigurationKept(Session& s) { s.KeptImage = EncodedConfiguration(s.model); }
+
+bool HasUnsavedWork(const Session& s) { return EncodedConfiguration(s.model) != s.KeptImage; }
+
+}  // namespace qt77

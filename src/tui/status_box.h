@@ -1,0 +1,28 @@
+// The status box at the top right (rows 2..6, columns 60..79): its three
+// message lines, the data error, the collecting notice and the progress text.
+// Lines are placed in the current box: line k is row BoxTop + k, from column
+// BoxLeft + 2.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "tui/session.h"
+
+namespace qt77 {
+
+// The key prompt on a notice's last line.
+inline constexpr std::string_view kPressAnyKey = " (PRESS ANY KEY) ";
+
+void WriteStatusLine(Session& s, int line, std::string_view text);
+void ClearStatusLines(Session& s);
+void ShowCollectingNotice(Session& s);
+// Beep, the three error lines, a key, the lines blanked.
+void ShowDataError(Session& s);
+// The percentage after image address n (0..511), halves to the even
+// neighbour, as a 10-character text: right-aligned in 8 cells, then " %".
+std::string ProgressText(int n);
+// ProgressText(n) on line 2, shown on the terminal at once.
+void ShowProgress(Session& s, int n);
+
+}  // namespace qt77

@@ -1,0 +1,12 @@
+// Upload of the device's configuration image (menu key U) and download of
+// the working image to the device (menu key D). Both end at MenuKeyWait.
+#pragma once
+
+#include "tui/session.h"
+
+namespace qt77 {
+
+MenuEntry UploadConfig(Session& s);
+MenuEntry DownloadConfig(Session& s);
+
+}  // namespace qt77

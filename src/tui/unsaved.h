@@ -1,0 +1,25 @@
+// Unsaved work is never lost silently: when the program ends with a
+// configuration that differs from the one last loaded, saved, uploaded or
+// downloaded, it is saved (atomically) in the state folder as
+// unsaved-<time>.cfg, and main() names the file on stderr once the terminal
+// is restored.
+#pragma once
+
+#include <ctime>
+#include <string>
+
+#include "platform/posix/user_dirs.h"
+#include "storage/kept_image.h"
+
+namespace qt77 {
+
+struct Session;
+
+// Saves the Session's configuration when it has unsaved work; nothing to do
+// gives an empty result.
+KeptImage KeepUnsavedWork(Session& s, const UserEnvironment& env, std::time_t when);
+
+// The one stderr line about the result; empty when there is nothing to say.
+std::string KeptWorkMessage(const KeptImage& kept);
+
+}  // namespace qt77
