@@ -18,7 +18,7 @@
 namespace qt77 {
 
 namespace {
-using Kind = TransferPlan::Kind;
+using Kind = TransferKind;
 
 struct TransferArgs {
   Kind kind = Kind::Upload;
@@ -117,22 +117,22 @@ std::string UsageProblem(const TransferArgs& args) {
   return {};
 }
 
-// The plan, with the file checked as R checks it; nullopt after a complaint.
-std::optional<TransferPlan> MakePlan(const TransferArgs& args, CliStreams& io, int& code) {
-  TransferPlan plan;
-  plan.kind = args.kind;
-  plan.backup = !args.no_backup;
-  plan.backup_file = args.backup;
-  plan.verify = !args.no_verify;
+// The job, with the file checked as R checks it; nullopt after a complaint.
+std::optional<PortJob> MakeJob(const TransferArgs& args, CliStreams& io, int& code) {
+  PortJob job;
+  job.plan.kind = args.kind;
+  job.plan.backup = args.kind == Kind::Download && !args.no_backup;
+  job.plan.verify = args.kind == Kind::Download && !args.no_verify;
+  job.backup_file = args.backup;
   if (const std::string problem = UsageProblem(args); !problem.empty()) {
     io.err << "qt77-config: " << problem << "\n";
     code = kExitUsage;
     return std::nullopt;
   }
   if (args.kind == Kind::Upload) {
-    plan.output = args.file;
-    plan.output_is_folder = args.ports.size() > 1;
-    return plan;
+    job.output = args.file;
+    job.output_is_folder = args.ports.size() > 1;
+    return job;
   }
   std::string error, note;
   const std::optional<DeviceImage> image = LoadCheckedImage(args.file, error, &note);
@@ -142,18 +142,18 @@ std::optional<TransferPlan> MakePlan(const TransferArgs& args, CliStreams& io, i
     return std::nullopt;
   }
   if (!note.empty() && !args.quiet) io.err << "qt77-config: " << note << "\n";
-  plan.image = *image;
-  return plan;
+  job.plan.image = *image;
+  return job;
 }
 
 int RunTransferCommand(const TransferArgs& args, CliStreams& io) {
   int code = kExitOk;
-  const std::optional<TransferPlan> plan = MakePlan(args, io, code);
-  if (!plan) return code;
+  std::optional<PortJob> job = MakeJob(args, io, code);
+  if (!job) return code;
   ProgressBoard board(io.err, io.err_is_terminal && !args.quiet, args.ports);
   const StopSignals signals;
-  const std::vector<PortReport> reports =
-      RunOnPorts(args.ports, *plan, board, [&signals] { return signals.Signal() != 0; });
+  job->plan.stop = [&signals] { return signals.Signal() != 0; };
+  const std::vector<PortReport> reports = RunOnPorts(args.ports, *job, board);
   const bool to_stdout = args.kind == Kind::Upload && args.file == "-";
   for (const PortReport& r : reports) {
     if (args.json) {
