@@ -233,7 +233,7 @@ void AddTransferCommand(CLI::App& app, CliAction& chosen, Kind kind, const char*
         ->type_name("FILE")
         ->required();
   } else {
-    sub->add_option("file", args->file, "the configuration image file")
+    sub->add_option("file", args->file, "a configuration: FILE.json, or a 512-byte image")
         ->type_name("FILE")
         ->required();
   }

@@ -115,6 +115,33 @@ TEST(CliE2E, DownloadKeepsABackupWritesAndVerifiesBeforeTheClosingCommand) {
   EXPECT_EQ(trace.back(), "Q");
 }
 
+// An edited JSON file goes to the device as the image import builds from it,
+// and verify compares the device with that image.
+TEST(CliE2E, DownloadAndVerifyTakeTheJsonForm) {
+  TempDir dir;
+  WriteWholeFile(dir.File("old.bin"), Image(1));
+  ASSERT_EQ(Cli(dir, "export old.bin -o panel.json").code, 0);
+  std::string json = ReadWholeFile(dir.File("panel.json"));
+  const std::string unused = "\"INP 00\": \"not used\"";
+  const size_t at = json.find(unused);
+  ASSERT_NE(at, std::string::npos) << json;
+  json.replace(at, unused.size(),
+               "\"INP 00\": {\"press\": [\"make A\"], \"release\": [\"break A\"]}");
+  WriteWholeFile(dir.File("panel.json"), json);
+  ASSERT_EQ(Cli(dir, "import panel.json -o expected.cfg").code, 0);
+  SimProcess sim(QT77_SIM_BIN, {"--load", dir.File("old.bin"), "--save", dir.File("device.bin")});
+  ASSERT_FALSE(sim.device().empty());
+  CliRun r = Cli(dir, "verify panel.json -p " + sim.device());
+  EXPECT_EQ(r.code, 4) << r.err;
+  r = Cli(dir, "download panel.json --no-backup -p " + sim.device());
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, sim.device() + ": written and verified (512 bytes)\n");
+  r = Cli(dir, "verify panel.json -p " + sim.device());
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(sim.Stop(), 0);
+  EXPECT_EQ(ReadWholeFile(dir.File("device.bin")), ReadWholeFile(dir.File("expected.cfg")));
+}
+
 // Starts qt77-config with `args` in `dir`, its output in out.txt and err.txt.
 pid_t StartCli(const TempDir& dir, const std::vector<std::string>& args) {
   const pid_t pid = fork();
@@ -217,6 +244,7 @@ TEST_P(CliRefusal, SaysWhatIsWrongWithTheExitCode) {
   bad[508] = 30;  // thirty rows: no matrix
   WriteWholeFile(dir.File("bad.cfg"), bad);
   WriteWholeFile(dir.File("long.cfg"), Image(1) + std::string(88, '\0'));
+  WriteWholeFile(dir.File("bad.json"), "{\"format\": \"qt77-config\", \"version\": 7}");
   const CliRun r = Cli(dir, c.args);
   EXPECT_EQ(r.code, c.code) << r.err;
   EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
@@ -232,6 +260,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "bad.cfg: not a configuration image"},
         RefusalCase{"UnreadableFile", "verify none.cfg -p /dev/qt77-none", 3,
                     "cannot read none.cfg: no such file or directory"},
+        RefusalCase{"RefusedJsonAsImportSaysIt", "download bad.json -p /dev/qt77-none", 3,
+                    "qt77-config: bad.json: version: 7 is not a version this program reads (1)"},
+        RefusalCase{"UnreadableJson", "verify none.json -p /dev/qt77-none", 3,
+                    "cannot read none.json: no such file or directory"},
         RefusalCase{"LongFileIsNoted", "download long.cfg -p /dev/qt77-none", 1,
                     "long.cfg: 600 bytes, first 512 used"},
         RefusalCase{"BackupForTwoPorts", "download good.cfg -p /a -p /b --backup x.cfg", 2,
