@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 namespace qt77 {
 namespace {
 
@@ -29,6 +31,85 @@ TEST(CommandLine, HelpOfASubcommandAndComplaints) {
   EXPECT_NE(ParseCommandLine({"download", "-p", "/dev/a"}).error, "");
   EXPECT_NE(ParseCommandLine({"verify", "x.cfg"}).error, "");
   EXPECT_NE(ParseCommandLine({"upload", "-p", "/dev/a", "--no-verify", "-o", "x"}).error, "");
+}
+
+// Each subcommand's help names the program in its usage line, shows what
+// must be given, and lists its own exit codes.
+TEST(CommandLine, EachSubcommandsHelpHasItsUsageAndItsExitCodes) {
+  struct Case {
+    const char* command;
+    const char* usage;
+    std::vector<std::string> exits;  // the exit status lines, in order
+  };
+  const Case cases[] = {
+      {"ports", "Usage: qt77-config ports [DEV...] [OPTIONS]\n", {"0", "2"}},
+      {"upload",
+       "Usage: qt77-config upload -o FILE -p DEV... [OPTIONS]\n",
+       {"0", "1", "2", "3", "128+N"}},
+      {"download",
+       "Usage: qt77-config download FILE -p DEV... [OPTIONS]\n",
+       {"0", "1", "2", "3", "4", "128+N"}},
+      {"verify",
+       "Usage: qt77-config verify FILE -p DEV... [OPTIONS]\n",
+       {"0", "1", "2", "3", "4", "128+N"}},
+      {"show", "Usage: qt77-config show FILE [OPTIONS]\n", {"0", "2", "3"}},
+      {"export", "Usage: qt77-config export FILE [OPTIONS]\n", {"0", "2", "3"}},
+      {"import", "Usage: qt77-config import FILE -o OUT.cfg\n", {"0", "2", "3"}},
+      {"diff", "Usage: qt77-config diff A B\n", {"0", "1", "2", "3"}},
+  };
+  for (const Case& c : cases) {
+    const std::string help = ParseCommandLine({c.command, "--help"}).help_text;
+    EXPECT_NE(help.find(c.usage), std::string::npos) << help;
+    const size_t list = help.find("Exit status:\n");
+    ASSERT_NE(list, std::string::npos) << c.command;
+    std::vector<std::string> codes;
+    std::istringstream lines(help.substr(list + 13));
+    for (std::string line; std::getline(lines, line) && !line.empty();)
+      codes.push_back(line.substr(2, line.find(' ', 2) - 2));
+    EXPECT_EQ(codes, c.exits) << c.command;
+  }
+  const std::string diff = ParseCommandLine({"diff", "--help"}).help_text;
+  EXPECT_NE(diff.find("  0      A and B are the same\n  1      A and B differ\n"),
+            std::string::npos);
+  EXPECT_NE(ProgramHelp().find("Usage: qt77-config [OPTIONS] [SUBCOMMAND]"), std::string::npos);
+}
+
+// A refused command line gets one line in the program's own words and the
+// command whose --help to try.
+TEST(CommandLine, ComplaintsNameWhatIsWrongAndWhereToLook) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;
+    const char* command;
+  };
+  const Case cases[] = {
+      {{"download", "--bogus"}, "unknown option '--bogus'", "qt77-config download"},
+      {{"download", "a.cfg", "--bogus=1", "-p", "x"},
+       "unknown option '--bogus'",
+       "qt77-config download"},
+      {{"download", "a.cfg", "b.cfg", "-p", "x"},
+       "unexpected argument 'b.cfg'",
+       "qt77-config download"},
+      {{"diff", "a", "b", "c"}, "unexpected argument 'c'", "qt77-config diff"},
+      {{"stray"}, "unknown subcommand 'stray'", "qt77-config"},
+      {{"-x"}, "unknown option '-x'", "qt77-config"},
+      {{"download", "a.cfg"}, "download needs -p DEV", "qt77-config download"},
+      {{"upload", "-p", "x"}, "upload needs -o FILE", "qt77-config upload"},
+      {{"verify", "-p", "x"}, "verify needs FILE", "qt77-config verify"},
+      {{"diff", "a"}, "diff needs B", "qt77-config diff"},
+      {{"download", "a.cfg", "-p"}, "option '--port' needs a value", "qt77-config download"},
+      {{"export", "a.cfg", "-o"}, "option '--output' needs a value", "qt77-config export"},
+      {{"show", "a.cfg", "--json", "--svg"},
+       "'--json' and '--svg' exclude each other",
+       "qt77-config show"},
+      {{"show", "a.cfg", "-o", "x.svg"}, "'--output' needs '--svg'", "qt77-config show"},
+      {{"--com1"}, "option '--com1' needs a device file", "qt77-config"},
+  };
+  for (const Case& c : cases) {
+    const CommandLine line = ParseCommandLine(c.args);
+    EXPECT_EQ(line.error, c.error) << c.args[0];
+    EXPECT_EQ(line.error_command, c.command) << c.args[0];
+  }
 }
 
 }  // namespace
