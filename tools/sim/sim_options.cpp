@@ -135,7 +135,7 @@ std::string SimHelpText() {
          "  --reply-k V        the byte that answers K (default 75, \"K\")\n"
          "  --reply-w V        the byte that answers W (default 87, \"W\")\n"
          "  --reply-s V        the byte that answers S (default 83, \"S\")\n"
-         "  --help             show this help and exit\n"
+         "  -h, --help         show this help and exit\n"
          "  --version          show the version and exit\n"
          "\n"
          "Commands count in the order they arrive, E included. Numbers may be given\n"
