@@ -6,6 +6,8 @@
 
 #include <sstream>
 
+#include "support/cli_run.h"
+
 namespace qt77 {
 namespace {
 
@@ -29,7 +31,10 @@ TEST(CommandLine, HelpOfASubcommandAndComplaints) {
   EXPECT_NE(help.help_text.find("download from the PC to the QT-77"), std::string::npos);
   EXPECT_NE(ProgramHelp().find("4  verify found differing bytes"), std::string::npos);
   EXPECT_NE(ParseCommandLine({"download", "-p", "/dev/a"}).error, "");
-  EXPECT_NE(ParseCommandLine({"verify", "x.cfg"}).error, "");
+  // No port is a complaint once the settings file has given none either.
+  const test::CliRun no_port = test::RunCli({"verify", "x.cfg"});
+  EXPECT_EQ(no_port.code, kExitUsage);
+  EXPECT_NE(no_port.err.find("--port is required"), std::string::npos) << no_port.err;
   EXPECT_NE(ParseCommandLine({"upload", "-p", "/dev/a", "--no-verify", "-o", "x"}).error, "");
 }
 
@@ -43,15 +48,11 @@ TEST(CommandLine, EachSubcommandsHelpHasItsUsageAndItsExitCodes) {
   };
   const Case cases[] = {
       {"ports", "Usage: qt77-config ports [DEV...] [OPTIONS]\n", {"0", "2"}},
-      {"upload",
-       "Usage: qt77-config upload -o FILE -p DEV... [OPTIONS]\n",
-       {"0", "1", "2", "3", "128+N"}},
+      {"upload", "Usage: qt77-config upload -o FILE [OPTIONS]\n", {"0", "1", "2", "3", "128+N"}},
       {"download",
-       "Usage: qt77-config download FILE -p DEV... [OPTIONS]\n",
+       "Usage: qt77-config download FILE [OPTIONS]\n",
        {"0", "1", "2", "3", "4", "128+N"}},
-      {"verify",
-       "Usage: qt77-config verify FILE -p DEV... [OPTIONS]\n",
-       {"0", "1", "2", "3", "4", "128+N"}},
+      {"verify", "Usage: qt77-config verify FILE [OPTIONS]\n", {"0", "1", "2", "3", "4", "128+N"}},
       {"show", "Usage: qt77-config show FILE [OPTIONS]\n", {"0", "2", "3"}},
       {"export", "Usage: qt77-config export FILE [OPTIONS]\n", {"0", "2", "3"}},
       {"import", "Usage: qt77-config import FILE -o OUT.cfg\n", {"0", "2", "3"}},
@@ -93,7 +94,7 @@ TEST(CommandLine, ComplaintsNameWhatIsWrongAndWhereToLook) {
       {{"diff", "a", "b", "c"}, "unexpected argument 'c'", "qt77-config diff"},
       {{"stray"}, "unknown subcommand 'stray'", "qt77-config"},
       {{"-x"}, "unknown option '-x'", "qt77-config"},
-      {{"download", "a.cfg"}, "download needs -p DEV", "qt77-config download"},
+      {{"import", "a.json"}, "import needs -o OUT.cfg", "qt77-config import"},
       {{"upload", "-p", "x"}, "upload needs -o FILE", "qt77-config upload"},
       {{"verify", "-p", "x"}, "verify needs FILE", "qt77-config verify"},
       {{"diff", "a"}, "diff needs B", "qt77-config diff"},
