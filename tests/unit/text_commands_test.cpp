@@ -90,7 +90,7 @@ TEST_F(TextCommands, DiffExitsAsDiffDoes) {
 }
 
 TEST_F(TextCommands, ImportNeedsAnOutputAndRefusesABadFile) {
-  EXPECT_EQ(ParseCommandLine({"import", dir.File("panel.json")}).error, "--output is required");
+  EXPECT_EQ(ParseCommandLine({"import", dir.File("panel.json")}).error, "import needs -o OUT.cfg");
   WriteWholeFile(dir.File("bad.json"), "[1, 2");
   const CliRun run = RunCli({"import", dir.File("bad.json"), "-o", dir.File("out.cfg")});
   EXPECT_EQ(run.code, kExitFile);
