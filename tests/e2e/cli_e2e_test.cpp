@@ -28,11 +28,11 @@ struct CliRun {
 };
 
 // Runs qt77-config with `args` (a shell word list) in `dir`, with its own
-// state folder there.
+// state and settings folders there.
 CliRun Cli(const TempDir& dir, const std::string& args) {
   const std::string command = "cd '" + dir.path() + "' && XDG_STATE_HOME='" + dir.File("state") +
-                              "' " + QT77_CONFIG_BIN + " " + args +
-                              " >out.txt 2>err.txt </dev/null";
+                              "' XDG_CONFIG_HOME='" + dir.File("config") + "' " + QT77_CONFIG_BIN +
+                              " " + args + " >out.txt 2>err.txt </dev/null";
   const int status = std::system(command.c_str());
   return CliRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadWholeFile(dir.File("out.txt")),
                 ReadWholeFile(dir.File("err.txt"))};
@@ -148,6 +148,7 @@ pid_t StartCli(const TempDir& dir, const std::vector<std::string>& args) {
   if (pid != 0) return pid;
   if (chdir(dir.path().c_str()) != 0) _exit(127);
   setenv("XDG_STATE_HOME", dir.File("state").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", dir.File("config").c_str(), 1);
   freopen("out.txt", "w", stdout);
   freopen("err.txt", "w", stderr);
   std::vector<char*> argv{const_cast<char*>(QT77_CONFIG_BIN)};
@@ -322,6 +323,53 @@ TEST(CliE2E, PortsListsANamedPseudoTerminalWithItsHolderAndOnlyWhenNamed) {
   r = Cli(dir, "ports");
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out.find("/dev/pts/"), std::string::npos) << r.out;
+}
+
+void WriteSettings(const TempDir& dir, const std::string& text) {
+  std::filesystem::create_directories(dir.File("config/qt77-config"));
+  WriteWholeFile(dir.File("config/qt77-config/config.toml"), text);
+}
+
+// The settings file gives the port and the download's checks; the command
+// line overrides each one.
+TEST(CliE2E, TheSettingsFileGivesThePortAndTheDownloadsChecks) {
+  TempDir dir;
+  WriteWholeFile(dir.File("new.cfg"), Image(2));
+  SimProcess sim(QT77_SIM_BIN, {"--trace", dir.File("trace")}), other(QT77_SIM_BIN, {});
+  ASSERT_FALSE(sim.device().empty());
+  ASSERT_FALSE(other.device().empty());
+  const struct {
+    std::string settings, args;
+    std::string out;  // the summary's last line
+    size_t reads;     // R commands the simulator saw, backup and verify together
+  } cases[] = {
+      {"com1 = '" + sim.device() + "'\nverify = false\nbackup = false\n", "",
+       sim.device() + ": written (512 bytes)", 0},
+      {"port = '" + sim.device() + "'\ncom1 = '/dev/qt77-none'\nverify = false\n", "--verify",
+       sim.device() + ": written and verified (512 bytes)", 1024},
+      {"port = '" + sim.device() + "'\nbackup = false\n", "--no-verify --backup",
+       sim.device() + ": written (512 bytes)", 512},
+      {"port = '" + other.device() + "'\n", "-p " + sim.device() + " --no-backup",
+       sim.device() + ": written and verified (512 bytes)", 512},
+  };
+  for (const auto& c : cases) {
+    WriteSettings(dir, c.settings);
+    WriteWholeFile(dir.File("trace"), "");
+    const CliRun r = Cli(dir, "download new.cfg " + c.args);
+    EXPECT_EQ(r.code, 0) << c.settings << c.args << r.err;
+    const std::vector<std::string> out = Lines(r.out);
+    ASSERT_FALSE(out.empty()) << c.settings << c.args;
+    EXPECT_EQ(out.back(), c.out) << c.settings << c.args;
+    EXPECT_EQ(CountOf(Lines(ReadWholeFile(dir.File("trace"))), 'R'), c.reads)
+        << c.settings << c.args;
+  }
+  WriteSettings(dir, "port = 5\n");
+  CliRun r = Cli(dir, "download new.cfg -p " + sim.device());
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err, "qt77-config: " + dir.File("config/qt77-config/config.toml") +
+                       ":1: 'port' must be a string (a device file)\n");
+  r = Cli(dir, "show new.cfg");
+  EXPECT_EQ(r.code, 0) << "only the device commands read the settings: " << r.err;
 }
 
 TEST(CliE2E, ThreeDevicesAreServedTogether) {
