@@ -8,7 +8,8 @@ namespace qt77 {
 Options ParseArgs(const std::vector<std::string>& args) { return ParseCommandLine(args); }
 
 std::string UsageHint(const Options& options) {
-  const std::string command = options.error_command.empty() ? kProgramName : options.error_command;
+  const std::string command =
+      options.command.empty() ? kProgramName : std::string(kProgramName) + " " + options.command;
   return "Try '" + command + " --help' for more information.";
 }
 

@@ -22,15 +22,18 @@ struct CommandLine {
   // when not given.
   std::optional<bool> verify;
   std::optional<bool> backup;
-  CliAction action;           // set when a subcommand was named
-  bool help = false;          // --help was given; help_text is what to print
-  bool version = false;       // --version was given
-  std::string help_text;      // the help of the command that --help named
-  std::string error;          // non-empty: the one-line complaint about the command line
-  std::string error_command;  // the command the complaint is about: "qt77-config download"
+  CliAction action;       // set when a subcommand was named
+  bool help = false;      // --help was given; help_text is what to print
+  bool version = false;   // --version was given
+  std::string help_text;  // the help of the command that --help named
+  std::string error;      // non-empty: the one-line complaint about the command line
+  std::string command;    // the subcommand named, even in a line with an error
+  bool json = false;      // --json was given: a complaint is also said in JSON
 };
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
+// A usage complaint as a script reads it under --json: one JSON object.
+std::string UsageErrorJson(const CommandLine& line);
 // The help of the program itself, subcommands listed.
 std::string ProgramHelp();
 

@@ -56,7 +56,7 @@ TEST(CommandLine, EachSubcommandsHelpHasItsUsageAndItsExitCodes) {
       {"show", "Usage: qt77-config show FILE [OPTIONS]\n", {"0", "2", "3"}},
       {"export", "Usage: qt77-config export FILE [OPTIONS]\n", {"0", "2", "3"}},
       {"import", "Usage: qt77-config import FILE -o OUT.cfg\n", {"0", "2", "3"}},
-      {"diff", "Usage: qt77-config diff A B\n", {"0", "1", "2", "3"}},
+      {"diff", "Usage: qt77-config diff A B [OPTIONS]\n", {"0", "1", "2", "3"}},
   };
   for (const Case& c : cases) {
     const std::string help = ParseCommandLine({c.command, "--help"}).help_text;
@@ -81,35 +81,29 @@ TEST(CommandLine, ComplaintsNameWhatIsWrongAndWhereToLook) {
   struct Case {
     std::vector<std::string> args;
     const char* error;
-    const char* command;
+    const char* command;  // whose --help the hint names; empty: the program's
   };
   const Case cases[] = {
-      {{"download", "--bogus"}, "unknown option '--bogus'", "qt77-config download"},
-      {{"download", "a.cfg", "--bogus=1", "-p", "x"},
-       "unknown option '--bogus'",
-       "qt77-config download"},
-      {{"download", "a.cfg", "b.cfg", "-p", "x"},
-       "unexpected argument 'b.cfg'",
-       "qt77-config download"},
-      {{"diff", "a", "b", "c"}, "unexpected argument 'c'", "qt77-config diff"},
-      {{"stray"}, "unknown subcommand 'stray'", "qt77-config"},
-      {{"-x"}, "unknown option '-x'", "qt77-config"},
-      {{"import", "a.json"}, "import needs -o OUT.cfg", "qt77-config import"},
-      {{"upload", "-p", "x"}, "upload needs -o FILE", "qt77-config upload"},
-      {{"verify", "-p", "x"}, "verify needs FILE", "qt77-config verify"},
-      {{"diff", "a"}, "diff needs B", "qt77-config diff"},
-      {{"download", "a.cfg", "-p"}, "option '--port' needs a value", "qt77-config download"},
-      {{"export", "a.cfg", "-o"}, "option '--output' needs a value", "qt77-config export"},
-      {{"show", "a.cfg", "--json", "--svg"},
-       "'--json' and '--svg' exclude each other",
-       "qt77-config show"},
-      {{"show", "a.cfg", "-o", "x.svg"}, "'--output' needs '--svg'", "qt77-config show"},
-      {{"--com1"}, "option '--com1' needs a device file", "qt77-config"},
+      {{"download", "--bogus"}, "unknown option '--bogus'", "download"},
+      {{"download", "a.cfg", "--bogus=1", "-p", "x"}, "unknown option '--bogus'", "download"},
+      {{"download", "a.cfg", "b.cfg", "-p", "x"}, "unexpected argument 'b.cfg'", "download"},
+      {{"diff", "a", "b", "c"}, "unexpected argument 'c'", "diff"},
+      {{"stray"}, "unknown subcommand 'stray'", ""},
+      {{"-x"}, "unknown option '-x'", ""},
+      {{"import", "a.json"}, "import needs -o OUT.cfg", "import"},
+      {{"upload", "-p", "x"}, "upload needs -o FILE", "upload"},
+      {{"verify", "-p", "x"}, "verify needs FILE", "verify"},
+      {{"diff", "a"}, "diff needs B", "diff"},
+      {{"download", "a.cfg", "-p"}, "option '--port' needs a value", "download"},
+      {{"export", "a.cfg", "-o"}, "option '--output' needs a value", "export"},
+      {{"show", "a.cfg", "--json", "--svg"}, "'--json' and '--svg' exclude each other", "show"},
+      {{"show", "a.cfg", "-o", "x.svg"}, "'--output' needs '--svg'", "show"},
+      {{"--com1"}, "option '--com1' needs a device file", ""},
   };
   for (const Case& c : cases) {
     const CommandLine line = ParseCommandLine(c.args);
     EXPECT_EQ(line.error, c.error) << c.args[0];
-    EXPECT_EQ(line.error_command, c.command) << c.args[0];
+    EXPECT_EQ(line.command, c.command) << c.args[0];
   }
 }
 
