@@ -25,7 +25,7 @@ struct TransferArgs {
   std::vector<std::string> ports;
   std::string file;    // download, verify: the image file; upload: -o
   std::string backup;  // --backup FILE
-  bool no_backup = false, no_verify = false, quiet = false, json = false;
+  bool no_backup = false, no_verify = false, quiet = false, json = false, force = false;
 };
 
 const char* KindName(Kind kind) {
@@ -84,6 +84,9 @@ nlohmann::json JsonOf(const PortReport& r, Kind kind) {
 // Failures to err; successes to `done` unless quiet.
 void PrintReport(const PortReport& r, const TransferArgs& args, std::ostream& done,
                  std::ostream& err) {
+  if (!args.quiet) {
+    for (const std::string& note : r.notes) err << note << "\n";
+  }
   if (!r.backup.empty() && !args.quiet)
     done << r.port << ": backup of the device's image: " << r.backup << "\n";
   if (r.failure) {
@@ -124,6 +127,7 @@ std::optional<TransferPlan> MakePlan(const TransferArgs& args, CliStreams& io, i
   plan.backup = !args.no_backup;
   plan.backup_file = args.backup;
   plan.verify = !args.no_verify;
+  plan.force_open = args.force;
   if (const std::string problem = UsageProblem(args); !problem.empty()) {
     io.err << "qt77-config: " << problem << "\n";
     code = kExitUsage;
@@ -174,6 +178,8 @@ void AddCommonOptions(CLI::App* sub, TransferArgs& args) {
       ->type_name("DEV")
       ->required();
   sub->add_flag("-q,--quiet", args.quiet, "print failures only");
+  sub->add_flag("--force", args.force,
+                "open the port even when another program is seen holding it open");
   sub->add_flag("--json", args.json, "print one JSON object per port");
 }
 
@@ -213,7 +219,7 @@ std::string PortLine(const SerialDeviceInfo& d) {
   if (!d.detected) details += " (no adapter detected)";
   if (!d.by_id.empty()) details += "  " + d.by_id;
   if (d.holder_pid != 0)
-    details += "  in use by " + d.holder_name + " (process " + std::to_string(d.holder_pid) + ")";
+    details += "  in use by " + d.holder_name + " (PID " + std::to_string(d.holder_pid) + ")";
   return line + details;
 }
 

@@ -120,6 +120,7 @@ PortReport RunTransfer(SerialPort& port, const std::string& device, const Transf
     }
   }
   port.Close();
+  report.notes = port.TakeNotes();
   report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return report;
 }
@@ -130,7 +131,9 @@ std::vector<PortReport> RunOnPorts(const std::vector<std::string>& ports, const 
   std::vector<std::thread> threads;
   for (size_t i = 0; i < ports.size(); ++i) {
     threads.emplace_back([&, i] {
-      PosixSerialPort port;
+      PosixPortOptions options;
+      options.force = plan.force_open;
+      PosixSerialPort port(options);
       const JobHooks hooks{
           [&board, i](const char* phase, int address) { board.Update(i, phase, address); }, stop};
       reports[i] = RunTransfer(port, ports[i], plan, hooks);

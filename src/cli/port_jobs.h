@@ -21,6 +21,7 @@ struct PortReport {
   std::string backup;      // where the device's old image was kept
   DeviceImage image{};     // what was read from the device (upload)
   double seconds = 0;
+  std::vector<std::string> notes;  // the port's warnings (a slow USB adapter)
 };
 
 // Where a port's steps report their progress: the phase and the address done.
@@ -34,6 +35,7 @@ struct TransferPlan {
   bool backup = true;       // download: read and keep the device's image first
   std::string backup_file;  // download: the backup's name (empty: in the backup folder)
   bool verify = true;       // download: read back and compare
+  bool force_open = false;  // open a port that another program is seen holding
 };
 
 // What a port's steps report to and ask: where their progress goes, and
