@@ -49,11 +49,12 @@ int main(int argc, char** argv) {
   }
   if (options.help) return PrintText(options.help_text);
   if (options.version) return PrintText(qt77::VersionText());
+  const qt77::UserEnvironment env = qt77::EnvironmentOfProcess();
   if (options.action) {
-    qt77::CliStreams streams{std::cout, std::cerr, isatty(STDERR_FILENO) != 0};
+    qt77::CliStreams streams{std::cout, std::cerr, isatty(STDERR_FILENO) != 0,
+                             [&env] { return qt77::LoadDeviceDefaults(qt77::SettingsPath(env)); }};
     return options.action(streams);
   }
-  const qt77::UserEnvironment env = qt77::EnvironmentOfProcess();
   const qt77::StartupChoices startup = qt77::ChooseStartup(ChoicesOf(options), env);
   if (!startup.error.empty()) {
     std::cerr << startup.error << "\n";

@@ -8,6 +8,7 @@
 
 #include "cli/sheet_command.h"
 #include "platform/posix/posix_files.h"
+#include "storage/config_files.h"
 #include "storage/image_files.h"
 #include "text/config_json.h"
 #include "text/show_text.h"
@@ -19,25 +20,6 @@ constexpr int kExitSame = 0;
 constexpr int kExitDifferent = 1;
 constexpr std::string_view kStandardOutput = "-";  // as -o's name
 
-LoadedConfig Failed(const std::string& name, const std::string& reason) {
-  return {std::nullopt, name + ": " + reason};
-}
-
-// An image file as the device commands and R take it.
-LoadedConfig FromImage(const std::string& name) {
-  std::string error;
-  const std::optional<DeviceImage> image = LoadCheckedImage(name, error);
-  std::optional<ConfigText> config = image ? ReadConfig(*image) : std::nullopt;
-  if (!config) return {std::nullopt, error};
-  return {std::move(config), {}};
-}
-
-LoadedConfig FromJson(const std::string& name, const std::string& text) {
-  ImportResult result = ImportJson(text);
-  if (!result.config) return Failed(name, result.error.Message());
-  return {std::move(result.config), {}};
-}
-
 bool SaveText(const std::string& name, std::string_view text, CliStreams& io) {
   PosixFileStore files(FileNames::Locale);
   if (SaveFile(files, name, text)) return true;
@@ -45,11 +27,11 @@ bool SaveText(const std::string& name, std::string_view text, CliStreams& io) {
   return false;
 }
 
-// Loads `name` or says why not on stderr.
+// Reads `name` in either form or says why not on stderr.
 std::optional<ConfigText> Load(const std::string& name, CliStreams& io) {
-  LoadedConfig loaded = LoadConfig(name);
-  if (!loaded.config) io.err << "qt77-config: " << loaded.error << "\n";
-  return std::move(loaded.config);
+  ConfigFile file = ReadConfigByName(name);
+  if (!file.config) io.err << "qt77-config: " << file.error << "\n";
+  return std::move(file.config);
 }
 
 struct TextArgs {
@@ -114,17 +96,6 @@ CLI::App* Command(CLI::App& app, CliAction& chosen, const std::shared_ptr<TextAr
   return command;
 }
 }  // namespace
-
-LoadedConfig LoadConfig(const std::string& name) {
-  if (!IsJsonName(name)) return FromImage(name);
-  PosixFileStore files(FileNames::Locale);
-  std::unique_ptr<InputFile> file = files.OpenRead(name);
-  const std::optional<std::string> text = file ? ReadAll(*file) : std::nullopt;
-  if (!text)
-    return {std::nullopt, "cannot read " + name + ": " +
-                              (file == nullptr ? files.ReadFailure() : "a read error")};
-  return FromJson(name, *text);
-}
 
 void AddTextCommands(CLI::App& app, CliAction& chosen) {
   auto args = std::make_shared<TextArgs>();

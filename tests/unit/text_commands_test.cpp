@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "cli/command_line.h"
+#include "model/model.h"
 #include "support/cli_run.h"
 #include "support/pty_app.h"
 
