@@ -1,6 +1,7 @@
 // The transfer engine and the transfer plan over the fake port: every typed
-// failure at the step it hits, with the text a person reads, a clean read's
-// progress, the phases of each plan, and when "Q" closes one.
+// failure at the step it hits, with the text a person reads and the code a
+// script reads, a clean read's progress, the phases of each plan, and when
+// "Q" closes one.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -44,6 +45,7 @@ struct FailureCase {
   Fault fault;
   size_t expected_kind;  // the index in DeviceFailure
   const char* expected_text;
+  const char* expected_reason;  // the stable code scripts read
 };
 
 constexpr size_t kPortError = 0, kNoAnswer = 1, kNoReply = 2, kExtraByte = 3, kVanished = 4,
@@ -58,46 +60,48 @@ Fault OpenFails(int error) {
 
 const FailureCase kCases[] = {
     {"NoSuchDevice", Run::Open, OpenFails(ENOENT), kPortError,
-     "cannot open /dev/ttyQT: no such device"},
+     "cannot open /dev/ttyQT: no such device", "no-device"},
     {"PermissionDenied", Run::Open, OpenFails(EACCES), kPortError,
-     "cannot open /dev/ttyQT: permission denied"},
+     "cannot open /dev/ttyQT: permission denied", "permission"},
     {"InUse", Run::Open, OpenFails(EBUSY), kPortError,
-     "cannot open /dev/ttyQT: in use by another program"},
+     "cannot open /dev/ttyQT: in use by another program", "port-busy"},
     {"NotSerial", Run::Open, OpenFails(ENOTTY), kPortError,
-     "cannot open /dev/ttyQT: not a serial device"},
-    {"SilentPing", Run::Upload, ReplyTo('E', -1, {}), kNoAnswer, "the device does not answer"},
+     "cannot open /dev/ttyQT: not a serial device", "not-serial"},
+    {"SilentPing", Run::Upload, ReplyTo('E', -1, {}), kNoAnswer, "the device does not answer",
+     "no-answer"},
     {"PingVanishes", Run::Upload,
      [](FakeSerialPort& p) {
        ReplyTo('E', -1, {})(p);
        p.VanishAt(50);
      },
-     kVanished, "the device went away at E"},
-    {"NoReplyToRead", Run::Upload, ReplyTo('R', 17, {}), kNoReply, "no reply to R at address 17"},
+     kVanished, "the device went away at E", "device-gone"},
+    {"NoReplyToRead", Run::Upload, ReplyTo('R', 17, {}), kNoReply, "no reply to R at address 17",
+     "no-reply"},
     {"TwoBytesToRead", Run::Upload, ReplyTo('R', 17, {{1, 1}, {1, 2}}), kExtraByte,
-     "an extra byte at R at address 17"},
+     "an extra byte at R at address 17", "extra-byte"},
     {"LateCopyOfTheLastRead", Run::Upload, ReplyTo('R', 511, {{1, 1}, {20, 1}}), kExtraByte,
-     "an extra byte at R at address 511"},
+     "an extra byte at R at address 511", "extra-byte"},
     {"ReadVanishes", Run::Upload,
      [](FakeSerialPort& p) {
        p.reply_delay_ms = 2;
        p.VanishAt(2 * 41 + 1);  // the ping and addresses 0..39 answered
      },
-     kVanished, "the device went away at R at address 40"},
-    {"NoReplyToK", Run::Download, ReplyTo('K', -1, {}), kNoReply, "no reply to K"},
+     kVanished, "the device went away at R at address 40", "device-gone"},
+    {"NoReplyToK", Run::Download, ReplyTo('K', -1, {}), kNoReply, "no reply to K", "no-reply"},
     {"NoReplyToWrite", Run::Download, ReplyTo('W', 300, {}), kNoReply,
-     "no reply to W at address 300"},
+     "no reply to W at address 300", "no-reply"},
     {"TwoBytesToWrite", Run::Download, ReplyTo('W', 5, {{1, 1}, {1, 2}}), kExtraByte,
-     "an extra byte at W at address 5"},
-    {"NoReplyToS", Run::Download, ReplyTo('S', -1, {}), kNoReply, "no reply to S"},
+     "an extra byte at W at address 5", "extra-byte"},
+    {"NoReplyToS", Run::Download, ReplyTo('S', -1, {}), kNoReply, "no reply to S", "no-reply"},
     {"LateCopyOfTheS", Run::Download, ReplyTo('S', -1, {{1, 'S'}, {20, 'S'}}), kExtraByte,
-     "an extra byte at S"},
+     "an extra byte at S", "extra-byte"},
     {"VerifyDiffers", Run::Verify,
      [](FakeSerialPort& p) {
        p.image[17] = 0x1e;
        p.image[508] = 0xff;
      },
-     kMismatch,
-     "2 bytes differ: address 17 (device 0x1e, file 0x00), 508 (device 0xff, file 0x00)"},
+     kMismatch, "2 bytes differ: address 17 (device 0x1e, file 0x00), 508 (device 0xff, file 0x00)",
+     "mismatch"},
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
@@ -113,6 +117,7 @@ TEST_P(EngineFailure, IsTypedWithTheStepItHit) {
   ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->index(), c.expected_kind);
   EXPECT_EQ(Describe(*failure), c.expected_text);
+  EXPECT_STREQ(ReasonCode(*failure), c.expected_reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, EngineFailure, ::testing::ValuesIn(kCases),
@@ -238,6 +243,43 @@ TEST(Engine, AStopEndsTheTransferBeforeTheNextStep) {
     EXPECT_EQ(port.commands.size(), c.sent);
   }
 }
+
+struct RefusalCase {
+  const char* name;
+  PortError error;
+  const char* expected;
+};
+
+class PortRefusal : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(PortRefusal, SaysWhoHoldsThePortAndWhatToDo) {
+  EXPECT_EQ(Describe(GetParam().error), GetParam().expected);
+}
+
+PortError Refused(PortReason reason, int pid, const char* name, int unseen, const char* group) {
+  return PortError{"/dev/ttyUSB0", reason, "", pid, name, unseen, group};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PortRefusal,
+    ::testing::Values(
+        RefusalCase{"Holder", Refused(PortReason::InUse, 1234, "cat", 0, ""),
+                    "cannot open /dev/ttyUSB0: in use by cat (PID 1234)"},
+        RefusalCase{"ModemManager", Refused(PortReason::InUse, 812, "ModemManager", 0, ""),
+                    "cannot open /dev/ttyUSB0: in use by ModemManager (PID 812); ModemManager "
+                    "probes serial ports: stop it (sudo systemctl stop ModemManager) or keep it "
+                    "off the port with the udev rule in the README"},
+        RefusalCase{"Brltty", Refused(PortReason::InUse, 77, "brltty", 0, ""),
+                    "cannot open /dev/ttyUSB0: in use by brltty (PID 77); brltty takes USB "
+                    "serial adapters for braille displays: remove it (sudo apt remove brltty) "
+                    "unless you use one"},
+        RefusalCase{"HolderUnseen", Refused(PortReason::InUse, 0, "", 31, ""),
+                    "cannot open /dev/ttyUSB0: in use by another program (perhaps another "
+                    "user's, whose programs cannot be looked into)"},
+        RefusalCase{"Denied", Refused(PortReason::PermissionDenied, 0, "", 0, "dialout"),
+                    "cannot open /dev/ttyUSB0: permission denied (the device belongs to group "
+                    "dialout): add yourself to group dialout, then log in again"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace qt77::test
