@@ -7,6 +7,8 @@
 #include <functional>
 #include <iosfwd>
 
+#include "wiring/test_controls.h"
+
 namespace CLI {
 class App;
 }
@@ -17,6 +19,9 @@ struct CliStreams {
   std::ostream& out;
   std::ostream& err;
   bool err_is_terminal = false;  // progress lines go to err only when true
+  // The full-screen face's wiring test page, handed in by main(); without it
+  // the test runs in line mode.
+  TestPage test_page = {};
 };
 
 // The process's exit codes; diff uses 0 for same, 1 for different, 3 for a

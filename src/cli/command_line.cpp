@@ -7,6 +7,7 @@
 
 #include "cli/device_commands.h"
 #include "cli/text_commands.h"
+#include "cli/wiring_command.h"
 #include "qt77_version.h"
 
 namespace qt77 {
@@ -83,6 +84,7 @@ void DefineCommandLine(CLI::App& app, CommandLine& line) {
   app.footer(kSubcommandFooter);
   AddDeviceCommands(app, line.action);
   AddTextCommands(app, line.action);
+  AddWiringCommand(app, line.action);
   app.footer(std::string("Without a subcommand qt77-config is the full-screen program.\n\n") +
              kMenuKeys + "\n" + kSubcommandFooter);
 }
