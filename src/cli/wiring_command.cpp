@@ -89,17 +89,18 @@ TestOutcome RunLineMode(PressMatcher& matcher, const std::string& port, std::ost
   PosixSerialPort serial;
   if (matcher.rs232()) {
     if (const Outcome failure = OpenDevice(serial, port))
-      return {kExitDevice, port + ": " + Describe(*failure)};
+      return {kExitDevice, port + ": " + Describe(*failure), false};
   }
   const StopSignals signals;
   LineInput input(STDIN_FILENO);
   KeySequenceDecoder decoder;
-  bool input_open = true;
+  bool input_open = true, line_failed = false;
   for (bool going = true; going && signals.Signal() == 0;) {
     const bool waiting = matcher.Pending() && !matcher.rs232();
     int wait_ms = decoder.Pending() ? kEscPauseMs : waiting ? kSequencePauseMs : kWakeMs;
     if (matcher.rs232()) {
       going = TakeCodes(matcher, serial, kWakeMs / 4, out);
+      line_failed = !going;
       wait_ms = 0;
     }
     if (!input_open) continue;
@@ -119,7 +120,8 @@ TestOutcome RunLineMode(PressMatcher& matcher, const std::string& port, std::ost
   }
   serial.Close();
   Print(matcher, matcher.Flush(), out);
-  return {signals.Signal() != 0 ? 128 + signals.Signal() : 0, ""};
+  return {signals.Signal() != 0 ? 128 + signals.Signal() : 0,
+          line_failed ? port + ": the line failed; the test ended there" : "", true};
 }
 
 int RunWiringTest(const WiringArgs& args, CliStreams& io) {
@@ -142,10 +144,8 @@ int RunWiringTest(const WiringArgs& args, CliStreams& io) {
   } else {
     outcome = io.test_page(matcher, args.port);
   }
-  if (!outcome.error.empty()) {
-    io.err << "qt77-config: " << outcome.error << "\n";
-    return kExitDevice;
-  }
+  if (!outcome.error.empty()) io.err << "qt77-config: " << outcome.error << "\n";
+  if (!outcome.ran) return kExitDevice;
   io.out << (args.json ? SummaryJson(matcher) : SummaryText(matcher)) << "\n";
   io.out.flush();
   return AllSeen(matcher) ? kExitOk : kExitDevice;

@@ -48,6 +48,12 @@ std::string Sent(const CodeText& code, bool rs232) {
   return name.empty() ? "code " + std::to_string(code.code) : name;
 }
 
+std::string Letters(const std::vector<int>& pins) {
+  std::string letters;
+  for (const int pin : pins) letters += PinLetter(pin);
+  return letters;
+}
+
 bool StartsWith(const std::vector<std::string>& whole, const std::vector<std::string>& part) {
   return whole.size() >= part.size() && std::equal(part.begin(), part.end(), whole.begin());
 }
@@ -59,7 +65,11 @@ std::string CodeHex(int code) {
   return text;
 }
 
-PressMatcher::PressMatcher(const ConfigText& config) : rs232_(config.rs232) {
+PressMatcher::PressMatcher(const ConfigText& config)
+    : rs232_(config.rs232),
+      row_pins_(Letters(config.rows)),
+      column_pins_(Letters(config.columns)),
+      input_pins_(Letters(config.inputs)) {
   const int routing = BuildModel(config).RoutingSettings();
   for (size_t r = 0; r < config.matrix.size(); ++r) {
     for (size_t c = 0; c < config.matrix[r].size(); ++c) {
@@ -67,7 +77,7 @@ PressMatcher::PressMatcher(const ConfigText& config) : rs232_(config.rs232) {
       p.row = static_cast<int>(r);
       p.column = static_cast<int>(c);
       p.title = SignalTitle("ROW", p.row) + " x " + SignalTitle("COL", p.column);
-      p.pins = std::string(1, PinLetter(config.rows[r])) + ", " + PinLetter(config.columns[c]);
+      p.pins = std::string(1, RowPin(p.row)) + ", " + ColumnPin(p.column);
       AddPosition(std::move(p), config.matrix[r][c], routing);
     }
   }
@@ -76,7 +86,7 @@ PressMatcher::PressMatcher(const ConfigText& config) : rs232_(config.rs232) {
     p.crossing = false;
     p.input = static_cast<int>(k);
     p.title = SignalTitle("INP", p.input);
-    p.pins = std::string(1, PinLetter(config.inputs[k]));
+    p.pins = std::string(1, InputPin(p.input));
     AddPosition(std::move(p), config.input_codes[k], routing);
   }
 }

@@ -52,6 +52,14 @@ class PressMatcher {
   void Clear();
 
   bool rs232() const { return rs232_; }
+  // The configuration's matrix rows, columns and discrete inputs, and the
+  // pin letter of each.
+  int rows() const { return static_cast<int>(row_pins_.size()); }
+  int columns() const { return static_cast<int>(column_pins_.size()); }
+  int inputs() const { return static_cast<int>(input_pins_.size()); }
+  char RowPin(int row) const { return row_pins_[static_cast<size_t>(row)]; }
+  char ColumnPin(int column) const { return column_pins_[static_cast<size_t>(column)]; }
+  char InputPin(int input) const { return input_pins_[static_cast<size_t>(input)]; }
   const std::vector<TestPosition>& positions() const { return positions_; }
   // What arrived unasked, in order of first arrival, with how often.
   const std::vector<std::pair<std::string, int>>& unexpected() const { return unexpected_; }
@@ -71,6 +79,7 @@ class PressMatcher {
   std::string Text(const std::vector<std::string>& symbols) const;
 
   bool rs232_ = false;
+  std::string row_pins_, column_pins_, input_pins_;
   std::vector<TestPosition> positions_;
   std::vector<Pattern> patterns_;
   std::vector<std::string> pending_;

@@ -27,10 +27,12 @@ TestControl ControlOf(const PressMatcher& matcher, const std::string& keystroke)
 std::string ControlsText(const PressMatcher& matcher);
 
 // How the test ended: 0 by its end key or the end of its input, 128 + N by
-// signal N; `error` says why it could not run (the port, the terminal).
+// signal N. `error` says what went wrong: why it could not start (the port,
+// the terminal; `ran` false), or why it ended early (a failed line).
 struct TestOutcome {
   int status = 0;
   std::string error;
+  bool ran = true;
 };
 // Runs the full-screen test page until the user ends it; `port` is the
 // serial device the RS-232 codes come from (unused in PC keycode mode).
