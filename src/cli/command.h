@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <iosfwd>
+#include <optional>
+#include <string>
 
 #include "wiring/test_controls.h"
 
@@ -15,14 +17,38 @@ class App;
 
 namespace qt77 {
 
+// What the settings file sets for the device subcommands; empty where it
+// says nothing, and the command line overrides each one.
+struct DeviceDefaults {
+  std::optional<std::string> port;  // when no -p (or --serial) is given
+  std::optional<bool> verify;       // download: read back and compare
+  std::optional<bool> backup;       // download: read and keep the old image
+  std::optional<int> backups_kept;  // download: backups of a port kept
+};
+
+// The defaults, or the one line that says why the settings file is unusable.
+struct DefaultsResult {
+  DeviceDefaults defaults;
+  std::string error;
+};
+// Read only by the subcommands that use them, so that a broken settings file
+// stops a transfer but not, say, show.
+using DefaultsSource = std::function<DefaultsResult()>;
+
 struct CliStreams {
   std::ostream& out;
   std::ostream& err;
   bool err_is_terminal = false;  // progress lines go to err only when true
+  DefaultsSource defaults = {};  // empty: no settings file
   // The full-screen face's wiring test page, handed in by main(); without it
   // the test runs in line mode.
   TestPage test_page = {};
 };
+
+// The defaults from `io`, none when it has no source.
+inline DefaultsResult DefaultsOf(const CliStreams& io) {
+  return io.defaults ? io.defaults() : DefaultsResult{};
+}
 
 // The process's exit codes; diff uses 0 for same, 1 for different, 3 for a
 // file error, as diff(1) does.

@@ -7,7 +7,7 @@
 #include <memory>
 #include <ostream>
 
-#include "cli/port_jobs.h"
+#include "device/transfer_plan.h"
 #include "cli/text_commands.h"
 #include "platform/key_decoding.h"
 #include "platform/posix/line_input.h"
@@ -40,14 +40,16 @@ std::optional<ConfigText> TestConfig(const WiringArgs& args, CliStreams& io, int
     return std::move(loaded.config);
   }
   PosixSerialPort serial;
-  TransferPlan plan;  // an upload that keeps the image only
-  const PortReport report = RunTransfer(serial, args.port, plan, {});
+  TransferPlan plan;  // an upload; nothing else goes to the device
+  const StopSignals signals;
+  plan.stop = [&signals] { return signals.Signal() != 0; };
+  const TransferResult result = RunTransfer(serial, args.port, plan);
   code = kExitDevice;
-  if (report.failure) {
-    io.err << "qt77-config: " << args.port << ": " << Describe(*report.failure) << "\n";
+  if (result.failure) {
+    io.err << "qt77-config: " << args.port << ": " << Describe(*result.failure) << "\n";
     return std::nullopt;
   }
-  std::optional<ConfigText> config = ReadConfig(report.image);
+  std::optional<ConfigText> config = ReadConfig(result.read);
   if (!config)
     io.err << "qt77-config: " << args.port << ": the device's configuration is not valid\n";
   return config;

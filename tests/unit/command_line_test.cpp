@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/cli_run.h"
+
 namespace qt77 {
 namespace {
 
@@ -27,7 +29,10 @@ TEST(CommandLine, HelpOfASubcommandAndComplaints) {
   EXPECT_NE(help.help_text.find("download from the PC to the QT-77"), std::string::npos);
   EXPECT_NE(ProgramHelp().find("4  verify found differing bytes"), std::string::npos);
   EXPECT_NE(ParseCommandLine({"download", "-p", "/dev/a"}).error, "");
-  EXPECT_NE(ParseCommandLine({"verify", "x.cfg"}).error, "");
+  // No port is a complaint once the settings file has given none either.
+  const test::CliRun no_port = test::RunCli({"verify", "x.cfg"});
+  EXPECT_EQ(no_port.code, kExitUsage);
+  EXPECT_NE(no_port.err.find("--port is required"), std::string::npos) << no_port.err;
   EXPECT_NE(ParseCommandLine({"upload", "-p", "/dev/a", "--no-verify", "-o", "x"}).error, "");
 }
 
