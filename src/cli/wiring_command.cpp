@@ -8,11 +8,11 @@
 #include <ostream>
 
 #include "device/transfer_plan.h"
-#include "cli/text_commands.h"
 #include "platform/key_decoding.h"
 #include "platform/posix/line_input.h"
 #include "platform/posix/posix_serial.h"
 #include "platform/posix/stop_signals.h"
+#include "storage/config_files.h"
 #include "wiring/test_controls.h"
 #include "wiring/wiring_summary.h"
 
@@ -34,10 +34,10 @@ constexpr int kEscPauseMs = 25;
 // the complaint, with the exit code in `code`.
 std::optional<ConfigText> TestConfig(const WiringArgs& args, CliStreams& io, int& code) {
   if (!args.file.empty()) {
-    LoadedConfig loaded = LoadConfig(args.file);
-    if (!loaded.config) io.err << "qt77-config: " << loaded.error << "\n";
+    ConfigFile file = ReadConfigByName(args.file);
+    if (!file.config) io.err << "qt77-config: " << file.error << "\n";
     code = kExitFile;
-    return std::move(loaded.config);
+    return std::move(file.config);
   }
   PosixSerialPort serial;
   TransferPlan plan;  // an upload; nothing else goes to the device
