@@ -60,7 +60,7 @@ demo: program
 	./scripts/demo.sh $(BUILD)
 
 demo-test: program
-	./scripts/demo-test.sh $(BUILD)
+	./scripts/demo.sh $(BUILD) test
 
 fuzz:
 	@./scripts/setup.sh fuzz
