@@ -29,7 +29,7 @@ struct TransferArgs {
   // download: the later of --verify and --no-verify, of --backup and
   // --no-backup; empty when neither was given.
   std::optional<bool> verify, take_backup;
-  bool quiet = false, json = false;
+  bool quiet = false, json = false, force = false;
 };
 
 const char* KindName(Kind kind) {
@@ -101,6 +101,9 @@ Json JsonOf(const PortReport& r, Kind kind) {
 // Failures to err; successes to `done` unless quiet.
 void PrintReport(const PortReport& r, const TransferArgs& args, std::ostream& done,
                  std::ostream& err) {
+  if (!args.quiet) {
+    for (const std::string& note : r.notes) err << note << "\n";
+  }
   if (!r.backup.empty() && !args.quiet)
     done << r.port << ": backup of the device's image: " << r.backup << "\n";
   if (r.failure) {
@@ -152,6 +155,7 @@ std::optional<PortJob> MakeJob(const TransferArgs& args, CliStreams& io, int& co
   job.plan.backup = args.kind == Kind::Download && args.take_backup.value_or(true);
   job.plan.verify = args.kind == Kind::Download && args.verify.value_or(true);
   job.backup_file = args.backup;
+  job.force_open = args.force;
   const Refuser who{KindName(args.kind), args.json};
   if (const std::string problem = UsageProblem(args); !problem.empty()) {
     code = Refuse(io, who, Refusal::Usage, problem);
@@ -209,7 +213,40 @@ void AddCommonOptions(CLI::App* sub, TransferArgs& args) {
                   "(default: port, else com1, of the settings file)")
       ->type_name("DEV");
   sub->add_flag("-q,--quiet", args.quiet, "print failures only");
+  sub->add_flag("--force", args.force,
+                "open the port even when another program is seen holding it open");
   sub->add_flag("--json", args.json, "print one JSON object per port");
+}
+
+// The exit codes of one transfer subcommand, for its --help.
+std::string TransferExits(Kind kind) {
+  constexpr ExitStatus kDevice{"1", "a device or transfer failure on any of the ports"};
+  constexpr ExitStatus kUsage{"2", "a usage error"};
+  constexpr ExitStatus kSignal{"128+N",
+                               "stopped by signal N (130 for Ctrl-C); the summary says where"};
+  switch (kind) {
+    case Kind::Upload:
+      return ExitStatusText({{"0", "every image read and saved"},
+                             kDevice,
+                             kUsage,
+                             {"3", "a file error: an image could not be saved"},
+                             kSignal});
+    case Kind::Download:
+      return ExitStatusText({{"0", "every device written (and read back the same)"},
+                             kDevice,
+                             kUsage,
+                             {"3", "a file error: FILE could not be read or is refused"},
+                             {"4", "a read-back differs from FILE"},
+                             kSignal});
+    case Kind::Verify:
+      break;
+  }
+  return ExitStatusText({{"0", "every device holds FILE"},
+                         kDevice,
+                         kUsage,
+                         {"3", "a file error: FILE could not be read or is refused"},
+                         {"4", "a device's image differs from FILE"},
+                         kSignal});
 }
 
 // The download's checks, each with its negation so that the command line
@@ -241,14 +278,14 @@ void AddTransferCommand(CLI::App& app, CliAction& chosen, Kind kind, const char*
   auto args = std::make_shared<TransferArgs>();
   args->kind = kind;
   CLI::App* sub = app.add_subcommand(KindName(kind), help);
+  sub->footer(std::string(kDirectionNote) + TransferExits(kind));
   if (kind == Kind::Upload) {
     sub->add_option("-o,--output", args->file,
                     "the file to save the image in ('-': standard output)")
         ->type_name("FILE")
         ->required();
   } else {
-    sub->add_option("file", args->file, "a configuration: FILE.json, or a 512-byte image")
-        ->type_name("FILE")
+    sub->add_option("FILE", args->file, "a configuration: FILE.json, or a 512-byte image")
         ->required();
   }
   AddCommonOptions(sub, *args);
@@ -269,7 +306,7 @@ std::string PortLine(const SerialDeviceInfo& d) {
   if (!d.detected) details += " (no adapter detected)";
   if (!d.by_id.empty()) details += "  " + d.by_id;
   if (d.holder_pid != 0)
-    details += "  in use by " + d.holder_name + " (process " + std::to_string(d.holder_pid) + ")";
+    details += "  in use by " + d.holder_name + " (PID " + std::to_string(d.holder_pid) + ")";
   return line + details;
 }
 
@@ -308,7 +345,8 @@ void AddPortsCommand(CLI::App& app, CliAction& chosen) {
   auto json = std::make_shared<bool>(false);
   CLI::App* sub = app.add_subcommand(
       "ports", "list the serial devices of the machine (pseudo-terminals only when named)");
-  sub->add_option("device", *named, "describe these device files only")->type_name("DEV");
+  sub->add_option("DEV", *named, "describe these device files only");
+  sub->footer(ExitStatusText({{"0", "success"}, {"2", "a usage error"}}));
   sub->add_flag("--json", *json, "print a JSON array");
   sub->callback([&chosen, named, json] {
     chosen = [named, json](CliStreams& io) { return RunPorts(*named, *json, io); };
