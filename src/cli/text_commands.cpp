@@ -119,7 +119,7 @@ LoadedConfig LoadConfig(const std::string& name) {
   if (!IsJsonName(name)) return FromImage(name);
   PosixFileStore files(FileNames::Locale);
   std::unique_ptr<InputFile> file = files.OpenRead(name);
-  const std::optional<std::string> text = file ? ReadAll(*file) : std::nullopt;
+  const std::optional<std::string> text = file ? ReadAll(*file, kMaxJsonBytes + 1) : std::nullopt;
   if (!text)
     return {std::nullopt, "cannot read " + name + ": " +
                               (file == nullptr ? files.ReadFailure() : "a read error")};

@@ -76,21 +76,6 @@ Json ConfigJson(const ConfigText& config) {
 std::string ExportJson(const ConfigText& config) { return ConfigJson(config).dump(2) + "\n"; }
 
 namespace {
-std::string Quoted(std::string_view text) { return Json(std::string(text)).dump(); }
-
-// `base.name`, or `base["name"]` for a name that is not a plain word.
-std::string MemberPath(const std::string& base, std::string_view name) {
-  const bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](char ch) {
-    return (ch >= 'a' && ch <= 'z') || ch == '_';
-  });
-  if (!plain) return base + "[" + Quoted(name) + "]";
-  return base.empty() ? std::string(name) : base + "." + std::string(name);
-}
-
-std::string IndexPath(const std::string& base, size_t index) {
-  return base + "[" + std::to_string(index) + "]";
-}
-
 // The first failure found; every reading step returns false after it.
 class Reader {
  public:
@@ -135,7 +120,8 @@ bool ReadPins(Reader& in, const Json& list, const std::string& path, std::vector
     if (!IsKind(in, list[i], item, Json::value_t::string, "a pin letter")) return false;
     const std::string letter = list[i].get<std::string>();
     const int code = letter.size() == 1 ? PinCodeOfLetter(letter[0]) : -1;
-    if (code < 0 && letter != "-") return in.Fail(item, Quoted(letter) + " is not a pin (A to X)");
+    if (code < 0 && letter != "-")
+      return in.Fail(item, QuotedText(letter) + " is not a pin (A to X)");
     pins.push_back(code < 0 ? 0 : code);
   }
   return true;
@@ -171,7 +157,7 @@ bool ReadOption(Reader& in, const Json& json, const std::string& path, int row,
   ConfigModel scratch;
   const std::string text = value->get<std::string>();
   if (!SetOptionValue(scratch, row, text))
-    return in.Fail(item, Quoted(text) + " is not a value of this option");
+    return in.Fail(item, QuotedText(text) + " is not a value of this option");
   config.options.push_back({row, text});
   return true;
 }
@@ -196,7 +182,7 @@ bool ReadMode(Reader& in, const Json& json, ConfigText& config) {
     config.rs232 = json == Json(kRs232Codes);
     return true;
   }
-  return in.Fail("codes", "not " + Quoted(kPcCodes) + " or " + Quoted(kRs232Codes));
+  return in.Fail("codes", "not " + QuotedText(kPcCodes) + " or " + QuotedText(kRs232Codes));
 }
 
 bool ReadSteps(Reader& in, const Json& list, const std::string& path, std::vector<int>& steps) {
@@ -215,8 +201,8 @@ bool ReadSteps(Reader& in, const Json& list, const std::string& path, std::vecto
     const size_t blank = text.find(' ');
     const std::string verb = text.substr(0, blank);
     if ((verb == "make" || verb == "break") && blank != std::string::npos)
-      return in.Fail(item, "unknown key " + Quoted(text.substr(blank + 1)));
-    return in.Fail(item, "unknown step " + Quoted(text));
+      return in.Fail(item, "unknown key " + QuotedText(text.substr(blank + 1)));
+    return in.Fail(item, "unknown step " + QuotedText(text));
   }
   return true;
 }
@@ -255,7 +241,7 @@ bool ReadCode(Reader& in, const Json& json, const std::string& path, bool rs232,
   if (!json.is_string()) return in.Fail(path, "not a key name, \"not used\" or a macro");
   const std::string name = json.get<std::string>();
   code.code = KeyCodeOfName(name);
-  return code.code >= 0 || in.Fail(path, "unknown key " + Quoted(name));
+  return code.code >= 0 || in.Fail(path, "unknown key " + QuotedText(name));
 }
 
 // An object with the members `kind 00` .. of `count` signals, each read by
@@ -319,7 +305,7 @@ bool ReadHeader(Reader& in, const Json& json) {
     return false;
   const Json* format = Required(in, json, "", "format");
   if (!format) return false;
-  if (*format != Json(kFormatName)) return in.Fail("format", "not " + Quoted(kFormatName));
+  if (*format != Json(kFormatName)) return in.Fail("format", "not " + QuotedText(kFormatName));
   const Json* version = Required(in, json, "", "version");
   if (!version) return false;
   if (*version != Json(kFormatVersion))
@@ -343,17 +329,15 @@ bool ReadConfigJson(Reader& in, const Json& json, ConfigText& config) {
 }  // namespace
 
 ImportResult ImportJson(std::string_view text) {
-  Json json;
-  try {
-    json = Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    // The library's message less its "[json.exception.parse_error.N] " tag.
-    const std::string what = e.what();
-    return {std::nullopt, {"", "not JSON: " + what.substr(what.find(']') + 2)}};
-  }
+  ParsedJson parsed = ParseJsonText(text);
+  if (parsed.error) return {std::nullopt, std::move(*parsed.error)};
   Reader in;
   ConfigText config;
-  if (!ReadConfigJson(in, json, config)) return {std::nullopt, in.Error()};
+  try {
+    if (!ReadConfigJson(in, parsed.value, config)) return {std::nullopt, in.Error()};
+  } catch (const Json::exception& e) {
+    return {std::nullopt, {"", "not readable: " + JsonReason(e)}};
+  }
   return {std::move(config), {}};
 }
 
