@@ -44,16 +44,18 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);  // a write to a pipe whose reader left fails as a write
   const qt77::Options options = qt77::ParseArgs(std::vector<std::string>(argv + 1, argv + argc));
   if (!options.error.empty()) {
-    std::cerr << "qt77-config: " << options.error << "\n" << qt77::UsageHint() << "\n";
+    std::cerr << "qt77-config: " << options.error << "\n" << qt77::UsageHint(options) << "\n";
+    if (options.json) PrintText(qt77::UsageErrorJson(options));
     return 2;
   }
   if (options.help) return PrintText(options.help_text);
   if (options.version) return PrintText(qt77::VersionText());
+  const qt77::UserEnvironment env = qt77::EnvironmentOfProcess();
   if (options.action) {
-    qt77::CliStreams streams{std::cout, std::cerr, isatty(STDERR_FILENO) != 0};
+    qt77::CliStreams streams{std::cout, std::cerr, isatty(STDERR_FILENO) != 0,
+                             [&env] { return qt77::LoadDeviceDefaults(qt77::SettingsPath(env)); }};
     return options.action(streams);
   }
-  const qt77::UserEnvironment env = qt77::EnvironmentOfProcess();
   const qt77::StartupChoices startup = qt77::ChooseStartup(ChoicesOf(options), env);
   if (!startup.error.empty()) {
     std::cerr << startup.error << "\n";

@@ -22,11 +22,19 @@ std::string Where(const std::string& path, const toml::source_region& at) {
 std::string TakeKey(const std::string& path, std::string_view key, const toml::node& value,
                     Settings& out) {
   const std::string where = Where(path, value.source());
-  if (key == "com1" || key == "com2") {
+  if (key == "com1" || key == "com2" || key == "port") {
     const std::optional<std::string> device = value.value_exact<std::string>();
     if (!device) return where + "'" + std::string(key) + "' must be a string (a device file)";
     if (device->empty()) return where + "'" + std::string(key) + "' names no device file";
-    (key == "com1" ? out.com1 : out.com2) = *device;
+    (key == "com1" ? out.com1 : key == "com2" ? out.com2 : out.port) = *device;
+    return "";
+  }
+  if (key == "backups_kept") {
+    const std::optional<int64_t> count = value.value_exact<int64_t>();
+    if (!count || *count < 1 || *count > kMaxBackupsKept)
+      return where + "'backups_kept' must be a whole number from 1 to " +
+             std::to_string(kMaxBackupsKept);
+    out.backups_kept = static_cast<int>(*count);
     return "";
   }
   if (key == "verify" || key == "backup") {
@@ -36,7 +44,7 @@ std::string TakeKey(const std::string& path, std::string_view key, const toml::n
     return "";
   }
   return Where(path, value.source()) + "unknown key '" + std::string(key) +
-         "' (known: com1, com2, verify, backup)";
+         "' (known: com1, com2, port, verify, backup, backups_kept)";
 }
 
 struct FileText {
@@ -103,7 +111,19 @@ RunChoices CombineChoices(const Settings& file, const CommandLineChoices& comman
   run.com2 = command_line.com2.value_or(file.com2.value_or(run.com2));
   run.verify = command_line.verify.value_or(file.verify.value_or(run.verify));
   run.backup = command_line.backup.value_or(file.backup.value_or(run.backup));
+  run.backups_kept =
+      command_line.backups_kept.value_or(file.backups_kept.value_or(run.backups_kept));
   return run;
+}
+
+DeviceDefaults DeviceDefaultsOf(const Settings& file) {
+  return {file.port ? file.port : file.com1, file.verify, file.backup, file.backups_kept};
+}
+
+DefaultsResult LoadDeviceDefaults(const std::string& path) {
+  const SettingsResult file = LoadSettings(path);
+  if (!file.error.empty()) return {{}, "qt77-config: " + file.error};
+  return {DeviceDefaultsOf(file.settings), ""};
 }
 
 }  // namespace qt77

@@ -1,13 +1,16 @@
 // The settings file, config.toml in the program's config folder: the device
-// files of COM1 and COM2 and whether D verifies and backs up by default. The
-// command line overrides each one.
+// files of COM1 and COM2 (and the subcommands' port), whether D and the
+// download subcommand verify and back up by default, and how many backups of
+// a port are kept. The command line overrides each one.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "cli/command.h"
 #include "platform/posix/user_dirs.h"
+#include "storage/kept_image.h"
 
 namespace qt77 {
 
@@ -17,6 +20,10 @@ struct Settings {
   std::optional<std::string> com2;
   std::optional<bool> verify;
   std::optional<bool> backup;
+  // The subcommands' port when -p is not given; com1 stands in without it.
+  std::optional<std::string> port;
+  // How many backups of each port are kept, the newest ones.
+  std::optional<int> backups_kept;
 };
 
 struct SettingsResult {
@@ -44,7 +51,15 @@ struct RunChoices {
   std::string com2 = "/dev/ttyS1";
   bool verify = false;
   bool backup = false;
+  int backups_kept = kDefaultBackupsKept;
 };
 RunChoices CombineChoices(const Settings& file, const CommandLineChoices& command_line);
+
+// What the settings give the device subcommands: the port (`port`, else
+// `com1`), the download's checks and the number of backups kept.
+DeviceDefaults DeviceDefaultsOf(const Settings& file);
+// The settings file's defaults for the subcommands, read from `path`; a
+// broken file gives its one line in `error`, with the program's name.
+DefaultsResult LoadDeviceDefaults(const std::string& path);
 
 }  // namespace qt77

@@ -5,7 +5,11 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace CLI {
 class App;
@@ -13,11 +17,35 @@ class App;
 
 namespace qt77 {
 
+// What the settings file sets for the device subcommands; empty where it
+// says nothing, and the command line overrides each one.
+struct DeviceDefaults {
+  std::optional<std::string> port;  // when no -p (or --serial) is given
+  std::optional<bool> verify;       // download: read back and compare
+  std::optional<bool> backup;       // download: read and keep the old image
+  std::optional<int> backups_kept;  // download: backups of a port kept
+};
+
+// The defaults, or the one line that says why the settings file is unusable.
+struct DefaultsResult {
+  DeviceDefaults defaults;
+  std::string error;
+};
+// Read only by the subcommands that use them, so that a broken settings file
+// stops a transfer but not, say, show.
+using DefaultsSource = std::function<DefaultsResult()>;
+
 struct CliStreams {
   std::ostream& out;
   std::ostream& err;
   bool err_is_terminal = false;  // progress lines go to err only when true
+  DefaultsSource defaults = {};  // empty: no settings file
 };
+
+// The defaults from `io`, none when it has no source.
+inline DefaultsResult DefaultsOf(const CliStreams& io) {
+  return io.defaults ? io.defaults() : DefaultsResult{};
+}
 
 // The process's exit codes; diff uses 0 for same, 1 for different, 3 for a
 // file error, as diff(1) does.
@@ -26,6 +54,23 @@ inline constexpr int kExitDevice = 1;  // a device or transfer failure
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitFile = 3;
 inline constexpr int kExitMismatch = 4;  // verify found differing bytes
+
+// One line of a subcommand's "Exit status:" list in its --help.
+struct ExitStatus {
+  std::string_view code;  // "0", "128+N"
+  std::string_view meaning;
+};
+
+// The "Exit status:" list of a subcommand's --help, one line a code. Each
+// subcommand gives its own as its footer, e.g. for diff:
+//   sub->footer(ExitStatusText({{"0", "the same"}, {"1", "different"}, ...}));
+std::string ExitStatusText(std::initializer_list<ExitStatus> codes);
+
+// The footer line of the device subcommands that says which way upload and
+// download go.
+inline constexpr std::string_view kDirectionNote =
+    "The menu and the subcommands speak of the device's side: upload is from the\n"
+    "QT-77 to the PC, download from the PC to the QT-77.\n\n";
 
 // Runs the chosen subcommand; returns the process's exit code.
 using CliAction = std::function<int(CliStreams&)>;

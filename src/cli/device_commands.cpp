@@ -11,6 +11,7 @@
 
 #include "cli/port_jobs.h"
 #include "cli/progress_board.h"
+#include "cli/script_output.h"
 #include "platform/posix/serial_devices.h"
 #include "platform/posix/stop_signals.h"
 #include "storage/image_files.h"
@@ -18,14 +19,17 @@
 namespace qt77 {
 
 namespace {
-using Kind = TransferPlan::Kind;
+using Kind = TransferKind;
 
 struct TransferArgs {
   Kind kind = Kind::Upload;
   std::vector<std::string> ports;
   std::string file;    // download, verify: the image file; upload: -o
   std::string backup;  // --backup FILE
-  bool no_backup = false, no_verify = false, quiet = false, json = false;
+  // download: the later of --verify and --no-verify, of --backup and
+  // --no-backup; empty when neither was given.
+  std::optional<bool> verify, take_backup;
+  bool quiet = false, json = false, force = false;
 };
 
 const char* KindName(Kind kind) {
@@ -60,19 +64,32 @@ std::string FailureText(const PortReport& r) {
   return text;
 }
 
-nlohmann::json JsonOf(const PortReport& r, Kind kind) {
-  nlohmann::json j{{"port", r.port}, {"command", KindName(kind)}, {"status", StatusOf(r)}};
+using Json = nlohmann::ordered_json;
+
+// An image address, or null for a step that has none (E, K, S).
+Json AddressJson(int address) { return address == kNoAddress ? Json() : Json(address); }
+
+// The port's stable reason code, null after a success.
+Json ReasonJson(const PortReport& r) {
+  if (r.failure) return ReasonCode(*r.failure);
+  if (!r.file_error.empty()) return RefusalReason(Refusal::File);
+  return nullptr;
+}
+
+Json JsonOf(const PortReport& r, Kind kind) {
+  Json j{{"port", r.port}, {"command", KindName(kind)}, {"status", StatusOf(r)}};
+  j["reason"] = ReasonJson(r);
   if (r.failure) {
     j["message"] = FailureText(r);
-    j["address"] = AddressOf(*r.failure);
   } else if (!r.file_error.empty()) {
     j["message"] = r.file_error;
   } else {
     j["message"] = r.done;
   }
+  j["address"] = AddressJson(r.failure ? AddressOf(*r.failure) : kNoAddress);
   if (!r.backup.empty()) j["backup"] = r.backup;
   if (r.failure && std::holds_alternative<Mismatch>(*r.failure)) {
-    nlohmann::json list = nlohmann::json::array();
+    Json list = Json::array();
     for (const Difference& d : std::get<Mismatch>(*r.failure).differences)
       list.push_back({{"address", d.address}, {"device", d.device}, {"file", d.expected}});
     j["differences"] = list;
@@ -84,6 +101,9 @@ nlohmann::json JsonOf(const PortReport& r, Kind kind) {
 // Failures to err; successes to `done` unless quiet.
 void PrintReport(const PortReport& r, const TransferArgs& args, std::ostream& done,
                  std::ostream& err) {
+  if (!args.quiet) {
+    for (const std::string& note : r.notes) err << note << "\n";
+  }
   if (!r.backup.empty() && !args.quiet)
     done << r.port << ": backup of the device's image: " << r.backup << "\n";
   if (r.failure) {
@@ -109,55 +129,73 @@ int ExitCodeOf(const std::vector<PortReport>& reports) {
 // The usage complaint about the arguments, or empty.
 std::string UsageProblem(const TransferArgs& args) {
   const bool many = args.ports.size() > 1;
+  if (args.ports.empty()) return "--port is required (or a port or com1 in the settings file)";
   if (many && !args.backup.empty()) return "--backup names one file: give one --port with it";
-  if (!args.backup.empty() && args.no_backup) return "--backup and --no-backup exclude each other";
+  if (!args.backup.empty() && args.take_backup == false)
+    return "--backup and --no-backup exclude each other";
   if (args.kind == Kind::Upload && many && args.file == "-") return "'-o -' takes one --port";
   if (args.kind == Kind::Upload && many && !std::filesystem::is_directory(args.file))
     return "with several ports, -o names a folder";
   return {};
 }
 
-// The plan, with the file checked as R checks it; nullopt after a complaint.
-std::optional<TransferPlan> MakePlan(const TransferArgs& args, CliStreams& io, int& code) {
-  TransferPlan plan;
-  plan.kind = args.kind;
-  plan.backup = !args.no_backup;
-  plan.backup_file = args.backup;
-  plan.verify = !args.no_verify;
+// The command line over the settings file's defaults: the port when none is
+// named, the download's checks when the command line says nothing of them.
+TransferArgs WithDefaults(TransferArgs args, const DeviceDefaults& defaults) {
+  if (args.ports.empty() && defaults.port) args.ports.push_back(*defaults.port);
+  if (!args.verify) args.verify = defaults.verify.value_or(true);
+  if (!args.take_backup) args.take_backup = !args.backup.empty() || defaults.backup.value_or(true);
+  return args;
+}
+
+// The job, with the file checked as R checks it; nullopt after a complaint.
+std::optional<PortJob> MakeJob(const TransferArgs& args, CliStreams& io, int& code) {
+  PortJob job;
+  job.plan.kind = args.kind;
+  job.plan.backup = args.kind == Kind::Download && args.take_backup.value_or(true);
+  job.plan.verify = args.kind == Kind::Download && args.verify.value_or(true);
+  job.backup_file = args.backup;
+  job.force_open = args.force;
+  const Refuser who{KindName(args.kind), args.json};
   if (const std::string problem = UsageProblem(args); !problem.empty()) {
-    io.err << "qt77-config: " << problem << "\n";
-    code = kExitUsage;
+    code = Refuse(io, who, Refusal::Usage, problem);
     return std::nullopt;
   }
   if (args.kind == Kind::Upload) {
-    plan.output = args.file;
-    plan.output_is_folder = args.ports.size() > 1;
-    return plan;
+    job.output = args.file;
+    job.output_is_folder = args.ports.size() > 1;
+    return job;
   }
   std::string error, note;
   const std::optional<DeviceImage> image = LoadCheckedImage(args.file, error, &note);
   if (!image) {
-    io.err << "qt77-config: " << error << "\n";
-    code = kExitFile;
+    code = Refuse(io, who, Refusal::File, error);
     return std::nullopt;
   }
   if (!note.empty() && !args.quiet) io.err << "qt77-config: " << note << "\n";
-  plan.image = *image;
-  return plan;
+  job.plan.image = *image;
+  return job;
 }
 
-int RunTransferCommand(const TransferArgs& args, CliStreams& io) {
+int RunTransferCommand(const TransferArgs& given, CliStreams& io) {
+  const DefaultsResult defaults = DefaultsOf(io);
+  if (!defaults.error.empty()) {
+    io.err << defaults.error << "\n";
+    if (given.json) io.out << RefusalJson(KindName(given.kind), Refusal::Usage, defaults.error);
+    return kExitUsage;
+  }
+  const TransferArgs args = WithDefaults(given, defaults.defaults);
   int code = kExitOk;
-  const std::optional<TransferPlan> plan = MakePlan(args, io, code);
-  if (!plan) return code;
+  std::optional<PortJob> job = MakeJob(args, io, code);
+  if (!job) return code;
   ProgressBoard board(io.err, io.err_is_terminal && !args.quiet, args.ports);
   const StopSignals signals;
-  const std::vector<PortReport> reports =
-      RunOnPorts(args.ports, *plan, board, [&signals] { return signals.Signal() != 0; });
+  job->plan.stop = [&signals] { return signals.Signal() != 0; };
+  const std::vector<PortReport> reports = RunOnPorts(args.ports, *job, board);
   const bool to_stdout = args.kind == Kind::Upload && args.file == "-";
   for (const PortReport& r : reports) {
     if (args.json) {
-      (to_stdout ? io.err : io.out) << JsonOf(r, args.kind).dump() << "\n";
+      (to_stdout ? io.err : io.out) << JsonLine(JsonOf(r, args.kind));
     } else {
       PrintReport(r, args, to_stdout ? io.err : io.out, io.err);
     }
@@ -170,35 +208,90 @@ int RunTransferCommand(const TransferArgs& args, CliStreams& io) {
 }
 
 void AddCommonOptions(CLI::App* sub, TransferArgs& args) {
-  sub->add_option("-p,--port", args.ports, "the device's serial port; give it again for more")
-      ->type_name("DEV")
-      ->required();
+  sub->add_option("-p,--port", args.ports,
+                  "the device's serial port; give it again for more\n"
+                  "(default: port, else com1, of the settings file)")
+      ->type_name("DEV");
   sub->add_flag("-q,--quiet", args.quiet, "print failures only");
+  sub->add_flag("--force", args.force,
+                "open the port even when another program is seen holding it open");
   sub->add_flag("--json", args.json, "print one JSON object per port");
+}
+
+// The exit codes of one transfer subcommand, for its --help.
+std::string TransferExits(Kind kind) {
+  constexpr ExitStatus kDevice{"1", "a device or transfer failure on any of the ports"};
+  constexpr ExitStatus kUsage{"2", "a usage error"};
+  constexpr ExitStatus kSignal{"128+N",
+                               "stopped by signal N (130 for Ctrl-C); the summary says where"};
+  switch (kind) {
+    case Kind::Upload:
+      return ExitStatusText({{"0", "every image read and saved"},
+                             kDevice,
+                             kUsage,
+                             {"3", "a file error: an image could not be saved"},
+                             kSignal});
+    case Kind::Download:
+      return ExitStatusText({{"0", "every device written (and read back the same)"},
+                             kDevice,
+                             kUsage,
+                             {"3", "a file error: FILE could not be read or is refused"},
+                             {"4", "a read-back differs from FILE"},
+                             kSignal});
+    case Kind::Verify:
+      break;
+  }
+  return ExitStatusText({{"0", "every device holds FILE"},
+                         kDevice,
+                         kUsage,
+                         {"3", "a file error: FILE could not be read or is refused"},
+                         {"4", "a device's image differs from FILE"},
+                         kSignal});
+}
+
+// The download's checks, each with its negation so that the command line
+// overrides the settings file either way.
+void AddDownloadChecks(CLI::App* sub) {
+  sub->add_option("--backup")
+      ->description(
+          "read and keep the device's old image first (the default);\n"
+          "with FILE, keep it in that file")
+      ->type_name("[FILE]")
+      ->expected(0, 1);
+  sub->add_flag("--no-backup")->description("do not read and keep the device's old image");
+  sub->add_flag("--verify")->description("read the image back to compare (the default)");
+  sub->add_flag("--no-verify")->description("do not read the image back to compare");
+}
+
+// The checks in the order given, so that the later of a flag and its
+// negation counts, and the file that --backup names.
+void ApplyCheckOrder(const CLI::App& sub, TransferArgs& args) {
+  for (const CLI::Option* option : sub.parse_order()) {
+    const std::string& name = option->get_name();
+    if (name == "--verify" || name == "--no-verify") args.verify = name == "--verify";
+    if (name == "--backup" || name == "--no-backup") args.take_backup = name == "--backup";
+    if (name == "--backup" && !option->results().empty()) args.backup = option->results().back();
+  }
 }
 
 void AddTransferCommand(CLI::App& app, CliAction& chosen, Kind kind, const char* help) {
   auto args = std::make_shared<TransferArgs>();
   args->kind = kind;
   CLI::App* sub = app.add_subcommand(KindName(kind), help);
+  sub->footer(std::string(kDirectionNote) + TransferExits(kind));
   if (kind == Kind::Upload) {
     sub->add_option("-o,--output", args->file,
                     "the file to save the image in ('-': standard output)")
         ->type_name("FILE")
         ->required();
   } else {
-    sub->add_option("file", args->file, "the configuration image file")
-        ->type_name("FILE")
+    sub->add_option("FILE", args->file, "a configuration: FILE.json, or a 512-byte image")
         ->required();
   }
   AddCommonOptions(sub, *args);
-  if (kind == Kind::Download) {
-    sub->add_option("--backup", args->backup, "keep the device's old image in this file")
-        ->type_name("FILE");
-    sub->add_flag("--no-backup", args->no_backup, "do not read and keep the device's old image");
-    sub->add_flag("--no-verify", args->no_verify, "do not read the image back to compare");
-  }
-  sub->callback([&chosen, args] {
+  if (kind == Kind::Download) AddDownloadChecks(sub);
+  sub->callback([&chosen, args, sub] {
+    ApplyCheckOrder(*sub, *args);
     chosen = [args](CliStreams& io) { return RunTransferCommand(*args, io); };
   });
 }
@@ -213,7 +306,7 @@ std::string PortLine(const SerialDeviceInfo& d) {
   if (!d.detected) details += " (no adapter detected)";
   if (!d.by_id.empty()) details += "  " + d.by_id;
   if (d.holder_pid != 0)
-    details += "  in use by " + d.holder_name + " (process " + std::to_string(d.holder_pid) + ")";
+    details += "  in use by " + d.holder_name + " (PID " + std::to_string(d.holder_pid) + ")";
   return line + details;
 }
 
@@ -252,7 +345,8 @@ void AddPortsCommand(CLI::App& app, CliAction& chosen) {
   auto json = std::make_shared<bool>(false);
   CLI::App* sub = app.add_subcommand(
       "ports", "list the serial devices of the machine (pseudo-terminals only when named)");
-  sub->add_option("device", *named, "describe these device files only")->type_name("DEV");
+  sub->add_option("DEV", *named, "describe these device files only");
+  sub->footer(ExitStatusText({{"0", "success"}, {"2", "a usage error"}}));
   sub->add_flag("--json", *json, "print a JSON array");
   sub->callback([&chosen, named, json] {
     chosen = [named, json](CliStreams& io) { return RunPorts(*named, *json, io); };

@@ -6,8 +6,10 @@
 #include <memory>
 #include <ostream>
 
+#include "cli/script_output.h"
 #include "cli/sheet_command.h"
 #include "platform/posix/posix_files.h"
+#include "storage/config_files.h"
 #include "storage/image_files.h"
 #include "text/config_json.h"
 #include "text/show_text.h"
@@ -19,49 +21,33 @@ constexpr int kExitSame = 0;
 constexpr int kExitDifferent = 1;
 constexpr std::string_view kStandardOutput = "-";  // as -o's name
 
-LoadedConfig Failed(const std::string& name, const std::string& reason) {
-  return {std::nullopt, name + ": " + reason};
-}
-
-// An image file as the device commands and R take it.
-LoadedConfig FromImage(const std::string& name) {
-  std::string error;
-  const std::optional<DeviceImage> image = LoadCheckedImage(name, error);
-  std::optional<ConfigText> config = image ? ReadConfig(*image) : std::nullopt;
-  if (!config) return {std::nullopt, error};
-  return {std::move(config), {}};
-}
-
-LoadedConfig FromJson(const std::string& name, const std::string& text) {
-  ImportResult result = ImportJson(text);
-  if (!result.config) return Failed(name, result.error.Message());
-  return {std::move(result.config), {}};
-}
-
-bool SaveText(const std::string& name, std::string_view text, CliStreams& io) {
-  PosixFileStore files(FileNames::Locale);
-  if (SaveFile(files, name, text)) return true;
-  io.err << "qt77-config: cannot write " << name << "\n";
-  return false;
-}
-
-// Loads `name` or says why not on stderr.
-std::optional<ConfigText> Load(const std::string& name, CliStreams& io) {
-  LoadedConfig loaded = LoadConfig(name);
-  if (!loaded.config) io.err << "qt77-config: " << loaded.error << "\n";
-  return std::move(loaded.config);
-}
-
 struct TextArgs {
+  std::string command;  // the subcommand named
   std::string file;
   std::string other;  // diff's second file
   std::string out;    // -o; export and show --svg write to stdout without it
-  bool json = false;  // show --json
+  bool json = false;  // show --json: the JSON form; diff --json: the changes
   bool svg = false;   // show --svg: the wiring sheet
+
+  Refuser Who() const { return {command, json}; }
 };
 
+bool SaveText(const TextArgs& args, std::string_view text, CliStreams& io) {
+  PosixFileStore files(FileNames::Locale);
+  if (SaveFile(files, args.out, text)) return true;
+  Refuse(io, args.Who(), Refusal::File, "cannot write " + args.out);
+  return false;
+}
+
+// Reads `name` in either form or says why not.
+std::optional<ConfigText> Load(const std::string& name, const TextArgs& args, CliStreams& io) {
+  ConfigFile file = ReadConfigByName(name);
+  if (!file.config) Refuse(io, args.Who(), Refusal::File, file.error);
+  return std::move(file.config);
+}
+
 int Show(const TextArgs& args, CliStreams& io) {
-  const std::optional<ConfigText> config = Load(args.file, io);
+  const std::optional<ConfigText> config = Load(args.file, args, io);
   if (!config) return kExitFile;
   if (args.svg) {
     PosixFileStore files(FileNames::Locale);
@@ -72,17 +58,17 @@ int Show(const TextArgs& args, CliStreams& io) {
 }
 
 int Export(const TextArgs& args, CliStreams& io) {
-  const std::optional<ConfigText> config = Load(args.file, io);
+  const std::optional<ConfigText> config = Load(args.file, args, io);
   if (!config) return kExitFile;
   if (args.out.empty() || args.out == kStandardOutput) {
     io.out << ExportJson(*config);
     return kExitOk;
   }
-  return SaveText(args.out, ExportJson(*config), io) ? kExitOk : kExitFile;
+  return SaveText(args, ExportJson(*config), io) ? kExitOk : kExitFile;
 }
 
 int Import(const TextArgs& args, CliStreams& io) {
-  const std::optional<ConfigText> config = Load(args.file, io);
+  const std::optional<ConfigText> config = Load(args.file, args, io);
   if (!config) return kExitFile;
   const ImageBytes image = BuildImage(*config);
   if (args.out == kStandardOutput) {
@@ -92,42 +78,48 @@ int Import(const TextArgs& args, CliStreams& io) {
   }
   std::string error;
   if (SaveImageFile(args.out, image, error)) return kExitOk;
-  io.err << "qt77-config: " << error << "\n";
-  return kExitFile;
+  return Refuse(io, args.Who(), Refusal::File, error);
+}
+
+// {"command": "diff", "status": "same" or "different", "changes": [{"place",
+// "from", "to"}, ...]}.
+nlohmann::ordered_json DiffJson(const std::vector<Change>& changes) {
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (const Change& c : changes)
+    list.push_back({{"place", c.place}, {"from", c.from}, {"to", c.to}});
+  return {{"command", "diff"},
+          {"status", changes.empty() ? "same" : "different"},
+          {"changes", std::move(list)}};
 }
 
 int Diff(const TextArgs& args, CliStreams& io) {
-  const std::optional<ConfigText> before = Load(args.file, io);
-  const std::optional<ConfigText> after = before ? Load(args.other, io) : std::nullopt;
+  const std::optional<ConfigText> before = Load(args.file, args, io);
+  const std::optional<ConfigText> after = before ? Load(args.other, args, io) : std::nullopt;
   if (!after) return kExitFile;
-  const std::vector<std::string> lines = DiffLines(*before, *after);
-  for (const std::string& line : lines) io.out << line << "\n";
-  return lines.empty() ? kExitSame : kExitDifferent;
+  const std::vector<Change> changes = DiffChanges(*before, *after);
+  if (args.json) {
+    io.out << JsonLine(DiffJson(changes));
+  } else {
+    for (const std::string& line : DiffLines(*before, *after)) io.out << line << "\n";
+  }
+  return changes.empty() ? kExitSame : kExitDifferent;
 }
 
 // A subcommand whose callback stores `run` over the parsed arguments.
 CLI::App* Command(CLI::App& app, CliAction& chosen, const std::shared_ptr<TextArgs>& args,
                   const char* name, const char* what, int (*run)(const TextArgs&, CliStreams&)) {
   CLI::App* command = app.add_subcommand(name, what);
-  command->callback(
-      [&chosen, args, run] { chosen = [args, run](CliStreams& io) { return run(*args, io); }; });
+  command->callback([&chosen, args, name, run] {
+    args->command = name;
+    chosen = [args, run](CliStreams& io) { return run(*args, io); };
+  });
   return command;
 }
 }  // namespace
 
-LoadedConfig LoadConfig(const std::string& name) {
-  if (!IsJsonName(name)) return FromImage(name);
-  PosixFileStore files(FileNames::Locale);
-  std::unique_ptr<InputFile> file = files.OpenRead(name);
-  const std::optional<std::string> text = file ? ReadAll(*file, kMaxJsonBytes + 1) : std::nullopt;
-  if (!text)
-    return {std::nullopt, "cannot read " + name + ": " +
-                              (file == nullptr ? files.ReadFailure() : "a read error")};
-  return FromJson(name, *text);
-}
-
 void AddTextCommands(CLI::App& app, CliAction& chosen) {
   auto args = std::make_shared<TextArgs>();
+
   const char* file_help = "a configuration: FILE.json, or a 512-byte image";
   CLI::App* show = Command(app, chosen, args, "show", "print a configuration as text", Show);
   show->add_option("FILE", args->file, file_help)->required();
@@ -153,8 +145,18 @@ void AddTextCommands(CLI::App& app, CliAction& chosen) {
   CLI::App* diff = Command(
       app, chosen, args, "diff",
       "list the changes from A to B by name (exit 0 same, 1 different, 3 file error)", Diff);
+  const std::string file_exits =
+      ExitStatusText({{"0", "success"},
+                      {"2", "a usage error"},
+                      {"3", "a file error: a file could not be read or written"}});
+  for (CLI::App* command : {show, exported, imported}) command->footer(file_exits);
+  diff->footer(ExitStatusText({{"0", "A and B are the same"},
+                               {"1", "A and B differ"},
+                               {"2", "a usage error"},
+                               {"3", "a file error: A or B could not be read"}}));
   diff->add_option("A", args->file, file_help)->required();
   diff->add_option("B", args->other, file_help)->required();
+  diff->add_flag("--json", args->json, "print the changes as one JSON object");
 }
 
 }  // namespace qt77

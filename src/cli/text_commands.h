@@ -3,23 +3,9 @@
 // ending in .json) or the 512-byte image.
 #pragma once
 
-#include <optional>
-#include <string>
-
 #include "cli/command.h"
-#include "text/config_text.h"
 
 namespace qt77 {
-
-// The configuration in a file of either form, or why there is none.
-struct LoadedConfig {
-  std::optional<ConfigText> config;
-  std::string error;  // "panel.json: layout.rows[2]: ..." when config is empty
-};
-
-// A name ending in .json is read as JSON; any other as an image file, the
-// way R and the device commands read one.
-LoadedConfig LoadConfig(const std::string& name);
 
 // Registers show, export, import and diff; the one named stores its action.
 void AddTextCommands(CLI::App& app, CliAction& chosen);

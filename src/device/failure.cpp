@@ -19,16 +19,41 @@ std::string StepText(char command, int address) {
   return text;
 }
 
+// The one-line remedy for the services that take serial ports on their own.
+std::string GrabberRemedy(const std::string& name) {
+  if (name == "ModemManager")
+    return "; ModemManager probes serial ports: stop it (sudo systemctl stop ModemManager) or "
+           "keep it off the port with the udev rule in the README";
+  if (name == "brltty")
+    return "; brltty takes USB serial adapters for braille displays: remove it (sudo apt "
+           "remove brltty) unless you use one";
+  return "";
+}
+
+std::string InUseText(const PortError& e) {
+  if (e.holder_pid == 0) {
+    if (e.unseen == 0) return "in use by another program";
+    return "in use by another program (perhaps another user's, whose programs cannot be "
+           "looked into)";
+  }
+  return "in use by " + (e.holder_name.empty() ? std::string("a process") : e.holder_name) +
+         " (PID " + std::to_string(e.holder_pid) + ")" + GrabberRemedy(e.holder_name);
+}
+
+std::string DeniedText(const PortError& e) {
+  if (e.group.empty()) return "permission denied";
+  return "permission denied (the device belongs to group " + e.group + "): add yourself to group " +
+         e.group + ", then log in again";
+}
+
 std::string ReasonText(const PortError& e) {
   switch (e.reason) {
     case PortReason::NoSuchDevice:
       return "no such device";
     case PortReason::PermissionDenied:
-      return "permission denied";
+      return DeniedText(e);
     case PortReason::InUse:
-      if (e.holder_pid == 0) return "in use by another program";
-      return "in use by " + (e.holder_name.empty() ? std::string("process") : e.holder_name) +
-             " (process " + std::to_string(e.holder_pid) + ")";
+      return InUseText(e);
     case PortReason::NotSerial:
       return "not a serial device";
     case PortReason::Other:
@@ -76,6 +101,33 @@ struct Describer {
   }
 };
 
+const char* PortReasonCode(PortReason reason) {
+  switch (reason) {
+    case PortReason::NoSuchDevice:
+      return "no-device";
+    case PortReason::PermissionDenied:
+      return "permission";
+    case PortReason::InUse:
+      return "port-busy";
+    case PortReason::NotSerial:
+      return "not-serial";
+    case PortReason::Other:
+      break;
+  }
+  return "port-error";
+}
+
+struct Coder {
+  const char* operator()(const PortError& e) const { return PortReasonCode(e.reason); }
+  const char* operator()(const NoAnswer&) const { return "no-answer"; }
+  const char* operator()(const NoReply&) const { return "no-reply"; }
+  const char* operator()(const ExtraByte&) const { return "extra-byte"; }
+  const char* operator()(const Vanished&) const { return "device-gone"; }
+  const char* operator()(const WrongReply&) const { return "wrong-reply"; }
+  const char* operator()(const Mismatch&) const { return "mismatch"; }
+  const char* operator()(const Interrupted&) const { return "interrupted"; }
+};
+
 struct Addresser {
   int operator()(const NoReply& e) const { return e.address; }
   int operator()(const ExtraByte& e) const { return e.address; }
@@ -92,5 +144,7 @@ struct Addresser {
 std::string Describe(const DeviceFailure& failure) { return std::visit(Describer{}, failure); }
 
 int AddressOf(const DeviceFailure& failure) { return std::visit(Addresser{}, failure); }
+
+const char* ReasonCode(const DeviceFailure& failure) { return std::visit(Coder{}, failure); }
 
 }  // namespace qt77

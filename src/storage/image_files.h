@@ -9,10 +9,12 @@
 
 namespace qt77 {
 
-// The file's first 512 bytes, zeros past a short file's end, as R reads
-// them; nullopt with `error` set when it cannot be read or the decoder
-// refuses it. `note`, when given, says how a file that is not 512 bytes long
-// was taken ("panel.cfg: 700 bytes, first 512 used"), and is empty otherwise.
+// The image of a configuration file of either form (see ReadConfigByName):
+// an image file's first 512 bytes, zeros past a short file's end, as R
+// reads them, or the image import builds from a JSON file; nullopt with
+// `error` set when it cannot be read or is refused. `note`, when given, says
+// how an image file that is not 512 bytes long was taken ("panel.cfg: 700
+// bytes, first 512 used"), and is empty otherwise.
 std::optional<DeviceImage> LoadCheckedImage(const std::string& name, std::string& error,
                                             std::string* note = nullptr);
 // Saves the image so that an old file survives any failure.

@@ -14,6 +14,11 @@
 
 namespace qt77 {
 
+// Backups of one port kept when nothing else is said: the newest ones.
+inline constexpr int kDefaultBackupsKept = 50;
+// The most a setting or an option may ask for.
+inline constexpr int kMaxBackupsKept = 100000;
+
 struct KeptImage {
   std::string path;   // the file written; empty when nothing was written
   std::string error;  // non-empty when the image could not be kept

@@ -19,13 +19,29 @@ void ShowCollectingNotice(Session& s) {
   WriteStatusLine(s, 3, " CODE TABLES.... ");
 }
 
-void ShowDataError(Session& s) {
+void ShowStatusNotice(Session& s, const StatusNotice& notice) {
+  if (notice.framed) {
+    SetStatusBox(s);
+    DrawBox(s);
+    SetColor(s, notice.colour, kBlack);
+    s.screen.ShowCursor(false);
+  }
   Beep(s);
-  WriteStatusLine(s, 1, " **** ERROR **** ");
-  WriteStatusLine(s, 2, " DATA INCORRECT! ");
-  WriteStatusLine(s, 3, kPressAnyKey);
+  int line = 1;
+  for (std::string_view text : {notice.line1, notice.line2, notice.line3}) {
+    if (!text.empty()) WriteStatusLine(s, line, text);
+    ++line;
+  }
   WaitKey(s);
-  ClearStatusLines(s);
+  if (notice.end == NoticeEnd::ClearBox) {
+    ClearBox(s);
+  } else {
+    ClearStatusLines(s);
+  }
+}
+
+void ShowDataError(Session& s) {
+  ShowStatusNotice(s, {" **** ERROR **** ", " DATA INCORRECT! ", kPressAnyKey});
 }
 
 std::string ProgressText(int n) {

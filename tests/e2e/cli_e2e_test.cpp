@@ -28,11 +28,11 @@ struct CliRun {
 };
 
 // Runs qt77-config with `args` (a shell word list) in `dir`, with its own
-// state folder there.
+// state and settings folders there.
 CliRun Cli(const TempDir& dir, const std::string& args) {
   const std::string command = "cd '" + dir.path() + "' && XDG_STATE_HOME='" + dir.File("state") +
-                              "' " + QT77_CONFIG_BIN + " " + args +
-                              " >out.txt 2>err.txt </dev/null";
+                              "' XDG_CONFIG_HOME='" + dir.File("config") + "' " + QT77_CONFIG_BIN +
+                              " " + args + " >out.txt 2>err.txt </dev/null";
   const int status = std::system(command.c_str());
   return CliRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadWholeFile(dir.File("out.txt")),
                 ReadWholeFile(dir.File("err.txt"))};
@@ -115,12 +115,40 @@ TEST(CliE2E, DownloadKeepsABackupWritesAndVerifiesBeforeTheClosingCommand) {
   EXPECT_EQ(trace.back(), "Q");
 }
 
+// An edited JSON file goes to the device as the image import builds from it,
+// and verify compares the device with that image.
+TEST(CliE2E, DownloadAndVerifyTakeTheJsonForm) {
+  TempDir dir;
+  WriteWholeFile(dir.File("old.bin"), Image(1));
+  ASSERT_EQ(Cli(dir, "export old.bin -o panel.json").code, 0);
+  std::string json = ReadWholeFile(dir.File("panel.json"));
+  const std::string unused = "\"INP 00\": \"not used\"";
+  const size_t at = json.find(unused);
+  ASSERT_NE(at, std::string::npos) << json;
+  json.replace(at, unused.size(),
+               "\"INP 00\": {\"press\": [\"make A\"], \"release\": [\"break A\"]}");
+  WriteWholeFile(dir.File("panel.json"), json);
+  ASSERT_EQ(Cli(dir, "import panel.json -o expected.cfg").code, 0);
+  SimProcess sim(QT77_SIM_BIN, {"--load", dir.File("old.bin"), "--save", dir.File("device.bin")});
+  ASSERT_FALSE(sim.device().empty());
+  CliRun r = Cli(dir, "verify panel.json -p " + sim.device());
+  EXPECT_EQ(r.code, 4) << r.err;
+  r = Cli(dir, "download panel.json --no-backup -p " + sim.device());
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, sim.device() + ": written and verified (512 bytes)\n");
+  r = Cli(dir, "verify panel.json -p " + sim.device());
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(sim.Stop(), 0);
+  EXPECT_EQ(ReadWholeFile(dir.File("device.bin")), ReadWholeFile(dir.File("expected.cfg")));
+}
+
 // Starts qt77-config with `args` in `dir`, its output in out.txt and err.txt.
 pid_t StartCli(const TempDir& dir, const std::vector<std::string>& args) {
   const pid_t pid = fork();
   if (pid != 0) return pid;
   if (chdir(dir.path().c_str()) != 0) _exit(127);
   setenv("XDG_STATE_HOME", dir.File("state").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", dir.File("config").c_str(), 1);
   freopen("out.txt", "w", stdout);
   freopen("err.txt", "w", stderr);
   std::vector<char*> argv{const_cast<char*>(QT77_CONFIG_BIN)};
@@ -192,6 +220,7 @@ TEST(CliE2E, VerifyListsTheDifferingAddressesAndEndsWithFour) {
   EXPECT_EQ(r.code, 4);
   const nlohmann::json j = nlohmann::json::parse(r.out);
   EXPECT_EQ(j["status"], "mismatch");
+  EXPECT_EQ(j["reason"], "mismatch");
   EXPECT_EQ(j["differences"].size(), 3u);
   EXPECT_EQ(j["differences"][2]["address"], 300);
 }
@@ -202,6 +231,7 @@ struct RefusalCase {
   std::string args;
   int code;
   std::string err;
+  const char* reason;  // what the one JSON object says under --json
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
@@ -216,26 +246,43 @@ TEST_P(CliRefusal, SaysWhatIsWrongWithTheExitCode) {
   bad[508] = 30;  // thirty rows: no matrix
   WriteWholeFile(dir.File("bad.cfg"), bad);
   WriteWholeFile(dir.File("long.cfg"), Image(1) + std::string(88, '\0'));
+  WriteWholeFile(dir.File("bad.json"), "{\"format\": \"qt77-config\", \"version\": 7}");
   const CliRun r = Cli(dir, c.args);
   EXPECT_EQ(r.code, c.code) << r.err;
   EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+  // A script reads the same outcome from one object on stdout; no address
+  // applies to any of these, and that is null.
+  const CliRun json = Cli(dir, c.args + " --json");
+  EXPECT_EQ(json.code, c.code) << json.err;
+  const nlohmann::json j = nlohmann::json::parse(json.out, nullptr, false);
+  ASSERT_TRUE(j.is_object()) << json.out;
+  EXPECT_EQ(j.value("reason", ""), c.reason) << json.out;
+  EXPECT_TRUE(j.value("address", nlohmann::json()).is_null()) << json.out;
+  const std::string said = json.err + j.value("port", "") + ": " + j.value("message", "");
+  EXPECT_NE(said.find(c.err), std::string::npos) << json.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CliRefusal,
     ::testing::Values(
         RefusalCase{"MissingPort", "download good.cfg -p /dev/qt77-none", 1,
-                    "/dev/qt77-none: cannot open /dev/qt77-none: no such device"},
-        RefusalCase{"NotSerial", "verify good.cfg -p good.cfg", 1, "not a serial device"},
+                    "/dev/qt77-none: cannot open /dev/qt77-none: no such device", "no-device"},
+        RefusalCase{"NotSerial", "verify good.cfg -p good.cfg", 1, "not a serial device",
+                    "not-serial"},
         RefusalCase{"RefusedFileBeforeThePort", "download bad.cfg -p /dev/qt77-none", 3,
-                    "bad.cfg: not a configuration image"},
+                    "bad.cfg: not a configuration image", "file"},
         RefusalCase{"UnreadableFile", "verify none.cfg -p /dev/qt77-none", 3,
-                    "cannot read none.cfg: no such file or directory"},
+                    "cannot read none.cfg: no such file or directory", "file"},
+        RefusalCase{"RefusedJsonAsImportSaysIt", "download bad.json -p /dev/qt77-none", 3,
+                    "qt77-config: bad.json: version: 7 is not a version this program reads (1)",
+                    "file"},
+        RefusalCase{"UnreadableJson", "verify none.json -p /dev/qt77-none", 3,
+                    "cannot read none.json: no such file or directory", "file"},
         RefusalCase{"LongFileIsNoted", "download long.cfg -p /dev/qt77-none", 1,
-                    "long.cfg: 600 bytes, first 512 used"},
+                    "long.cfg: 600 bytes, first 512 used", "no-device"},
         RefusalCase{"BackupForTwoPorts", "download good.cfg -p /a -p /b --backup x.cfg", 2,
-                    "--backup names one file"},
-        RefusalCase{"NoPort", "upload -o x.cfg", 2, "--port is required"}),
+                    "--backup names one file", "usage"},
+        RefusalCase{"NoPort", "upload -o x.cfg", 2, "--port is required", "usage"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CliE2E, ABusyPortNamesItsHolder) {
@@ -248,7 +295,7 @@ TEST(CliE2E, ABusyPortNamesItsHolder) {
   const CliRun r = Cli(dir, "verify good.cfg -p " + sim.device());
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.err.find(": in use by "), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("(process " + std::to_string(getpid()) + ")"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("(PID " + std::to_string(getpid()) + ")"), std::string::npos) << r.err;
 }
 
 TEST(CliE2E, ADeviceThatHangsUpNamesTheAddress) {
@@ -261,7 +308,7 @@ TEST(CliE2E, ADeviceThatHangsUpNamesTheAddress) {
   EXPECT_FALSE(std::filesystem::exists(dir.File("up.cfg")));
 }
 
-TEST(CliE2E, PortsListsANamedPseudoTerminalWithItsHolderAndOnlyWhenNamed) {
+TEST(CliE2E, PortsListsANamedPseudoTerminalWithItsUserAndOnlyWhenNamed) {
   TempDir dir;
   SimProcess sim(QT77_SIM_BIN, {});
   ASSERT_FALSE(sim.device().empty());
@@ -271,11 +318,65 @@ TEST(CliE2E, PortsListsANamedPseudoTerminalWithItsHolderAndOnlyWhenNamed) {
   ASSERT_EQ(named.size(), 1u);
   EXPECT_EQ(named[0]["path"], sim.device());
   EXPECT_EQ(named[0]["driver"], "pseudo-terminal");
-  EXPECT_EQ(named[0]["in_use"], true) << "the simulator holds its pseudo-terminal";
-  EXPECT_EQ(named[0]["holder_name"], "qt77-sim");
+  EXPECT_EQ(named[0]["in_use"], false) << "the simulator serving the other end is the device";
+  EXPECT_EQ(named[0]["holder_name"], "");
+  PosixSerialPort user;
+  ASSERT_TRUE(user.Open(sim.device()));
+  r = Cli(dir, "ports " + sim.device());
+  EXPECT_NE(r.out.find("  in use by qt77-e2e (PID " + std::to_string(getpid()) + ")\n"),
+            std::string::npos)
+      << r.out;
+  user.Close();
   r = Cli(dir, "ports");
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out.find("/dev/pts/"), std::string::npos) << r.out;
+}
+
+void WriteSettings(const TempDir& dir, const std::string& text) {
+  std::filesystem::create_directories(dir.File("config/qt77-config"));
+  WriteWholeFile(dir.File("config/qt77-config/config.toml"), text);
+}
+
+// The settings file gives the port and the download's checks; the command
+// line overrides each one.
+TEST(CliE2E, TheSettingsFileGivesThePortAndTheDownloadsChecks) {
+  TempDir dir;
+  WriteWholeFile(dir.File("new.cfg"), Image(2));
+  SimProcess sim(QT77_SIM_BIN, {"--trace", dir.File("trace")}), other(QT77_SIM_BIN, {});
+  ASSERT_FALSE(sim.device().empty());
+  ASSERT_FALSE(other.device().empty());
+  const struct {
+    std::string settings, args;
+    std::string out;  // the summary's last line
+    size_t reads;     // R commands the simulator saw, backup and verify together
+  } cases[] = {
+      {"com1 = '" + sim.device() + "'\nverify = false\nbackup = false\n", "",
+       sim.device() + ": written (512 bytes)", 0},
+      {"port = '" + sim.device() + "'\ncom1 = '/dev/qt77-none'\nverify = false\n", "--verify",
+       sim.device() + ": written and verified (512 bytes)", 1024},
+      {"port = '" + sim.device() + "'\nbackup = false\n", "--no-verify --backup",
+       sim.device() + ": written (512 bytes)", 512},
+      {"port = '" + other.device() + "'\n", "-p " + sim.device() + " --no-backup",
+       sim.device() + ": written and verified (512 bytes)", 512},
+  };
+  for (const auto& c : cases) {
+    WriteSettings(dir, c.settings);
+    WriteWholeFile(dir.File("trace"), "");
+    const CliRun r = Cli(dir, "download new.cfg " + c.args);
+    EXPECT_EQ(r.code, 0) << c.settings << c.args << r.err;
+    const std::vector<std::string> out = Lines(r.out);
+    ASSERT_FALSE(out.empty()) << c.settings << c.args;
+    EXPECT_EQ(out.back(), c.out) << c.settings << c.args;
+    EXPECT_EQ(CountOf(Lines(ReadWholeFile(dir.File("trace"))), 'R'), c.reads)
+        << c.settings << c.args;
+  }
+  WriteSettings(dir, "port = 5\n");
+  CliRun r = Cli(dir, "download new.cfg -p " + sim.device());
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err, "qt77-config: " + dir.File("config/qt77-config/config.toml") +
+                       ":1: 'port' must be a string (a device file)\n");
+  r = Cli(dir, "show new.cfg");
+  EXPECT_EQ(r.code, 0) << "only the device commands read the settings: " << r.err;
 }
 
 TEST(CliE2E, ThreeDevicesAreServedTogether) {

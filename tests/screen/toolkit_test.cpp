@@ -2,6 +2,8 @@
 // flush, the status texts.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "support/session_fixture.h"
 #include "tui/screen.h"
 #include "tui/status_box.h"
@@ -155,6 +157,60 @@ TEST_F(Toolkit, DataErrorBeepsWaitsAndBlanksTheLines) {
   EXPECT_EQ(f.terminal.beeps(), 1);
   EXPECT_EQ(f.terminal.reads(), 1);
   for (int r = 3; r <= 5; ++r) EXPECT_EQ(f.Text(r, 62, 78), std::string(17, ' '));
+}
+
+// Each kind of notice: what the three lines show while the key is awaited
+// (a line the notice leaves empty keeps what it showed), and what is left of
+// the box after the key.
+TEST_F(Toolkit, StatusNoticeBeepsShowsItsLinesWaitsAndClears) {
+  const std::string frame_top = "\xDA" + std::string(18, '\xC4') + "\xBF";
+  const std::string blank(17, ' ');
+  struct Case {
+    StatusNotice notice;
+    std::array<std::string, 3> shown;
+    bool frame_kept;
+    int colour;  // of the lines' first cell
+  } cases[] = {
+      {{"***** ERROR *****", "", kPressAnyKey},
+       {"***** ERROR *****", "EARLIER  TEXT  2", std::string(kPressAnyKey)},
+       true,
+       kLightGrey},
+      {{"***** ERROR *****", "", kPressAnyKey, NoticeEnd::ClearBox},
+       {"***** ERROR *****", "EARLIER  TEXT  2", std::string(kPressAnyKey)},
+       false,
+       kLightGrey},
+      {{.line1 = "*** NO MATRIX ***",
+        .line2 = "ROWS=0,COLS=0",
+        .line3 = kPressAnyKey,
+        .end = NoticeEnd::ClearBox,
+        .framed = true,
+        .colour = kYellow},
+       {"*** NO MATRIX ***", "ROWS=0,COLS=0  2", std::string(kPressAnyKey)},
+       false,
+       kYellow},
+  };
+  for (const Case& c : cases) {
+    SessionFixture g;
+    Session& t = g.session;
+    SetStatusBox(t);
+    DrawBox(t);
+    SetColor(t, kLightGrey, kBlack);
+    WriteStatusLine(t, 2, "EARLIER  TEXT  2");
+    SetBox(t, 10, 10, 12, 30);  // a framed notice makes the status box current itself
+    if (!c.notice.framed) SetStatusBox(t);
+    EXPECT_THROW(ShowStatusNotice(t, c.notice), ScriptEnded);
+    for (int line = 1; line <= 3; ++line)
+      EXPECT_EQ(g.Text(2 + line, 62, 61 + static_cast<int>(c.shown[line - 1].size())),
+                c.shown[line - 1])
+          << c.notice.line1 << " line " << line;
+    EXPECT_EQ(t.screen.At(3, 62).fg, c.colour) << c.notice.line1;
+    EXPECT_EQ(g.terminal.beeps(), 1);
+    g.terminal.Type("x");
+    ShowStatusNotice(t, c.notice);
+    EXPECT_EQ(g.terminal.reads(), 1);
+    for (int r = 3; r <= 5; ++r) EXPECT_EQ(g.Text(r, 62, 78), blank) << c.notice.line1;
+    EXPECT_EQ(g.Text(2, 60, 79), c.frame_kept ? frame_top : std::string(20, ' ')) << c.notice.line1;
+  }
 }
 
 }  // namespace

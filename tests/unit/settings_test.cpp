@@ -24,13 +24,15 @@ TEST(Settings, FolderFollowsXdgWithAHomeFallback) {
 TEST(Settings, AValidFileSetsEveryKey) {
   const SettingsResult r = ParseSettings(
       "# my adapters\ncom1 = \"/dev/ttyUSB0\"\ncom2 = \"/dev/ttyACM0\"\n"
-      "verify = true\nbackup = false\n",
+      "verify = true\nbackup = false\nport = \"/dev/ttyUSB3\"\nbackups_kept = 7\n",
       "config.toml");
   ASSERT_EQ(r.error, "");
   EXPECT_EQ(r.settings.com1, "/dev/ttyUSB0");
   EXPECT_EQ(r.settings.com2, "/dev/ttyACM0");
   EXPECT_EQ(r.settings.verify, true);
   EXPECT_EQ(r.settings.backup, false);
+  EXPECT_EQ(r.settings.port, "/dev/ttyUSB3");
+  EXPECT_EQ(r.settings.backups_kept, 7);
 }
 
 TEST(Settings, ABrokenFileNamesFileLineAndWhat) {
@@ -42,7 +44,13 @@ TEST(Settings, ABrokenFileNamesFileLineAndWhat) {
       {"com1 = 5\n", "config.toml:1: 'com1' must be a string (a device file)"},
       {"\n\nbackup = \"on\"\n", "config.toml:3: 'backup' must be true or false"},
       {"com1 = \"\"\n", "config.toml:1: 'com1' names no device file"},
-      {"speed = 9600\n", "config.toml:1: unknown key 'speed' (known: com1, com2, verify, backup)"},
+      {"speed = 9600\n",
+       "config.toml:1: unknown key 'speed' (known: com1, com2, port, verify, backup, "
+       "backups_kept)"},
+      {"port = 1\n", "config.toml:1: 'port' must be a string (a device file)"},
+      {"backups_kept = 0\n", "config.toml:1: 'backups_kept' must be a whole number from 1 to"},
+      {"backups_kept = 2.5\n", "config.toml:1: 'backups_kept' must be a whole number from 1 to"},
+      {"backups_kept = 9999999999\n", "config.toml:1: 'backups_kept' must be a whole number"},
   };
   for (const auto& c : cases) {
     const std::string error = ParseSettings(c.text, "config.toml").error;
@@ -62,12 +70,12 @@ TEST(Settings, TheCommandLineOverridesTheFileWhichOverridesTheDefaults) {
 
   std::filesystem::create_directories(dir.File("qt77-config"));
   WriteWholeFile(dir.File("qt77-config/config.toml"), "com1 = \"/dev/ttyUSB0\"\nverify = true\n");
-  start = ChooseStartup({std::nullopt, "/dev/pts/3", false, std::nullopt}, env);
+  start = ChooseStartup({std::nullopt, "/dev/pts/3", false, std::nullopt, {}, {}}, env);
   EXPECT_EQ(start.run.com1, "/dev/ttyUSB0");
   EXPECT_EQ(start.run.com2, "/dev/pts/3");
   EXPECT_FALSE(start.run.verify);
   EXPECT_FALSE(start.run.backup);
-  start = ChooseStartup({"/dev/ttyACM1", std::nullopt, std::nullopt, std::nullopt}, env);
+  start = ChooseStartup({"/dev/ttyACM1", std::nullopt, std::nullopt, std::nullopt, {}, {}}, env);
   EXPECT_EQ(start.run.com1, "/dev/ttyACM1");
   EXPECT_TRUE(start.run.verify);
 
@@ -75,6 +83,35 @@ TEST(Settings, TheCommandLineOverridesTheFileWhichOverridesTheDefaults) {
   start = ChooseStartup({}, env);
   EXPECT_EQ(start.error.rfind("qt77-config: " + dir.File("qt77-config/config.toml:"), 0), 0u)
       << start.error;
+}
+
+// The subcommands take their port from `port`, else from `com1`.
+TEST(Settings, TheSubcommandsDefaultsComeFromPortElseCom1) {
+  const struct {
+    const char* text;
+    std::optional<std::string> port;
+  } cases[] = {
+      {"", std::nullopt},
+      {"com1 = \"/dev/ttyUSB0\"\n", "/dev/ttyUSB0"},
+      {"com1 = \"/dev/ttyUSB0\"\nport = \"/dev/ttyACM2\"\n", "/dev/ttyACM2"},
+      {"com2 = \"/dev/ttyUSB1\"\n", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const SettingsResult r = ParseSettings(c.text, "config.toml");
+    ASSERT_EQ(r.error, "") << c.text;
+    EXPECT_EQ(DeviceDefaultsOf(r.settings).port, c.port) << c.text;
+  }
+  const DeviceDefaults d = DeviceDefaultsOf(
+      ParseSettings("verify = false\nbackup = true\nbackups_kept = 3\n", "c.toml").settings);
+  EXPECT_EQ(d.verify, false);
+  EXPECT_EQ(d.backup, true);
+  EXPECT_EQ(d.backups_kept, 3);
+
+  TempDir dir;
+  WriteWholeFile(dir.File("config.toml"), "verify = 1\n");
+  EXPECT_EQ(LoadDeviceDefaults(dir.File("config.toml")).error,
+            "qt77-config: " + dir.File("config.toml") + ":1: 'verify' must be true or false");
+  EXPECT_EQ(LoadDeviceDefaults(dir.File("none.toml")).error, "");
 }
 
 }  // namespace

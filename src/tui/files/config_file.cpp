@@ -237,11 +237,7 @@ void ShowCannotOpen(Session& s, const std::string& name) {
 }
 
 void ShowFileError(Session& s) {
-  Beep(s);
-  WriteStatusLine(s, 1, "***** ERROR *****");
-  WriteStatusLine(s, 3, kPressAnyKey);
-  WaitKey(s);
-  ClearBox(s);
+  ShowStatusNotice(s, {"***** ERROR *****", "", kPressAnyKey, NoticeEnd::ClearBox});
 }
 
 }  // namespace qt77

@@ -16,13 +16,7 @@ bool EncodeImage(Session& s) {
   return dropped;
 }
 
-void ShowMacroAreaFull(Session& s) {
-  Beep(s);
-  WriteStatusLine(s, 1, " MACRO AREA FULL ");
-  WriteStatusLine(s, 3, kPressAnyKey);
-  WaitKey(s);
-  ClearStatusLines(s);
-}
+void ShowMacroAreaFull(Session& s) { ShowStatusNotice(s, {" MACRO AREA FULL ", "", kPressAnyKey}); }
 
 bool DecodeImage(Session& s) {
   ShowCollectingNotice(s);

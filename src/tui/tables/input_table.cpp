@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tui/screen.h"
+#include "tui/status_box.h"
 #include "tui/tables/key_tables.h"
 
 namespace qt77 {
@@ -62,7 +63,12 @@ void MoveCursor(Session& s, InputWindow& w, char scan) {
 }
 
 MenuEntry ShowNoInputs(Session& s) {
-  table::ShowNotice(s, kGreen, "   THERE ARE NO  ", " DISCRETE INPUTS ", "*(PRESS ANY KEY)*");
+  ShowStatusNotice(s, {.line1 = "   THERE ARE NO  ",
+                       .line2 = " DISCRETE INPUTS ",
+                       .line3 = "*(PRESS ANY KEY)*",
+                       .end = NoticeEnd::ClearBox,
+                       .framed = true,
+                       .colour = kGreen});
   return MenuEntry::MenuKeyWait;
 }
 }  // namespace

@@ -9,7 +9,6 @@
 #include "tui/keys/key_picker.h"
 #include "tui/keys/macro_editor.h"
 #include "tui/screen.h"
-#include "tui/status_box.h"
 
 namespace qt77 {
 
@@ -224,20 +223,6 @@ MenuEntry RunEditor(Session& s, const Editor& editor) {
         break;
     }
   }
-}
-
-void ShowNotice(Session& s, int colour, std::string_view line1, std::string_view line2,
-                std::string_view line3) {
-  SetStatusBox(s);
-  DrawBox(s);
-  SetColor(s, colour, kBlack);
-  s.screen.ShowCursor(false);
-  WriteStatusLine(s, 1, line1);
-  WriteStatusLine(s, 2, line2);
-  WriteStatusLine(s, 3, line3);
-  Beep(s);
-  WaitKey(s);
-  ClearBox(s);
 }
 
 }  // namespace table

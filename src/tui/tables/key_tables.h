@@ -72,10 +72,5 @@ struct Editor {
 // opened a box or the macro editor redraws the table).
 MenuEntry RunEditor(Session& s, const Editor& editor);
 
-// A three-line notice in the status box, in `colour` on black, a beep and a
-// key; the box is blanked afterwards.
-void ShowNotice(Session& s, int colour, std::string_view line1, std::string_view line2,
-                std::string_view line3);
-
 }  // namespace table
 }  // namespace qt77

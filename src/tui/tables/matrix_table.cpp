@@ -92,7 +92,12 @@ bool HasMatrix(const ConfigModel& model) {
 MenuEntry ShowNoMatrix(Session& s) {
   const std::string counts = "ROWS=" + std::to_string(s.model.RowCount()) +
                              ",COLS=" + std::to_string(s.model.ColumnCount());
-  table::ShowNotice(s, kYellow, "*** NO MATRIX ***", counts, kPressAnyKey);
+  ShowStatusNotice(s, {.line1 = "*** NO MATRIX ***",
+                       .line2 = counts,
+                       .line3 = kPressAnyKey,
+                       .end = NoticeEnd::ClearBox,
+                       .framed = true,
+                       .colour = kYellow});
   return MenuEntry::MenuKeyWait;
 }
 }  // namespace

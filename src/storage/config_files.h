@@ -1,0 +1,32 @@
+// A configuration file of either form, read by name: a name ending in .json
+// holds the readable form, imported as `import` imports it; any other name
+// holds the 512-byte image, read as R reads it. Every command that takes a
+// configuration file reads it here, so that each makes the same checks and
+// says the same things about a file it cannot take.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "text/config_text.h"
+
+namespace qt77 {
+
+struct ConfigFile {
+  // Set when the file reads as a configuration; otherwise `error` says why.
+  std::optional<ConfigText> config;
+  // The 512 bytes a download sends and a verify compares: an image file's
+  // own, or the image that import builds from a JSON file.
+  ImageBytes image{};
+  // "cannot read panel.cfg: no such file or directory",
+  // "panel.json: layout.rows[2]: ...",
+  // "panel.cfg: not a configuration image (...)".
+  std::string error;
+  // How an image file that is not 512 bytes long was taken ("panel.cfg: 700
+  // bytes, first 512 used"); empty otherwise.
+  std::string note;
+};
+
+ConfigFile ReadConfigByName(const std::string& name);
+
+}  // namespace qt77
