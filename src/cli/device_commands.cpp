@@ -12,6 +12,7 @@
 #include "cli/port_jobs.h"
 #include "cli/progress_board.h"
 #include "cli/script_output.h"
+#include "platform/net/net_port.h"
 #include "platform/posix/serial_devices.h"
 #include "platform/posix/stop_signals.h"
 #include "storage/image_files.h"
@@ -56,6 +57,11 @@ const char* StatusOf(const PortReport& r) {
 // the device may hold now and where its old image was kept.
 std::string FailureText(const PortReport& r) {
   std::string text = Describe(*r.failure);
+  // Over the network it is the connection that went, not (as far as can be
+  // seen) the device.
+  const std::string went = "the device went away";
+  if (std::holds_alternative<Vanished>(*r.failure) && IsNetworkName(r.port))
+    return "the connection was dropped" + text.substr(went.size());
   const auto* stopped = std::get_if<Interrupted>(&*r.failure);
   if (stopped == nullptr) return text;
   if (stopped->command == 'W' || stopped->command == 'S')
@@ -313,7 +319,10 @@ void AddPortsCommand(CLI::App& app, CliAction& chosen) {
   auto named = std::make_shared<std::vector<std::string>>();
   auto json = std::make_shared<bool>(false);
   CLI::App* sub = app.add_subcommand(
-      "ports", "list the serial devices of the machine (pseudo-terminals only when named)");
+      "ports",
+      "list the serial devices of the machine (pseudo-terminals only when named); a port "
+      "may also be a serial server on the network: tcp://HOST:PORT (raw) or "
+      "rfc2217://HOST:PORT (Telnet COM-PORT-CONTROL)");
   sub->add_option("device", *named, "describe these device files only")->type_name("DEV");
   sub->add_flag("--json", *json, "print a JSON array");
   sub->callback([&chosen, named, json] {

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "cli/progress_board.h"
-#include "platform/posix/posix_serial.h"
+#include "platform/net/named_port.h"
 #include "platform/posix/user_dirs.h"
 #include "storage/image_files.h"
 #include "storage/kept_image.h"
@@ -86,7 +86,7 @@ std::vector<PortReport> RunOnPorts(const std::vector<std::string>& ports, const 
     threads.emplace_back([&, i] {
       PosixPortOptions options;
       options.force = job.force_open;
-      PosixSerialPort port(options);
+      NamedPort port(options);
       const PhaseProgress progress = [&board, i](Phase phase, int address) {
         if (address != kNoAddress) board.Update(i, PhaseName(phase), address);
       };

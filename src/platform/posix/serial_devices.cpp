@@ -102,6 +102,13 @@ std::vector<SerialDeviceInfo> ListSerialDevices() {
 }
 
 SerialDeviceInfo DescribeSerialDevice(const std::string& path) {
+  if (path.rfind("tcp://", 0) == 0 || path.rfind("rfc2217://", 0) == 0) {
+    // A network port: what serves it lies beyond the server.
+    SerialDeviceInfo info;
+    info.path = path;
+    info.driver = path[0] == 't' ? "network, raw TCP" : "network, RFC 2217";
+    return info;
+  }
   std::error_code ec;
   const fs::path real = fs::canonical(path, ec);
   const std::string name = real.filename().string();
