@@ -2,16 +2,24 @@
 #include "sim_options.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstdlib>
 
 namespace qt77sim {
 
 namespace {
+// Decimal, or hexadecimal after 0x: a leading zero is a decimal digit like
+// any other, so "09" is nine.
 bool ToLong(const std::string& text, long low, long high, long& out) {
-  if (text.empty()) return false;
+  const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  const std::string digits = hex ? text.substr(2) : text;
+  if (digits.empty() || !std::isxdigit(static_cast<unsigned char>(digits[0]))) return false;
+  errno = 0;
   char* end = nullptr;
-  const long value = std::strtol(text.c_str(), &end, 0);
-  if (*end != '\0' || value < low || value > high) return false;
+  const long value = std::strtol(digits.c_str(), &end, hex ? 16 : 10);
+  if (*end != '\0' || errno != 0 || value < low || value > high) return false;
   out = value;
   return true;
 }
@@ -25,6 +33,15 @@ bool ToBytes(const std::string& hex, std::vector<unsigned char>& out) {
     out.push_back(static_cast<unsigned char>(value));
   }
   return true;
+}
+
+// "HEX@MS": the bytes and the milliseconds after start-up.
+bool ToEmission(const std::string& text, Emission& out) {
+  const size_t at = text.find('@');
+  long ms = 0;
+  if (at == std::string::npos || !ToLong(text.substr(at + 1), 0, 86400000, ms)) return false;
+  out.at_ms = static_cast<int>(ms);
+  return ToBytes(text.substr(0, at), out.bytes);
 }
 
 // A number option: decimal or 0x hexadecimal, within [low, high].
@@ -63,6 +80,17 @@ void DefineSimOptions(CLI::App& app, SimOptions& o) {
     if (!ToBytes(v, o.stray))
       throw CLI::ValidationError("bad value '" + v + "' for option '--stray'");
   });
+  app.add_option_function<std::vector<std::string>>(
+      "--emit", [&o](const std::vector<std::string>& values) {
+        for (const std::string& v : values) {
+          Emission emission;
+          if (!ToEmission(v, emission))
+            throw CLI::ValidationError("bad value '" + v + "' for option '--emit'");
+          o.emits.push_back(emission);
+        }
+        std::stable_sort(o.emits.begin(), o.emits.end(),
+                         [](const Emission& a, const Emission& b) { return a.at_ms < b.at_ms; });
+      });
   AddNumber(app, "--reply-e", o.reply_e, 0, 255);
   AddNumber(app, "--reply-k", o.reply_k, 0, 255);
   AddNumber(app, "--reply-w", o.reply_w, 0, 255);
@@ -115,6 +143,12 @@ std::string SimHelpText() {
          "  --baud N           pace both directions like an N-baud line (9600 gives\n"
          "                     about 1.04 ms per byte); default: no pacing\n"
          "\n"
+         "Presses:\n"
+         "  --emit HEX@MS      put these bytes on the line MS milliseconds after start-up,\n"
+         "                     as a switch pressed in RS-232 mode sends its code\n"
+         "                     (\"38@500\"; \"F038@700\" is its release with make/break);\n"
+         "                     give it again for more presses\n"
+         "\n"
          "Faults:\n"
          "  --silent           never answer\n"
          "  --ping-delay MS    answer E only after MS milliseconds\n"
@@ -128,7 +162,7 @@ std::string SimHelpText() {
          "  --reply-k V        the byte that answers K (default 75, \"K\")\n"
          "  --reply-w V        the byte that answers W (default 87, \"W\")\n"
          "  --reply-s V        the byte that answers S (default 83, \"S\")\n"
-         "  --help             show this help and exit\n"
+         "  -h, --help         show this help and exit\n"
          "  --version          show the version and exit\n"
          "\n"
          "Commands count in the order they arrive, E included. Numbers may be given\n"
