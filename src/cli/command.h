@@ -56,6 +56,9 @@ inline constexpr int kExitMismatch = 4;  // verify found differing bytes
 // Runs the chosen subcommand; returns the process's exit code.
 using CliAction = std::function<int(CliStreams&)>;
 
+// --keep-backups N, of the program and of download.
+void AddKeepBackups(CLI::App& app, std::optional<int>& kept);
+
 // Each group of subcommands offers one registration function of this form:
 //   void AddDeviceCommands(CLI::App& app, CliAction& chosen);
 //   void AddTextCommands(CLI::App& app, CliAction& chosen);

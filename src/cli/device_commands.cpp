@@ -28,6 +28,7 @@ struct TransferArgs {
   // download: the later of --verify and --no-verify, of --backup and
   // --no-backup; empty when neither was given.
   std::optional<bool> verify, take_backup;
+  std::optional<int> backups_kept;  // --keep-backups N
   bool quiet = false, json = false;
 };
 
@@ -74,6 +75,7 @@ nlohmann::json JsonOf(const PortReport& r, Kind kind) {
     j["message"] = r.done;
   }
   if (!r.backup.empty()) j["backup"] = r.backup;
+  if (!r.note.empty()) j["note"] = r.note;
   if (r.failure && std::holds_alternative<Mismatch>(*r.failure)) {
     nlohmann::json list = nlohmann::json::array();
     for (const Difference& d : std::get<Mismatch>(*r.failure).differences)
@@ -89,6 +91,7 @@ void PrintReport(const PortReport& r, const TransferArgs& args, std::ostream& do
                  std::ostream& err) {
   if (!r.backup.empty() && !args.quiet)
     done << r.port << ": backup of the device's image: " << r.backup << "\n";
+  if (!r.note.empty()) err << r.port << ": " << r.note << "\n";
   if (r.failure) {
     err << r.port << ": " << FailureText(r) << "\n";
   } else if (!r.file_error.empty()) {
@@ -128,6 +131,7 @@ TransferArgs WithDefaults(TransferArgs args, const DeviceDefaults& defaults) {
   if (args.ports.empty() && defaults.port) args.ports.push_back(*defaults.port);
   if (!args.verify) args.verify = defaults.verify.value_or(true);
   if (!args.take_backup) args.take_backup = !args.backup.empty() || defaults.backup.value_or(true);
+  if (!args.backups_kept) args.backups_kept = defaults.backups_kept.value_or(kDefaultBackupsKept);
   return args;
 }
 
@@ -138,6 +142,7 @@ std::optional<TransferPlan> MakePlan(const TransferArgs& args, CliStreams& io, i
   plan.backup = args.take_backup.value_or(true);
   plan.backup_file = args.backup;
   plan.verify = args.verify.value_or(true);
+  plan.backups_kept = args.backups_kept.value_or(kDefaultBackupsKept);
   if (const std::string problem = UsageProblem(args); !problem.empty()) {
     io.err << "qt77-config: " << problem << "\n";
     code = kExitUsage;
@@ -200,7 +205,7 @@ void AddCommonOptions(CLI::App* sub, TransferArgs& args) {
 
 // The download's checks, each with its negation so that the command line
 // overrides the settings file either way.
-void AddDownloadChecks(CLI::App* sub) {
+void AddDownloadChecks(CLI::App* sub, TransferArgs& args) {
   sub->add_option("--backup")
       ->description(
           "read and keep the device's old image first (the default);\n"
@@ -208,6 +213,7 @@ void AddDownloadChecks(CLI::App* sub) {
       ->type_name("[FILE]")
       ->expected(0, 1);
   sub->add_flag("--no-backup")->description("do not read and keep the device's old image");
+  AddKeepBackups(*sub, args.backups_kept);
   sub->add_flag("--verify")->description("read the image back to compare (the default)");
   sub->add_flag("--no-verify")->description("do not read the image back to compare");
 }
@@ -238,7 +244,7 @@ void AddTransferCommand(CLI::App& app, CliAction& chosen, Kind kind, const char*
         ->required();
   }
   AddCommonOptions(sub, *args);
-  if (kind == Kind::Download) AddDownloadChecks(sub);
+  if (kind == Kind::Download) AddDownloadChecks(sub, *args);
   sub->callback([&chosen, args, sub] {
     ApplyCheckOrder(*sub, *args);
     chosen = [args](CliStreams& io) { return RunTransferCommand(*args, io); };

@@ -64,9 +64,10 @@ bool KeepBackup(SerialPort& port, const std::string& device, const TransferPlan&
   if (report.failure) return false;
   if (plan.backup_file.empty()) {
     // Named and kept as the full-screen D keeps its backups.
-    const KeptImage kept = KeepImage(BackupFolder(EnvironmentOfProcess()),
-                                     PortFileStem(device) + "-", read.image, std::time(nullptr));
+    const KeptImage kept = KeepBackupImage(BackupFolder(EnvironmentOfProcess()), device, read.image,
+                                           std::time(nullptr), plan.backups_kept);
     report.file_error = kept.error;
+    report.note = kept.note;
     report.backup = kept.path;
     return kept.error.empty();
   }

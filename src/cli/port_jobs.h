@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "device/engine.h"
+#include "storage/kept_image.h"
 
 namespace qt77 {
 
@@ -19,6 +20,7 @@ struct PortReport {
   std::string file_error;  // non-empty: an image file could not be written
   std::string done;        // what was done, for the summary line
   std::string backup;      // where the device's old image was kept
+  std::string note;        // non-empty: something to say that failed nothing
   DeviceImage image{};     // what was read from the device (upload)
   double seconds = 0;
 };
@@ -33,7 +35,8 @@ struct TransferPlan {
   bool output_is_folder = false;
   bool backup = true;       // download: read and keep the device's image first
   std::string backup_file;  // download: the backup's name (empty: in the backup folder)
-  bool verify = true;       // download: read back and compare
+  int backups_kept = kDefaultBackupsKept;  // download: a port's backups kept in the folder
+  bool verify = true;                      // download: read back and compare
 };
 
 // What a port's steps report to and ask: where their progress goes, and

@@ -106,8 +106,8 @@ Outcome SendImage(Session& s) {
 std::string SaveDeviceImage(Session& s) {
   const ReadResult read = ReadImage(Port(s), ShowingProgress(s));
   if (read.failure) return FailureNotice(*read.failure, SelectedDevice(s));
-  const KeptImage kept = KeepImage(s.BackupFolder, PortFileStem(SelectedDevice(s)) + "-",
-                                   read.image, std::time(nullptr));
+  const KeptImage kept = KeepBackupImage(s.BackupFolder, SelectedDevice(s), read.image,
+                                         std::time(nullptr), s.BackupsKept);
   // The backup folder's name comes in the locale's encoding.
   return kept.error.empty() ? "" : FitNotice(LocaleToCp437(kept.error), "");
 }
