@@ -1,5 +1,5 @@
-// The steps of upload, download and verify on one port, and the threads
-// that serve many ports at once.
+// A subcommand's transfer on one port over the transfer plan, what it keeps
+// in files, and the threads that serve many ports at once.
 #include "cli/port_jobs.h"
 
 #include <chrono>
@@ -16,125 +16,79 @@
 namespace qt77 {
 
 namespace {
-Progress InPhase(const JobHooks& hooks, const char* phase) {
-  return [&hooks, phase](int address) {
-    if (hooks.progress) hooks.progress(phase, address);
+std::string UploadTarget(const PortJob& job, const std::string& device) {
+  if (!job.output_is_folder) return job.output;
+  return (std::filesystem::path(job.output) / (PortFileStem(device) + ".cfg")).string();
+}
+
+// Keeps the device's old image as --backup names it, or as the full-screen
+// D keeps its backups; the report says where.
+BackupKeeper KeepIn(const PortJob& job, const std::string& device, PortReport& report) {
+  return [&job, &device, &report](const DeviceImage& image) {
+    std::string error;
+    if (job.backup_file.empty()) {
+      const KeptImage kept = KeepBackupImage(BackupFolder(EnvironmentOfProcess()), device, image,
+                                             std::time(nullptr), job.backups_kept);
+      report.backup = kept.path;
+      report.note = kept.note;
+      error = kept.error;
+    } else if (SaveImageFile(job.backup_file, image, error)) {
+      report.backup = job.backup_file;
+    }
+    report.file_error = error;
+    return error;
   };
 }
 
-// The quiet window after the last reply, then "Q". `failure` stays as it was
-// when the line was quiet.
-void EndTransfer(SerialPort& port, char command, int address, Outcome& failure) {
-  if (Outcome noise = AwaitQuiet(port, command, address)) {
-    failure = noise;
-    return;
+// The summary of a transfer that succeeded.
+void NoteDone(const PortJob& job, const std::string& device, const TransferResult& result,
+              PortReport& report) {
+  switch (job.plan.kind) {
+    case TransferKind::Upload: {
+      report.image = result.read;
+      report.done = "read (512 bytes)";
+      const std::string target = UploadTarget(job, device);
+      if (target.empty() || target == "-") return;
+      if (SaveImageFile(target, result.read, report.file_error))
+        report.done = "read into " + target + " (512 bytes)";
+      return;
+    }
+    case TransferKind::Download:
+      report.done = job.plan.verify ? "written and verified (512 bytes)" : "written (512 bytes)";
+      return;
+    case TransferKind::Verify:
+      report.done = "the device holds the file (512 bytes)";
+      return;
   }
-  CloseTransfer(port);
-}
-
-bool IsMismatch(const Outcome& failure) {
-  return failure && std::holds_alternative<Mismatch>(*failure);
-}
-
-std::string UploadTarget(const TransferPlan& plan, const std::string& device) {
-  if (!plan.output_is_folder) return plan.output;
-  return (std::filesystem::path(plan.output) / (PortFileStem(device) + ".cfg")).string();
-}
-
-void Upload(SerialPort& port, const std::string& device, const TransferPlan& plan,
-            const JobHooks& hooks, PortReport& report) {
-  const ReadResult read = ReadImage(port, InPhase(hooks, "reading"), hooks.stop);
-  report.failure = read.failure;
-  if (report.failure) return;
-  EndTransfer(port, 'R', kImageSize - 1, report.failure);
-  if (report.failure) return;
-  report.image = read.image;
-  report.done = "read (512 bytes)";
-  const std::string target = UploadTarget(plan, device);
-  if (target.empty() || target == "-") return;
-  if (SaveImageFile(target, read.image, report.file_error))
-    report.done = "read into " + target + " (512 bytes)";
-}
-
-// Reads the device's image and keeps it; false when the download must stop.
-bool KeepBackup(SerialPort& port, const std::string& device, const TransferPlan& plan,
-                const JobHooks& hooks, PortReport& report) {
-  const ReadResult read = ReadImage(port, InPhase(hooks, "backup"), hooks.stop);
-  report.failure = read.failure;
-  if (report.failure) return false;
-  if (plan.backup_file.empty()) {
-    // Named and kept as the full-screen D keeps its backups.
-    const KeptImage kept = KeepBackupImage(BackupFolder(EnvironmentOfProcess()), device, read.image,
-                                           std::time(nullptr), plan.backups_kept);
-    report.file_error = kept.error;
-    report.note = kept.note;
-    report.backup = kept.path;
-    return kept.error.empty();
-  }
-  if (!SaveImageFile(plan.backup_file, read.image, report.file_error)) return false;
-  report.backup = plan.backup_file;
-  return true;
-}
-
-void Download(SerialPort& port, const std::string& device, const TransferPlan& plan,
-              const JobHooks& hooks, PortReport& report) {
-  if (plan.backup && !KeepBackup(port, device, plan, hooks, report)) return;
-  report.failure = WriteImage(port, plan.image, InPhase(hooks, "writing"), hooks.stop);
-  if (report.failure) return;
-  if (!plan.verify) {
-    EndTransfer(port, 'S', kNoAddress, report.failure);
-    report.done = "written (512 bytes)";
-    return;
-  }
-  report.failure = VerifyImage(port, plan.image, InPhase(hooks, "verifying"), hooks.stop);
-  if (report.failure && !IsMismatch(report.failure)) return;
-  EndTransfer(port, 'R', kImageSize - 1, report.failure);
-  if (!report.failure) report.done = "written and verified (512 bytes)";
-}
-
-void Verify(SerialPort& port, const TransferPlan& plan, const JobHooks& hooks, PortReport& report) {
-  report.failure = VerifyImage(port, plan.image, InPhase(hooks, "verifying"), hooks.stop);
-  if (report.failure && !IsMismatch(report.failure)) return;
-  EndTransfer(port, 'R', kImageSize - 1, report.failure);
-  if (!report.failure) report.done = "the device holds the file (512 bytes)";
 }
 }  // namespace
 
-PortReport RunTransfer(SerialPort& port, const std::string& device, const TransferPlan& plan,
-                       const JobHooks& hooks) {
+PortReport RunPortJob(SerialPort& port, const std::string& device, const PortJob& job,
+                      const PhaseProgress& progress) {
   const auto start = std::chrono::steady_clock::now();
   PortReport report;
   report.port = device;
-  report.failure = OpenDevice(port, device);
-  if (!report.failure) report.failure = Ping(port);
-  if (!report.failure) {
-    switch (plan.kind) {
-      case TransferPlan::Kind::Upload:
-        Upload(port, device, plan, hooks, report);
-        break;
-      case TransferPlan::Kind::Download:
-        Download(port, device, plan, hooks, report);
-        break;
-      case TransferPlan::Kind::Verify:
-        Verify(port, plan, hooks, report);
-        break;
-    }
-  }
-  port.Close();
+  TransferPlan plan = job.plan;
+  plan.open_attempts = 1;
+  plan.keep_backup = KeepIn(job, device, report);
+  const TransferResult result = RunTransfer(port, device, plan, progress);
+  report.failure = result.failure;
+  if (!result.failure && result.backup_error.empty()) NoteDone(job, device, result, report);
   report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return report;
 }
 
-std::vector<PortReport> RunOnPorts(const std::vector<std::string>& ports, const TransferPlan& plan,
-                                   ProgressBoard& board, const StopRequest& stop) {
+std::vector<PortReport> RunOnPorts(const std::vector<std::string>& ports, const PortJob& job,
+                                   ProgressBoard& board) {
   std::vector<PortReport> reports(ports.size());
   std::vector<std::thread> threads;
   for (size_t i = 0; i < ports.size(); ++i) {
     threads.emplace_back([&, i] {
       PosixSerialPort port;
-      const JobHooks hooks{
-          [&board, i](const char* phase, int address) { board.Update(i, phase, address); }, stop};
-      reports[i] = RunTransfer(port, ports[i], plan, hooks);
+      const PhaseProgress progress = [&board, i](Phase phase, int address) {
+        if (address != kNoAddress) board.Update(i, PhaseName(phase), address);
+      };
+      reports[i] = RunPortJob(port, ports[i], job, progress);
     });
   }
   for (std::thread& t : threads) t.join();

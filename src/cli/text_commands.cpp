@@ -6,6 +6,7 @@
 #include <memory>
 #include <ostream>
 
+#include "cli/script_output.h"
 #include "cli/sheet_command.h"
 #include "platform/posix/posix_files.h"
 #include "storage/config_files.h"
@@ -20,30 +21,33 @@ constexpr int kExitSame = 0;
 constexpr int kExitDifferent = 1;
 constexpr std::string_view kStandardOutput = "-";  // as -o's name
 
-bool SaveText(const std::string& name, std::string_view text, CliStreams& io) {
-  PosixFileStore files(FileNames::Locale);
-  if (SaveFile(files, name, text)) return true;
-  io.err << "qt77-config: cannot write " << name << "\n";
-  return false;
-}
-
-// Reads `name` in either form or says why not on stderr.
-std::optional<ConfigText> Load(const std::string& name, CliStreams& io) {
-  ConfigFile file = ReadConfigByName(name);
-  if (!file.config) io.err << "qt77-config: " << file.error << "\n";
-  return std::move(file.config);
-}
-
 struct TextArgs {
+  std::string command;  // the subcommand named
   std::string file;
   std::string other;  // diff's second file
   std::string out;    // -o; export and show --svg write to stdout without it
-  bool json = false;  // show --json
+  bool json = false;  // show --json: the JSON form; diff --json: the changes
   bool svg = false;   // show --svg: the wiring sheet
+
+  Refuser Who() const { return {command, json}; }
 };
 
+bool SaveText(const TextArgs& args, std::string_view text, CliStreams& io) {
+  PosixFileStore files(FileNames::Locale);
+  if (SaveFile(files, args.out, text)) return true;
+  Refuse(io, args.Who(), Refusal::File, "cannot write " + args.out);
+  return false;
+}
+
+// Reads `name` in either form or says why not.
+std::optional<ConfigText> Load(const std::string& name, const TextArgs& args, CliStreams& io) {
+  ConfigFile file = ReadConfigByName(name);
+  if (!file.config) Refuse(io, args.Who(), Refusal::File, file.error);
+  return std::move(file.config);
+}
+
 int Show(const TextArgs& args, CliStreams& io) {
-  const std::optional<ConfigText> config = Load(args.file, io);
+  const std::optional<ConfigText> config = Load(args.file, args, io);
   if (!config) return kExitFile;
   if (args.svg) {
     PosixFileStore files(FileNames::Locale);
@@ -54,17 +58,17 @@ int Show(const TextArgs& args, CliStreams& io) {
 }
 
 int Export(const TextArgs& args, CliStreams& io) {
-  const std::optional<ConfigText> config = Load(args.file, io);
+  const std::optional<ConfigText> config = Load(args.file, args, io);
   if (!config) return kExitFile;
   if (args.out.empty() || args.out == kStandardOutput) {
     io.out << ExportJson(*config);
     return kExitOk;
   }
-  return SaveText(args.out, ExportJson(*config), io) ? kExitOk : kExitFile;
+  return SaveText(args, ExportJson(*config), io) ? kExitOk : kExitFile;
 }
 
 int Import(const TextArgs& args, CliStreams& io) {
-  const std::optional<ConfigText> config = Load(args.file, io);
+  const std::optional<ConfigText> config = Load(args.file, args, io);
   if (!config) return kExitFile;
   const ImageBytes image = BuildImage(*config);
   if (args.out == kStandardOutput) {
@@ -74,25 +78,41 @@ int Import(const TextArgs& args, CliStreams& io) {
   }
   std::string error;
   if (SaveImageFile(args.out, image, error)) return kExitOk;
-  io.err << "qt77-config: " << error << "\n";
-  return kExitFile;
+  return Refuse(io, args.Who(), Refusal::File, error);
+}
+
+// {"command": "diff", "status": "same" or "different", "changes": [{"place",
+// "from", "to"}, ...]}.
+nlohmann::ordered_json DiffJson(const std::vector<Change>& changes) {
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (const Change& c : changes)
+    list.push_back({{"place", c.place}, {"from", c.from}, {"to", c.to}});
+  return {{"command", "diff"},
+          {"status", changes.empty() ? "same" : "different"},
+          {"changes", std::move(list)}};
 }
 
 int Diff(const TextArgs& args, CliStreams& io) {
-  const std::optional<ConfigText> before = Load(args.file, io);
-  const std::optional<ConfigText> after = before ? Load(args.other, io) : std::nullopt;
+  const std::optional<ConfigText> before = Load(args.file, args, io);
+  const std::optional<ConfigText> after = before ? Load(args.other, args, io) : std::nullopt;
   if (!after) return kExitFile;
-  const std::vector<std::string> lines = DiffLines(*before, *after);
-  for (const std::string& line : lines) io.out << line << "\n";
-  return lines.empty() ? kExitSame : kExitDifferent;
+  const std::vector<Change> changes = DiffChanges(*before, *after);
+  if (args.json) {
+    io.out << JsonLine(DiffJson(changes));
+  } else {
+    for (const Change& c : changes) io.out << c.place << ": " << c.from << " -> " << c.to << "\n";
+  }
+  return changes.empty() ? kExitSame : kExitDifferent;
 }
 
 // A subcommand whose callback stores `run` over the parsed arguments.
 CLI::App* Command(CLI::App& app, CliAction& chosen, const std::shared_ptr<TextArgs>& args,
                   const char* name, const char* what, int (*run)(const TextArgs&, CliStreams&)) {
   CLI::App* command = app.add_subcommand(name, what);
-  command->callback(
-      [&chosen, args, run] { chosen = [args, run](CliStreams& io) { return run(*args, io); }; });
+  command->callback([&chosen, args, name, run] {
+    args->command = name;
+    chosen = [args, run](CliStreams& io) { return run(*args, io); };
+  });
   return command;
 }
 }  // namespace
@@ -126,6 +146,7 @@ void AddTextCommands(CLI::App& app, CliAction& chosen) {
       "list the changes from A to B by name (exit 0 same, 1 different, 3 file error)", Diff);
   diff->add_option("A", args->file, file_help)->required();
   diff->add_option("B", args->other, file_help)->required();
+  diff->add_flag("--json", args->json, "print the changes as one JSON object");
 }
 
 }  // namespace qt77

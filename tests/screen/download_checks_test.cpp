@@ -27,6 +27,8 @@ class DownloadChecks : public ::testing::Test {
     rig.terminal.Type("abcd");
     s.BackupFolder = dir.File("backups");
     for (size_t a = 0; a < rig.port.image.size(); ++a) rig.port.image[a] = 0xA5;
+    // An edit, which only a download that succeeds makes kept.
+    s.model.working[kTypematicSettings] = 44;
   }
   std::vector<std::filesystem::path> Backups() const {
     const std::vector<std::string> found = FilesIn(dir.File("backups"));
@@ -45,7 +47,7 @@ TEST_F(DownloadChecks, TheBackupIsKeptBeforeTheWrite) {
   ASSERT_EQ(kept.size(), 1u);
   EXPECT_EQ(kept[0].filename().string().rfind("com1-", 0), 0u) << kept[0];
   EXPECT_EQ(ReadWholeFile(kept[0]), std::string(512, '\xA5'));
-  EXPECT_EQ(s.LinkStatus, 0);
+  EXPECT_FALSE(HasUnsavedWork(s));
 }
 
 TEST_F(DownloadChecks, ABackupThatCannotBeReadWritesNothing) {
@@ -89,7 +91,7 @@ TEST_F(DownloadChecks, AReadBackThatDiffersFailsWithoutQ) {
   ASSERT_EQ(rig.terminal.at_keys.size(), 1u);
   EXPECT_EQ(rig.terminal.at_keys[0][1], " DATA INCORRECT! ");
   EXPECT_EQ(s.Notice, "verify: 1 byte differs, first at 300");
-  EXPECT_EQ(s.LinkStatus, 1);
+  EXPECT_TRUE(HasUnsavedWork(s));
 }
 
 }  // namespace
