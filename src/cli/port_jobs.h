@@ -23,6 +23,7 @@ struct PortReport {
   std::string note;        // non-empty: something to say that failed nothing
   DeviceImage image{};     // what was read from the device (upload)
   double seconds = 0;
+  std::vector<std::string> notes;  // the port's warnings (a slow USB adapter)
 };
 
 // A subcommand's transfer, the same on every port: the plan, and where its
@@ -33,6 +34,7 @@ struct PortJob {
   bool output_is_folder = false;
   std::string backup_file;  // download: the backup's name (empty: in the backup folder)
   int backups_kept = kDefaultBackupsKept;  // download: a port's backups kept in the folder
+  bool force_open = false;                 // open a port that another program is seen holding
 };
 
 // The transfer of `job` on one port. Asked to stop, it ends with an

@@ -58,8 +58,10 @@ ConfigFile FromJson(const std::string& name) {
     result.error = name + ": " + imported.error.Message();
     return result;
   }
+  // The configuration as the device or a file gets it: the macros numbered
+  // as the image numbers them, those that do not fit left out.
   result.image = BuildImage(*imported.config);
-  result.config = std::move(imported.config);
+  result.config = ReadConfig(result.image);
   return result;
 }
 }  // namespace
