@@ -120,7 +120,7 @@ TEST_F(TextCommands, JsonGivesOneObjectForEveryOutcome) {
            R"(: no such file or directory"})"},
       {{"show", "--json"},
        2,
-       R"({"command":"show","status":"usage error","reason":"usage","message":"FILE is required"})"},
+       R"({"command":"show","status":"usage error","reason":"usage","message":"show needs FILE"})"},
       {{"--json"},
        2,
        R"({"command":null,"status":"usage error","reason":"usage",)"
@@ -134,7 +134,7 @@ TEST_F(TextCommands, JsonGivesOneObjectForEveryOutcome) {
 }
 
 TEST_F(TextCommands, ImportNeedsAnOutputAndRefusesABadFile) {
-  EXPECT_EQ(ParseCommandLine({"import", dir.File("panel.json")}).error, "--output is required");
+  EXPECT_EQ(ParseCommandLine({"import", dir.File("panel.json")}).error, "import needs -o OUT.cfg");
   WriteWholeFile(dir.File("bad.json"), "[1, 2");
   const CliRun run = RunCli({"import", dir.File("bad.json"), "-o", dir.File("out.cfg")});
   EXPECT_EQ(run.code, kExitFile);
