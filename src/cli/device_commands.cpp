@@ -24,8 +24,9 @@ using Kind = TransferKind;
 struct TransferArgs {
   Kind kind = Kind::Upload;
   std::vector<std::string> ports;
-  std::string file;    // download, verify: the image file; upload: -o
-  std::string backup;  // --backup FILE
+  std::vector<std::string> serials;  // --serial: USB adapters by serial number
+  std::string file;                  // download, verify: the image file; upload: -o
+  std::string backup;                // --backup FILE
   // download: the later of --verify and --no-verify, of --backup and
   // --no-backup; empty when neither was given.
   std::optional<bool> verify, take_backup;
@@ -132,7 +133,8 @@ int ExitCodeOf(const std::vector<PortReport>& reports) {
 // The usage complaint about the arguments, or empty.
 std::string UsageProblem(const TransferArgs& args) {
   const bool many = args.ports.size() > 1;
-  if (args.ports.empty()) return "--port is required (or a port or com1 in the settings file)";
+  if (args.ports.empty())
+    return "--port or --serial is required (or a port or com1 in the settings file)";
   if (many && !args.backup.empty()) return "--backup names one file: give one --port with it";
   if (!args.backup.empty() && args.take_backup == false)
     return "--backup and --no-backup exclude each other";
@@ -145,11 +147,24 @@ std::string UsageProblem(const TransferArgs& args) {
 // The command line over the settings file's defaults: the port when none is
 // named, the download's checks when the command line says nothing of them.
 TransferArgs WithDefaults(TransferArgs args, const DeviceDefaults& defaults) {
-  if (args.ports.empty() && defaults.port) args.ports.push_back(*defaults.port);
+  if (args.ports.empty() && args.serials.empty() && defaults.port)
+    args.ports.push_back(*defaults.port);
   if (!args.verify) args.verify = defaults.verify.value_or(true);
   if (!args.take_backup) args.take_backup = !args.backup.empty() || defaults.backup.value_or(true);
   if (!args.backups_kept) args.backups_kept = defaults.backups_kept.value_or(kDefaultBackupsKept);
   return args;
+}
+
+// A port that is not there, said before any port opens: exit status 1, as
+// for a port that cannot be opened.
+int RefuseMissing(CliStreams& io, const TransferArgs& args, const std::string& message) {
+  io.err << "qt77-config: " << message << "\n";
+  if (args.json) {
+    Json j{{"command", KindName(args.kind)}, {"status", "failed"}, {"reason", "no-device"}};
+    j["message"] = message;
+    io.out << JsonLine(j);
+  }
+  return kExitDevice;
 }
 
 // The job, with the file checked as R checks it; nullopt after a complaint.
@@ -189,7 +204,12 @@ int RunTransferCommand(const TransferArgs& given, CliStreams& io) {
     if (given.json) io.out << RefusalJson(KindName(given.kind), Refusal::Usage, defaults.error);
     return kExitUsage;
   }
-  const TransferArgs args = WithDefaults(given, defaults.defaults);
+  TransferArgs args = WithDefaults(given, defaults.defaults);
+  if (!args.serials.empty()) {
+    const SerialNumberPorts found = PortsOfSerialNumbers(args.serials);
+    if (!found.error.empty()) return RefuseMissing(io, args, found.error);
+    args.ports.insert(args.ports.end(), found.ports.begin(), found.ports.end());
+  }
   int code = kExitOk;
   std::optional<PortJob> job = MakeJob(args, io, code);
   if (!job) return code;
@@ -217,6 +237,10 @@ void AddCommonOptions(CLI::App* sub, TransferArgs& args) {
                   "the device's serial port; give it again for more\n"
                   "(default: port, else com1, of the settings file)")
       ->type_name("DEV");
+  sub->add_option("--serial", args.serials,
+                  "the port of the USB adapter with this serial number\n"
+                  "(as ports lists it); give it again for more")
+      ->type_name("SERIAL");
   sub->add_flag("-q,--quiet", args.quiet, "print failures only");
   sub->add_flag("--force", args.force,
                 "open the port even when another program is seen holding it open");

@@ -283,9 +283,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "long.cfg: 600 bytes, first 512 used", "no-device"},
         RefusalCase{"BackupForTwoPorts", "download good.cfg -p /a -p /b --backup x.cfg", 2,
                     "--backup names one file", "usage"},
-        RefusalCase{"NoPort", "upload -o x.cfg", 2, "--port is required", "usage"},
+        RefusalCase{"NoPort", "upload -o x.cfg", 2, "--port or --serial is required", "usage"},
         RefusalCase{"NoBackupsKept", "download good.cfg -p /a --keep-backups 0", 2,
-                    "--keep-backups", "usage"}),
+                    "--keep-backups", "usage"},
+        RefusalCase{"UnknownSerialNumber", "verify good.cfg --serial QT77-NO-SUCH", 1,
+                    "qt77-config: no USB serial adapter has the serial number QT77-NO-SUCH "
+                    "(serial numbers present: ",
+                    "no-device"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CliE2E, ABusyPortNamesItsHolder) {
