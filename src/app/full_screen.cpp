@@ -52,6 +52,7 @@ int RunFullScreen(const RunChoices& choices, const UserEnvironment& env,
   session.BackupOnDownload = choices.backup;
   session.VerifyOnDownload = choices.verify;
   session.BackupFolder = BackupFolder(env);
+  session.BackupsKept = choices.backups_kept;
   const int status = RunMenu(session);
   const KeptImage kept = KeepUnsavedWork(session, env, std::time(nullptr));
   terminal.Shutdown();

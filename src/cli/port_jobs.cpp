@@ -27,9 +27,10 @@ BackupKeeper KeepIn(const PortJob& job, const std::string& device, PortReport& r
   return [&job, &device, &report](const DeviceImage& image) {
     std::string error;
     if (job.backup_file.empty()) {
-      const KeptImage kept = KeepImage(BackupFolder(EnvironmentOfProcess()),
-                                       PortFileStem(device) + "-", image, std::time(nullptr));
+      const KeptImage kept = KeepBackupImage(BackupFolder(EnvironmentOfProcess()), device, image,
+                                             std::time(nullptr), job.backups_kept);
       report.backup = kept.path;
+      report.note = kept.note;
       error = kept.error;
     } else if (SaveImageFile(job.backup_file, image, error)) {
       report.backup = job.backup_file;
