@@ -14,6 +14,7 @@
 #include "app/args.h"
 #include "app/full_screen.h"
 #include "platform/ncurses/ncurses_terminal.h"
+#include "platform/posix/terminal_rows.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ qt77::CommandLineChoices ChoicesOf(const qt77::Options& options) {
   if (options.com2_given) chosen.com2 = options.com2;
   chosen.verify = options.verify;
   chosen.backup = options.backup;
+  chosen.backups_kept = options.backups_kept;
   return chosen;
 }
 
@@ -57,6 +59,9 @@ int main(int argc, char** argv) {
   if (options.action) {
     qt77::CliStreams streams{std::cout, std::cerr, isatty(STDERR_FILENO) != 0,
                              [&env] { return qt77::LoadDeviceDefaults(qt77::SettingsPath(env)); }};
+    streams.err_moves_cursor =
+        streams.err_is_terminal && qt77::TerminalProblem(terminal.term).empty();
+    streams.err_rows = qt77::TerminalRows(STDERR_FILENO);
     streams.test_page = [&terminal](qt77::PressMatcher& matcher, const std::string& port) {
       return qt77::RunTestScreen(terminal, matcher, port);
     };

@@ -47,7 +47,8 @@ ConfigFile FromImage(const std::string& name) {
 ConfigFile FromJson(const std::string& name) {
   PosixFileStore files(FileNames::Locale);
   const std::unique_ptr<InputFile> in = files.OpenRead(name);
-  const std::optional<std::string> text = in != nullptr ? ReadAll(*in) : std::nullopt;
+  const std::optional<std::string> text =
+      in != nullptr ? ReadAll(*in, kMaxJsonBytes + 1) : std::nullopt;
   ConfigFile result;
   if (!text) {
     result.error = CannotRead(name, in, files);

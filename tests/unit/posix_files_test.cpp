@@ -236,7 +236,9 @@ int RunAsNobody(Check check) {
 TEST_F(PosixFiles, ExistsWhateverTheModeButNotForAFolder) {
   Put("secret", "old");
   chmod(Path("secret").c_str(), 0200);
-  chown(Path("secret").c_str(), 65534, 65534);
+  // As root the file goes to nobody; as anyone else it stays ours, which
+  // nobody may not read either.
+  [[maybe_unused]] const int given_away = chown(Path("secret").c_str(), 65534, 65534);
   chmod(folder_.c_str(), 0777);
   fs::create_directory(Path("sub"));
   fs::create_symlink("secret", Path("link"));

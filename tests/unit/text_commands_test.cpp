@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -140,6 +141,20 @@ TEST_F(TextCommands, ImportNeedsAnOutputAndRefusesABadFile) {
   EXPECT_EQ(run.code, kExitFile);
   EXPECT_NE(run.err.find("bad.json: not JSON: parse error"), std::string::npos) << run.err;
   EXPECT_FALSE(std::ifstream(dir.File("out.cfg")).good());
+}
+
+// A huge text is refused by its size after reading just past the bound, not
+// read whole: a 200 MB file (sparse, so it costs no disk) is read as far as
+// 1 MiB.
+TEST_F(TextCommands, AHugeTextIsRefusedByItsSize) {
+  std::filesystem::resize_file((std::ofstream(dir.File("huge.json")), dir.File("huge.json")),
+                               200u << 20);
+  for (const char* command : {"show", "export"}) {
+    const CliRun run = RunCli({command, dir.File("huge.json")});
+    EXPECT_EQ(run.code, kExitFile) << command;
+    EXPECT_EQ(run.err, "qt77-config: " + dir.File("huge.json") +
+                           ": larger than 1 MiB (a configuration's text is about 10 kB)\n");
+  }
 }
 
 }  // namespace
