@@ -25,5 +25,8 @@ struct SerialDeviceInfo {
 std::vector<SerialDeviceInfo> ListSerialDevices();
 // What is known of one device file, named by the user (a pseudo-terminal too).
 SerialDeviceInfo DescribeSerialDevice(const std::string& path);
+// The same of every file in `paths`, in their order, with one pass over the
+// process table for all their holders.
+std::vector<SerialDeviceInfo> DescribeSerialDevices(const std::vector<std::string>& paths);
 
 }  // namespace qt77
