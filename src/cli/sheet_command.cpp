@@ -28,8 +28,9 @@ int WriteSheetFile(const ConfigText& config, const SheetRequest& request, FileSt
     streams.out << svg;
     return kExitOk;
   }
-  if (SaveFile(files, request.out_path, svg)) return kExitOk;
-  streams.err << kProgramName << ": " << request.out_path << ": cannot write the file\n";
+  std::string why;
+  if (SaveFile(files, request.out_path, svg, &why)) return kExitOk;
+  streams.err << kProgramName << ": cannot write " << request.out_path << ": " << why << "\n";
   return kExitFile;
 }
 

@@ -307,6 +307,36 @@ TEST(CliE2E, StandardOutputThatCannotBeWrittenIsAFileError) {
   }
 }
 
+// Every file the program writes that cannot be written is named with the
+// system's reason.
+TEST(CliE2E, WriteErrorsSayWhy) {
+  TempDir dir;
+  WriteWholeFile(dir.File("a.cfg"), Image(1));
+  ASSERT_EQ(Cli(dir, "export a.cfg -o a.json").code, 0);
+  SimProcess sim(QT77_SIM_BIN, {"--load", dir.File("a.cfg")});
+  ASSERT_FALSE(sim.device().empty());
+  struct Case {
+    std::string args;
+    std::string said;
+  };
+  const std::vector<Case> cases = {
+      {"export a.cfg -o /dev/full", "cannot write /dev/full: No space left on device"},
+      {"import a.json -o none/x.cfg", "cannot write none/x.cfg: No such file or directory"},
+      {"import a.json -o state", "cannot write state: Is a directory"},
+      {"show --svg a.cfg -o /dev/full", "cannot write /dev/full: No space left on device"},
+      {"upload -p " + sim.device() + " -o /dev/full",
+       "cannot write /dev/full: No space left on device"},
+      {"download a.cfg -p " + sim.device() + " --backup /dev/full",
+       "cannot write /dev/full: No space left on device"},
+  };
+  std::filesystem::create_directories(dir.File("state"));
+  for (const Case& c : cases) {
+    const CliRun r = Cli(dir, c.args);
+    EXPECT_EQ(r.code, 3) << c.args << ": " << r.err;
+    EXPECT_NE(r.err.find(c.said), std::string::npos) << c.args << ": " << r.err;
+  }
+}
+
 TEST(CliE2E, ABusyPortNamesItsHolder) {
   TempDir dir;
   WriteWholeFile(dir.File("good.cfg"), Image(1));
