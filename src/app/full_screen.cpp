@@ -7,8 +7,8 @@
 #include <ostream>
 
 #include "platform/ncurses/ncurses_terminal.h"
+#include "platform/net/named_port.h"
 #include "platform/posix/posix_files.h"
-#include "platform/posix/posix_serial.h"
 #include "platform/posix/system_clock.h"
 #include "tui/menu_loop.h"
 #include "tui/unsaved.h"
@@ -44,7 +44,7 @@ int RunFullScreen(const RunChoices& choices, const UserEnvironment& env,
   }
   NcursesTerminal terminal(terminal_env.colour);
   SystemClock clock;
-  PosixSerialPort serial;
+  NamedPort serial;
   PosixFileStore files;
   Session session(Platform{terminal, clock, serial, files});
   session.com1_device = choices.com1;
@@ -52,6 +52,7 @@ int RunFullScreen(const RunChoices& choices, const UserEnvironment& env,
   session.BackupOnDownload = choices.backup;
   session.VerifyOnDownload = choices.verify;
   session.BackupFolder = BackupFolder(env);
+  session.BackupsKept = choices.backups_kept;
   const int status = RunMenu(session);
   const KeptImage kept = KeepUnsavedWork(session, env, std::time(nullptr));
   terminal.Shutdown();

@@ -15,6 +15,7 @@
 #include "app/full_screen.h"
 #include "platform/ncurses/ncurses_terminal.h"
 #include "platform/posix/descriptor_output.h"
+#include "platform/posix/terminal_rows.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ qt77::CommandLineChoices ChoicesOf(const qt77::Options& options) {
   if (options.com2_given) chosen.com2 = options.com2;
   chosen.verify = options.verify;
   chosen.backup = options.backup;
+  chosen.backups_kept = options.backups_kept;
   return chosen;
 }
 
@@ -70,6 +72,9 @@ int main(int argc, char** argv) {
     std::ostream out(&checked_out);
     qt77::CliStreams streams{out, std::cerr, isatty(STDERR_FILENO) != 0,
                              [&env] { return qt77::LoadDeviceDefaults(qt77::SettingsPath(env)); }};
+    streams.err_moves_cursor =
+        streams.err_is_terminal && qt77::TerminalProblem(terminal.term).empty();
+    streams.err_rows = qt77::TerminalRows(STDERR_FILENO);
     streams.test_page = [&terminal](qt77::PressMatcher& matcher, const std::string& port) {
       return qt77::RunTestScreen(terminal, matcher, port);
     };

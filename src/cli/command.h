@@ -45,6 +45,10 @@ struct CliStreams {
   // The full-screen face's wiring test page, handed in by main(); without it
   // the test runs in line mode.
   TestPage test_page = {};
+  // The terminal of err can move the cursor (not TERM=dumb): the progress
+  // lines are redrawn in place; otherwise each phase's end is a plain line.
+  bool err_moves_cursor = false;
+  int err_rows = 0;  // the height of err's terminal; 0 when unknown
 };
 
 // The defaults from `io`, none when it has no source.
@@ -79,6 +83,9 @@ inline constexpr std::string_view kDirectionNote =
 
 // Runs the chosen subcommand; returns the process's exit code.
 using CliAction = std::function<int(CliStreams&)>;
+
+// --keep-backups N, of the program and of download.
+void AddKeepBackups(CLI::App& app, std::optional<int>& kept);
 
 // Each group of subcommands offers one registration function of this form:
 //   void AddDeviceCommands(CLI::App& app, CliAction& chosen);
