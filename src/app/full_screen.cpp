@@ -23,13 +23,15 @@ StartupChoices ChooseStartup(const CommandLineChoices& command_line, const UserE
 }
 
 namespace {
-// The menu until Q (0) or a termination request (128 + signal).
+// The menu until Q (0), a quit at the page that asks for a larger terminal
+// (0), or a termination request (128 + signal).
 int RunMenu(Session& session) {
   try {
     StartUp(session);
     RunMainMenu(session);
   } catch (const TerminationRequested& t) {
     return 128 + t.signal;
+  } catch (const QuitRequested&) {
   }
   return 0;
 }
@@ -80,6 +82,8 @@ TestOutcome RunTestScreen(const TerminalEnvironment& terminal_env, PressMatcher&
     outcome = RunTestPage(session, matcher, port);
   } catch (const TerminationRequested& t) {
     outcome.status = 128 + t.signal;
+  } catch (const QuitRequested&) {
+    outcome.status = 0;
   }
   terminal.Shutdown();
   return outcome;
