@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "cli/progress_board.h"
-#include "platform/posix/posix_serial.h"
+#include "platform/net/named_port.h"
 #include "platform/posix/user_dirs.h"
 #include "storage/image_files.h"
 #include "storage/kept_image.h"
@@ -27,9 +27,10 @@ BackupKeeper KeepIn(const PortJob& job, const std::string& device, PortReport& r
   return [&job, &device, &report](const DeviceImage& image) {
     std::string error;
     if (job.backup_file.empty()) {
-      const KeptImage kept = KeepImage(BackupFolder(EnvironmentOfProcess()),
-                                       PortFileStem(device) + "-", image, std::time(nullptr));
+      const KeptImage kept = KeepBackupImage(BackupFolder(EnvironmentOfProcess()), device, image,
+                                             std::time(nullptr), job.backups_kept);
       report.backup = kept.path;
+      report.note = kept.note;
       error = kept.error;
     } else if (SaveImageFile(job.backup_file, image, error)) {
       report.backup = job.backup_file;
@@ -86,7 +87,7 @@ std::vector<PortReport> RunOnPorts(const std::vector<std::string>& ports, const 
     threads.emplace_back([&, i] {
       PosixPortOptions options;
       options.force = job.force_open;
-      PosixSerialPort port(options);
+      NamedPort port(options);
       // The passes over the image, each from its beginning; opening and the
       // presence check have no addresses to count.
       const PhaseProgress progress = [&board, i](Phase phase, int address) {
