@@ -336,6 +336,8 @@ TEST(CliE2E, StandardOutputThatCannotBeWrittenIsAFileError) {
 TEST(CliE2E, WriteErrorsSayWhy) {
   TempDir dir;
   WriteWholeFile(dir.File("a.cfg"), Image(1));
+  // A file the device does not hold yet, so that the download keeps a backup.
+  WriteWholeFile(dir.File("b.cfg"), Image(2));
   ASSERT_EQ(Cli(dir, "export a.cfg -o a.json").code, 0);
   SimProcess sim(QT77_SIM_BIN, {"--load", dir.File("a.cfg")});
   ASSERT_FALSE(sim.device().empty());
@@ -350,7 +352,7 @@ TEST(CliE2E, WriteErrorsSayWhy) {
       {"show --svg a.cfg -o /dev/full", "cannot write /dev/full: No space left on device"},
       {"upload -p " + sim.device() + " -o /dev/full",
        "cannot write /dev/full: No space left on device"},
-      {"download a.cfg -p " + sim.device() + " --backup /dev/full",
+      {"download b.cfg -p " + sim.device() + " --backup /dev/full",
        "cannot write /dev/full: No space left on device"},
   };
   std::filesystem::create_directories(dir.File("state"));
