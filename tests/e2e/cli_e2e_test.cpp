@@ -415,6 +415,29 @@ TEST(CliE2E, ADeviceThatHangsUpNamesTheAddress) {
   EXPECT_FALSE(std::filesystem::exists(dir.File("up.cfg")));
 }
 
+// Many names, one of them twice, each described in its place and only the
+// one in use named with its holder.
+TEST(CliE2E, PortsDescribesEveryNameInTheOrderGiven) {
+  TempDir dir;
+  SimProcess a(QT77_SIM_BIN, {}), b(QT77_SIM_BIN, {});
+  ASSERT_FALSE(a.device().empty());
+  ASSERT_FALSE(b.device().empty());
+  PosixSerialPort user;
+  ASSERT_TRUE(user.Open(b.device()));
+  const CliRun r = Cli(dir, "ports --json " + a.device() + " " + b.device() + " /dev/qt77-none " +
+                                a.device() + " " + b.device());
+  ASSERT_EQ(r.code, 0) << r.err;
+  const nlohmann::json listed = nlohmann::json::parse(r.out);
+  ASSERT_EQ(listed.size(), 5u) << r.out;
+  const std::string paths[] = {a.device(), b.device(), "/dev/qt77-none", a.device(), b.device()};
+  const bool in_use[] = {false, true, false, false, true};
+  for (size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(listed[i]["path"], paths[i]);
+    EXPECT_EQ(listed[i]["in_use"], in_use[i]) << i;
+    EXPECT_EQ(listed[i]["holder_pid"], in_use[i] ? getpid() : 0) << i;
+  }
+}
+
 TEST(CliE2E, PortsListsANamedPseudoTerminalWithItsUserAndOnlyWhenNamed) {
   TempDir dir;
   SimProcess sim(QT77_SIM_BIN, {});
