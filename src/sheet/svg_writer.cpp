@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "text/printable.h"
+
 namespace qt77 {
 
 namespace {
@@ -40,7 +42,10 @@ std::string TextAttributes(const TextStyle& style) {
 }
 }  // namespace
 
-std::string XmlEscape(std::string_view text) {
+std::string XmlEscape(std::string_view raw) {
+  // A name from outside (the file's) may be in another encoding: XML
+  // needs UTF-8.
+  const std::string text = ValidUtf8(raw);
   std::string out;
   for (char c : text) {
     const auto byte = static_cast<unsigned char>(c);

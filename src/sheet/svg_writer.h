@@ -31,8 +31,9 @@ struct TextStyle {
   bool italic = false;
 };
 
-// Escapes &, <, >, " and ' and drops the characters XML forbids (the C0
-// controls other than tab, newline and carriage return).
+// Escapes &, <, >, " and ', replaces bytes that are not UTF-8 with U+FFFD
+// and drops the characters XML forbids (the C0 controls other than tab,
+// newline and carriage return).
 std::string XmlEscape(std::string_view text);
 // Appends a code point (below U+10000) to a UTF-8 text.
 void AppendUtf8(std::string& out, char32_t code);

@@ -358,6 +358,40 @@ TEST(CliE2E, WriteErrorsSayWhy) {
   }
 }
 
+// Names from outside are never trusted as text: a name that is not UTF-8
+// is replaced in JSON and SVG, and control characters are escaped in the
+// messages, so that nothing aborts and nothing reaches the terminal raw.
+TEST(CliE2E, NamesThatAreNotTextAreShownSafely) {
+  TempDir dir;
+  const std::string latin1 = "caf\xe9.cfg";  // a name saved under another locale
+  WriteWholeFile(dir.File(latin1), Image(1));
+  SimProcess sim(QT77_SIM_BIN, {"--load", dir.File(latin1)});
+  ASSERT_FALSE(sim.device().empty());
+  std::filesystem::create_symlink(sim.device(), dir.File("pts-\xff"));
+  const std::string printf_latin1 = "\"$(printf 'caf\\351.cfg')\"";
+
+  const CliRun download = Cli(dir, "download " + printf_latin1 + " --json -p " + sim.device());
+  EXPECT_EQ(download.code, 0) << download.err;
+  EXPECT_TRUE(nlohmann::json::parse(download.out, nullptr, false).is_object()) << download.out;
+
+  const CliRun ports = Cli(dir, "ports --json \"$(printf 'pts-\\377')\"");
+  EXPECT_EQ(ports.code, 0) << ports.err;
+  const nlohmann::json listed = nlohmann::json::parse(ports.out, nullptr, false);
+  ASSERT_TRUE(listed.is_array()) << ports.out;
+  EXPECT_EQ(listed[0].value("path", ""), "pts-\xef\xbf\xbd");
+
+  const CliRun sheet = Cli(dir, "show --svg " + printf_latin1);
+  EXPECT_EQ(sheet.code, 0) << sheet.err;
+  EXPECT_NE(sheet.out.find("caf\xef\xbf\xbd.cfg"), std::string::npos);
+  EXPECT_EQ(sheet.out.find("caf\xe9"), std::string::npos);
+
+  const CliRun missing = Cli(dir, "show \"$(printf 'a\\033[2J\\nb.cfg')\"");
+  EXPECT_EQ(missing.code, 3);
+  EXPECT_EQ(missing.err, "qt77-config: cannot read a\\x1b[2J\\nb.cfg: no such file or directory\n");
+  const CliRun text = Cli(dir, "ports \"$(printf 'pts-\\033]0;x\\007')\"");
+  EXPECT_EQ(text.out.find('\033'), std::string::npos) << text.out;
+}
+
 TEST(CliE2E, ABusyPortNamesItsHolder) {
   TempDir dir;
   WriteWholeFile(dir.File("good.cfg"), Image(1));
@@ -379,6 +413,29 @@ TEST(CliE2E, ADeviceThatHangsUpNamesTheAddress) {
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.err, sim.device() + ": the device went away at R at address 100\n");
   EXPECT_FALSE(std::filesystem::exists(dir.File("up.cfg")));
+}
+
+// Many names, one of them twice, each described in its place and only the
+// one in use named with its holder.
+TEST(CliE2E, PortsDescribesEveryNameInTheOrderGiven) {
+  TempDir dir;
+  SimProcess a(QT77_SIM_BIN, {}), b(QT77_SIM_BIN, {});
+  ASSERT_FALSE(a.device().empty());
+  ASSERT_FALSE(b.device().empty());
+  PosixSerialPort user;
+  ASSERT_TRUE(user.Open(b.device()));
+  const CliRun r = Cli(dir, "ports --json " + a.device() + " " + b.device() + " /dev/qt77-none " +
+                                a.device() + " " + b.device());
+  ASSERT_EQ(r.code, 0) << r.err;
+  const nlohmann::json listed = nlohmann::json::parse(r.out);
+  ASSERT_EQ(listed.size(), 5u) << r.out;
+  const std::string paths[] = {a.device(), b.device(), "/dev/qt77-none", a.device(), b.device()};
+  const bool in_use[] = {false, true, false, false, true};
+  for (size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(listed[i]["path"], paths[i]);
+    EXPECT_EQ(listed[i]["in_use"], in_use[i]) << i;
+    EXPECT_EQ(listed[i]["holder_pid"], in_use[i] ? getpid() : 0) << i;
+  }
 }
 
 TEST(CliE2E, PortsListsANamedPseudoTerminalWithItsUserAndOnlyWhenNamed) {

@@ -38,6 +38,9 @@ TEST(SheetText, EscapesMarkupAndDropsControlCharacters) {
        "down\x19",
        "updown"},
       {"\xe2\x86\x90 left", "\xe2\x86\x90 left"},
+      // A file name in another encoding: valid UTF-8 for the XML.
+      {"caf\xe9 <1>.cfg", "caf\xef\xbf\xbd &lt;1&gt;.cfg"},
+      {"\xff\xfe", "\xef\xbf\xbd\xef\xbf\xbd"},
   };
   for (const auto& [text, escaped] : cases) EXPECT_EQ(XmlEscape(text), escaped) << text;
 }
