@@ -15,6 +15,7 @@
 #include "cli/port_jobs.h"
 #include "cli/progress_board.h"
 #include "cli/script_output.h"
+#include "platform/net/net_port.h"
 #include "platform/posix/posix_presence.h"
 #include "platform/posix/serial_devices.h"
 #include "platform/posix/stop_signals.h"
@@ -65,6 +66,11 @@ const char* StatusOf(const PortReport& r) {
 // the device may hold now and where its old image was kept.
 std::string FailureText(const PortReport& r) {
   std::string text = Describe(*r.failure);
+  // Over the network it is the connection that went, not (as far as can be
+  // seen) the device.
+  const std::string went = "the device went away";
+  if (std::holds_alternative<Vanished>(*r.failure) && IsNetworkName(r.port))
+    return "the connection was dropped" + text.substr(went.size());
   const auto* stopped = std::get_if<Interrupted>(&*r.failure);
   if (stopped == nullptr) return text;
   if (stopped->command == 'W' || stopped->command == 'S')
@@ -237,8 +243,10 @@ bool AwaitPorts(const TransferArgs& args, CliStreams& io, PortPresence& presence
       if (!found.error.empty()) return false;
       ports.insert(ports.end(), found.ports.begin(), found.ports.end());
     }
-    return std::all_of(ports.begin(), ports.end(),
-                       [&presence](const std::string& p) { return presence.Openable(p); });
+    // A network port is reached when the transfer connects; it is not waited for.
+    return std::all_of(ports.begin(), ports.end(), [&presence](const std::string& p) {
+      return p.find("://") != std::string::npos || presence.Openable(p);
+    });
   };
   if (ready()) return true;
   if (!args.quiet)
@@ -450,12 +458,8 @@ nlohmann::json PortJson(const SerialDeviceInfo& d) {
 }
 
 int RunPorts(const std::vector<std::string>& named, bool json, CliStreams& io) {
-  std::vector<SerialDeviceInfo> devices;
-  if (named.empty()) {
-    devices = ListSerialDevices();
-  } else {
-    for (const std::string& path : named) devices.push_back(DescribeSerialDevice(path));
-  }
+  const std::vector<SerialDeviceInfo> devices =
+      named.empty() ? ListSerialDevices() : DescribeSerialDevices(named);
   if (json) {
     nlohmann::json list = nlohmann::json::array();
     for (const SerialDeviceInfo& d : devices) list.push_back(PortJson(d));
@@ -470,7 +474,10 @@ void AddPortsCommand(CLI::App& app, CliAction& chosen) {
   auto named = std::make_shared<std::vector<std::string>>();
   auto json = std::make_shared<bool>(false);
   CLI::App* sub = app.add_subcommand(
-      "ports", "list the serial devices of the machine (pseudo-terminals only when named)");
+      "ports",
+      "list the serial devices of the machine (pseudo-terminals only when named); a port "
+      "may also be a serial server on the network: tcp://HOST:PORT (raw) or "
+      "rfc2217://HOST:PORT (Telnet COM-PORT-CONTROL)");
   sub->add_option("DEV", *named, "describe these device files only");
   sub->footer(ExitStatusText({{"0", "success"}, {"2", "a usage error"}}));
   sub->add_flag("--json", *json, "print a JSON array");

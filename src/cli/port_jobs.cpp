@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "cli/progress_board.h"
-#include "platform/posix/posix_serial.h"
+#include "platform/net/named_port.h"
 #include "platform/posix/user_dirs.h"
 #include "storage/image_files.h"
 #include "storage/kept_image.h"
@@ -82,7 +82,7 @@ PortReport RunPortJob(SerialPort& port, const std::string& device, const PortJob
 PortReport RunOnPort(const std::string& device, const PortJob& job, const PhaseProgress& progress) {
   PosixPortOptions options;
   options.force = job.force_open;
-  PosixSerialPort port(options);
+  NamedPort port(options);
   return RunPortJob(port, device, job, progress);
 }
 

@@ -34,8 +34,9 @@ struct TextArgs {
 
 bool SaveText(const TextArgs& args, std::string_view text, CliStreams& io) {
   PosixFileStore files(FileNames::Locale);
-  if (SaveFile(files, args.out, text)) return true;
-  Refuse(io, args.Who(), Refusal::File, "cannot write " + args.out);
+  std::string why;
+  if (SaveFile(files, args.out, text, &why)) return true;
+  Refuse(io, args.Who(), Refusal::File, "cannot write " + args.out + ": " + why);
   return false;
 }
 
