@@ -212,7 +212,7 @@ std::optional<PortJob> MakeJob(const TransferArgs& args, CliStreams& io, int& co
     return job;
   }
   std::string error, note;
-  const std::optional<DeviceImage> image = LoadCheckedImage(args.file, error, &note);
+  const std::optional<ImageBytes> image = LoadCheckedImage(args.file, error, &note);
   if (!image) {
     code = Refuse(io, who, Refusal::File, error);
     return std::nullopt;

@@ -24,7 +24,7 @@ std::string UploadTarget(const PortJob& job, const std::string& device) {
 // Keeps the device's old image as --backup names it, or as the full-screen
 // D keeps its backups; the report says where.
 BackupKeeper KeepIn(const PortJob& job, const std::string& device, PortReport& report) {
-  return [&job, &device, &report](const DeviceImage& image) {
+  return [&job, &device, &report](const ImageBytes& image) {
     std::string error;
     if (job.backup_file.empty()) {
       const KeptImage kept = KeepBackupImage(BackupFolder(EnvironmentOfProcess()), device, image,

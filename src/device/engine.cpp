@@ -163,7 +163,7 @@ ReadResult ReadImage(SerialPort& port, const Progress& progress, const StopReque
   return result;
 }
 
-Outcome WriteImage(SerialPort& port, const DeviceImage& image, const Progress& progress,
+Outcome WriteImage(SerialPort& port, const ImageBytes& image, const Progress& progress,
                    const StopRequest& stop) {
   return WriteAddresses(port, image, EveryAddress(), progress, stop);
 }
@@ -174,9 +174,8 @@ std::vector<int> EveryAddress() {
   return every;
 }
 
-Outcome WriteAddresses(SerialPort& port, const DeviceImage& image,
-                       const std::vector<int>& addresses, const Progress& progress,
-                       const StopRequest& stop) {
+Outcome WriteAddresses(SerialPort& port, const ImageBytes& image, const std::vector<int>& addresses,
+                       const Progress& progress, const StopRequest& stop) {
   if (Outcome failure = SendOneLetter(port, 'K', stop)) return failure;
   for (const int n : addresses) {
     if (Outcome stopped = StopBefore(stop, 'W', n)) return stopped;
@@ -189,7 +188,7 @@ Outcome WriteAddresses(SerialPort& port, const DeviceImage& image,
   return SendOneLetter(port, 'S', stop);
 }
 
-Outcome VerifyImage(SerialPort& port, const DeviceImage& expected, const Progress& progress,
+Outcome VerifyImage(SerialPort& port, const ImageBytes& expected, const Progress& progress,
                     const StopRequest& stop) {
   const ReadResult read = ReadImage(port, progress, stop);
   if (read.failure) return read.failure;
@@ -212,7 +211,7 @@ Outcome AwaitQuiet(SerialPort& port, char command, int address) {
 
 void CloseTransfer(SerialPort& port) { port.Write("Q"); }
 
-Mismatch Compare(const DeviceImage& device, const DeviceImage& expected) {
+Mismatch Compare(const ImageBytes& device, const ImageBytes& expected) {
   Mismatch m;
   for (size_t a = 0; a < device.size(); ++a) {
     if (device[a] != expected[a])

@@ -17,7 +17,6 @@
 
 namespace qt77 {
 
-using DeviceImage = std::array<uint8_t, kImageSize>;
 // Called after each image address is done (0..511).
 using Progress = std::function<void(int address)>;
 // Asked before each step of the image: true stops the transfer there with
@@ -27,7 +26,7 @@ using StopRequest = std::function<bool()>;
 using Outcome = std::optional<DeviceFailure>;
 
 struct ReadResult {
-  DeviceImage image{};
+  ImageBytes image{};
   Outcome failure;
 };
 
@@ -52,17 +51,16 @@ Outcome Ping(SerialPort& port, uint8_t* answer = nullptr);
 // "R" with each address 0..511, one reply byte each.
 ReadResult ReadImage(SerialPort& port, const Progress& progress = {}, const StopRequest& stop = {});
 // "K", "W" with address and byte for 0..511, then "S"; one reply byte each.
-Outcome WriteImage(SerialPort& port, const DeviceImage& image, const Progress& progress = {},
+Outcome WriteImage(SerialPort& port, const ImageBytes& image, const Progress& progress = {},
                    const StopRequest& stop = {});
 // 0..511.
 std::vector<int> EveryAddress();
 // The same for the given addresses only, in their order.
-Outcome WriteAddresses(SerialPort& port, const DeviceImage& image,
-                       const std::vector<int>& addresses, const Progress& progress = {},
-                       const StopRequest& stop = {});
+Outcome WriteAddresses(SerialPort& port, const ImageBytes& image, const std::vector<int>& addresses,
+                       const Progress& progress = {}, const StopRequest& stop = {});
 // Reads the image and compares it with `expected`: a Mismatch lists every
 // differing address.
-Outcome VerifyImage(SerialPort& port, const DeviceImage& expected, const Progress& progress = {},
+Outcome VerifyImage(SerialPort& port, const ImageBytes& expected, const Progress& progress = {},
                     const StopRequest& stop = {});
 // The quiet window after the last reply, whose step was `command` at
 // `address`: a byte in it is an ExtraByte of that step.
@@ -86,6 +84,6 @@ Outcome Exchange(SerialPort& port, std::string_view bytes, char command, int add
                  uint8_t& reply);
 
 // The differences of `device` from `expected`, in address order.
-Mismatch Compare(const DeviceImage& device, const DeviceImage& expected);
+Mismatch Compare(const ImageBytes& device, const ImageBytes& expected);
 
 }  // namespace qt77

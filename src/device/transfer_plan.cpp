@@ -34,7 +34,7 @@ bool ReadPhase(Run& run, Phase phase) {
   return !run.result.failure;
 }
 
-std::vector<int> DifferingAddresses(const DeviceImage& device, const DeviceImage& image) {
+std::vector<int> DifferingAddresses(const ImageBytes& device, const ImageBytes& image) {
   std::vector<int> addresses;
   for (const Difference& d : Compare(device, image).differences) addresses.push_back(d.address);
   return addresses;

@@ -28,11 +28,11 @@ using PhaseProgress = std::function<void(Phase phase, int address)>;
 
 // Keeps the device's old image before anything is written: empty when it is
 // kept, else why not (the download then writes nothing).
-using BackupKeeper = std::function<std::string(const DeviceImage& image)>;
+using BackupKeeper = std::function<std::string(const ImageBytes& image)>;
 
 struct TransferPlan {
   TransferKind kind = TransferKind::Upload;
-  DeviceImage image{};    // download and verify: what the device should hold
+  ImageBytes image{};     // download and verify: what the device should hold
   int open_attempts = 1;  // opens tried back to back before giving up
   bool backup = false;    // download: read the device's image and keep it first
   BackupKeeper keep_backup;
@@ -48,7 +48,7 @@ struct TransferResult {
   Outcome failure;               // nullopt: the transfer was done and closed with "Q"
   std::string backup_error;      // the backup was not kept: nothing was written
   Phase phase = Phase::Opening;  // the phase the transfer ended in
-  DeviceImage read{};            // the image of the last read (upload, backup, verify)
+  ImageBytes read{};             // the image of the last read (upload, backup, verify)
   bool changed = true;           // download: false when the device already held the image
   int written = 0;               // download: how many addresses were written last
   // Only the changes were written, but the read-back differed where nothing

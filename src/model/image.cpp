@@ -259,4 +259,10 @@ bool DecodeImage(ConfigModel& model) {
   return true;
 }
 
+ImageBytes WorkingBytes(const ConfigModel& model) {
+  ImageBytes bytes{};
+  for (size_t a = 0; a < bytes.size(); ++a) bytes[a] = static_cast<uint8_t>(model.working[a]);
+  return bytes;
+}
+
 }  // namespace qt77

@@ -38,5 +38,8 @@ bool EncodeImage(ConfigModel& model);
 // macro table. Returns false, and changes nothing, when the image's row and
 // column counts describe no layout.
 bool DecodeImage(ConfigModel& model);
+// The working image's cells as the bytes that a download or a save sends:
+// the one conversion of the model to bytes.
+ImageBytes WorkingBytes(const ConfigModel& model);
 
 }  // namespace qt77

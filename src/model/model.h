@@ -11,6 +11,9 @@
 namespace qt77 {
 
 inline constexpr int kImageSize = 512;
+// The 512 bytes of a configuration image, as the device, a file and the
+// readable form hold them.
+using ImageBytes = std::array<uint8_t, kImageSize>;
 inline constexpr int kCodeAreaEnd = 143;  // cells 0..143
 inline constexpr int kMacroAreaStart = 144;
 inline constexpr int kMacroAreaEnd = 479;
@@ -38,7 +41,7 @@ struct ConfigModel {
   std::array<int16_t, kImageSize> working{};
   std::array<int16_t, 513> codes{};
   std::array<MacroLists, 145> macros{};
-  std::array<uint8_t, kImageSize> received{};
+  ImageBytes received{};
 
   int RowCount() const { return working[kRowCount]; }
   int ColumnCount() const { return working[kColumnCount]; }

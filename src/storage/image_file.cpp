@@ -31,8 +31,8 @@ ImageFileRead ReadImageFile(InputFile& input) {
   return result;
 }
 
-bool WriteImageFile(FileStore& files, const std::string& name,
-                    const std::array<uint8_t, kImageSize>& image, std::string* why) {
+bool WriteImageFile(FileStore& files, const std::string& name, const ImageBytes& image,
+                    std::string* why) {
   return SaveFile(files, name, std::string(image.begin(), image.end()), why);
 }
 

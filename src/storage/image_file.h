@@ -15,7 +15,7 @@ namespace qt77 {
 // What reading an image file found. `image` holds the file's first 512
 // bytes, zeros past a short file's end.
 struct ImageFileRead {
-  std::array<uint8_t, kImageSize> image{};
+  ImageBytes image{};
   // False when a byte of the first 512 could not be read; `image` is then
   // not to be used.
   bool read = true;
@@ -40,7 +40,7 @@ ImageFileRead ReadImageFile(InputFile& input);
 // Saves the image through the store's atomic save: the old file survives
 // any failure. False when the file could not be created or written, and
 // then `why`, when given, says why.
-bool WriteImageFile(FileStore& files, const std::string& name,
-                    const std::array<uint8_t, kImageSize>& image, std::string* why = nullptr);
+bool WriteImageFile(FileStore& files, const std::string& name, const ImageBytes& image,
+                    std::string* why = nullptr);
 
 }  // namespace qt77

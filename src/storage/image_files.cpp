@@ -7,8 +7,8 @@
 
 namespace qt77 {
 
-std::optional<DeviceImage> LoadCheckedImage(const std::string& name, std::string& error,
-                                            std::string* note) {
+std::optional<ImageBytes> LoadCheckedImage(const std::string& name, std::string& error,
+                                           std::string* note) {
   ConfigFile file = ReadConfigByName(name);
   if (!file.config) {
     error = std::move(file.error);
@@ -18,7 +18,7 @@ std::optional<DeviceImage> LoadCheckedImage(const std::string& name, std::string
   return file.image;
 }
 
-bool SaveImageFile(const std::string& name, const DeviceImage& image, std::string& error) {
+bool SaveImageFile(const std::string& name, const ImageBytes& image, std::string& error) {
   PosixFileStore files(FileNames::Locale);
   std::string why;
   if (WriteImageFile(files, name, image, &why)) return true;

@@ -15,9 +15,9 @@ namespace qt77 {
 // `error` set when it cannot be read or is refused. `note`, when given, says
 // how an image file that is not 512 bytes long was taken ("panel.cfg: 700
 // bytes, first 512 used"), and is empty otherwise.
-std::optional<DeviceImage> LoadCheckedImage(const std::string& name, std::string& error,
-                                            std::string* note = nullptr);
+std::optional<ImageBytes> LoadCheckedImage(const std::string& name, std::string& error,
+                                           std::string* note = nullptr);
 // Saves the image so that an old file survives any failure.
-bool SaveImageFile(const std::string& name, const DeviceImage& image, std::string& error);
+bool SaveImageFile(const std::string& name, const ImageBytes& image, std::string& error);
 
 }  // namespace qt77

@@ -89,8 +89,8 @@ std::string KeptImageName(const std::string& prefix, std::time_t when) {
   return prefix + text + ".cfg";
 }
 
-KeptImage KeepImage(const std::string& folder, const std::string& prefix,
-                    const std::array<uint8_t, kImageSize>& image, std::time_t when) {
+KeptImage KeepImage(const std::string& folder, const std::string& prefix, const ImageBytes& image,
+                    std::time_t when) {
   PosixFileStore files(FileNames::Locale);
   if (folder.empty()) return {"", "no state folder (HOME is not set)"};
   const std::string error = MakePrivateFolders(folder);
@@ -102,8 +102,7 @@ KeptImage KeepImage(const std::string& folder, const std::string& prefix,
 }
 
 KeptImage KeepBackupImage(const std::string& folder, const std::string& port,
-                          const std::array<uint8_t, kImageSize>& image, std::time_t when,
-                          int kept) {
+                          const ImageBytes& image, std::time_t when, int kept) {
   const std::string prefix = PortFileStem(port) + "-";
   KeptImage result = KeepImage(folder, prefix, image, when);
   if (result.path.empty()) return result;

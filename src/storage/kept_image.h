@@ -34,14 +34,14 @@ std::string KeptImageName(const std::string& prefix, std::time_t when);
 // Writes `image` into `folder` (made with mode 0700 where missing) under
 // KeptImageName; a name already taken gets "-2", "-3"... An empty folder
 // name is an error.
-KeptImage KeepImage(const std::string& folder, const std::string& prefix,
-                    const std::array<uint8_t, kImageSize>& image, std::time_t when);
+KeptImage KeepImage(const std::string& folder, const std::string& prefix, const ImageBytes& image,
+                    std::time_t when);
 
 // Keeps `image` as a backup of `port` (KeepImage with the prefix
 // "<PortFileStem>-"), then removes that port's oldest backups in `folder`
 // beyond the newest `kept` (at least 1). The one just written always stays;
 // other ports' backups and files of other names are left alone.
 KeptImage KeepBackupImage(const std::string& folder, const std::string& port,
-                          const std::array<uint8_t, kImageSize>& image, std::time_t when, int kept);
+                          const ImageBytes& image, std::time_t when, int kept);
 
 }  // namespace qt77

@@ -24,12 +24,6 @@ std::optional<ConfigModel> Loaded(const ImageBytes& image) {
   return model;
 }
 
-ImageBytes WorkingBytes(const ConfigModel& model) {
-  ImageBytes bytes{};
-  for (int a = 0; a < kImageSize; ++a) bytes[a] = static_cast<uint8_t>(model.working[a]);
-  return bytes;
-}
-
 // The pin codes of `count` signals from slot `first`; 0 for a signal on no
 // pin, as its "-" reads back.
 std::vector<int> Pins(const ConfigModel& model, int first, int count) {

@@ -16,8 +16,6 @@
 
 namespace qt77 {
 
-using ImageBytes = std::array<uint8_t, kImageSize>;
-
 // A macro's two step lists, each step a value of the macro table (make,
 // break or delay).
 struct MacroText {

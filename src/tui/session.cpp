@@ -11,12 +11,10 @@ void ResetConfiguration(Session& s) {
   ResetImage(s.model);
 }
 
-std::array<uint8_t, kImageSize> EncodedConfiguration(const ConfigModel& model) {
+ImageBytes EncodedConfiguration(const ConfigModel& model) {
   ConfigModel copy = model;
   EncodeImage(copy);
-  std::array<uint8_t, kImageSize> image{};
-  for (int n = 0; n < kImageSize; ++n) image[n] = static_cast<uint8_t>(copy.working[n]);
-  return image;
+  return WorkingBytes(copy);
 }
 
 void MarkConfigurationKept(Session& s) { s.KeptImage = EncodedConfiguration(s.model); }

@@ -73,7 +73,7 @@ struct Session {
   std::string Notice;
   // The configuration as last loaded, saved, uploaded or downloaded (encoded),
   // against which the exit tells whether there is unsaved work.
-  std::array<uint8_t, kImageSize> KeptImage{};
+  ImageBytes KeptImage{};
   // Where Q keeps unsaved work (unsaved-<time>.cfg); empty: nowhere.
   std::string UnsavedFolder;
   // What Q did with the unsaved work, once it has tried to keep it.
@@ -85,7 +85,7 @@ void ResetConfiguration(Session& s);
 
 // The model's configuration encoded as it would be saved, the model itself
 // left as it is.
-std::array<uint8_t, kImageSize> EncodedConfiguration(const ConfigModel& model);
+ImageBytes EncodedConfiguration(const ConfigModel& model);
 // Records the configuration now in the model as kept (loaded, saved,
 // uploaded or downloaded).
 void MarkConfigurationKept(Session& s);

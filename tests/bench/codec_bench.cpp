@@ -29,9 +29,7 @@ ConfigModel FullMatrix() {
   return model;
 }
 
-void ReceiveWorkingImage(ConfigModel& model) {
-  for (int a = 0; a < kImageSize; ++a) model.received[a] = static_cast<uint8_t>(model.working[a]);
-}
+void ReceiveWorkingImage(ConfigModel& model) { model.received = WorkingBytes(model); }
 
 // Runs `step` on `model` for about a quarter of a second; calls per second.
 template <typename Step>

@@ -23,7 +23,7 @@ inline bool LoadAndSave(const ImageBytes& image, ImageBytes& saved) {
   model.received = image;
   if (!DecodeImage(model)) return false;
   EncodeImage(model);
-  for (int a = 0; a < kImageSize; ++a) saved[a] = static_cast<uint8_t>(model.working[a]);
+  saved = WorkingBytes(model);
   return true;
 }
 

@@ -24,8 +24,8 @@ const StatusLines kDataError{" **** ERROR **** ", " DATA INCORRECT! ", " (PRESS 
 const StatusLines kNoResponse{"***** ERROR *****", "NO QT-77 RESPONSE", " (PRESS ANY KEY) "};
 
 // A device image that decodes: a 2 by 3 matrix, every other cell a pattern.
-std::array<uint8_t, 512> DeviceImage() {
-  std::array<uint8_t, 512> image{};
+ImageBytes DeviceImage() {
+  ImageBytes image{};
   for (int a = 0; a < 512; ++a) image[static_cast<size_t>(a)] = static_cast<uint8_t>(a * 7 + 3);
   image[kRowCount] = 2;
   image[kColumnCount] = 3;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "model/model.h"
 #include "platform/serial_port.h"
 #include "support/fake_clock.h"
 
@@ -40,8 +41,8 @@ class FakeSerialPort : public SerialPort {
   explicit FakeSerialPort(FakeClock& clock) : clock_(clock) {}
 
   // --- the script ---
-  std::array<uint8_t, 512> image{};  // what R reads and W writes
-  int reply_delay_ms = 1;            // of the default replies
+  ImageBytes image{};      // what R reads and W writes
+  int reply_delay_ms = 1;  // of the default replies
   // Opens that fail before one succeeds; -1: every open fails.
   int open_failures = 0;
   int open_errno = 0;  // what OpenError() reports after a failed open

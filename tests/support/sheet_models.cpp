@@ -56,9 +56,7 @@ ConfigModel Rs232Matrix() {
 
 ImageBytes ImageOf(ConfigModel model) {
   EncodeImage(model);
-  ImageBytes image{};
-  for (int a = 0; a < kImageSize; ++a) image[a] = static_cast<uint8_t>(model.working[a]);
-  return image;
+  return WorkingBytes(model);
 }
 
 ConfigText TextOf(const ConfigModel& model) { return ReadConfig(ImageOf(model)).value(); }

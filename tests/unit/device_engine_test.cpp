@@ -191,7 +191,7 @@ TEST_P(Plan, RunsItsPhasesInOrderAndClosesOnlyWhatSucceeded) {
   plan.kind = c.kind;
   plan.backup = c.backup;
   plan.verify = c.verify;
-  plan.keep_backup = [&c](const DeviceImage&) { return std::string(c.backup_error); };
+  plan.keep_backup = [&c](const ImageBytes&) { return std::string(c.backup_error); };
   std::string phases;
   const TransferResult result =
       RunTransfer(port, "/dev/ttyQT", plan, [&phases](Phase phase, int address) {
@@ -218,8 +218,8 @@ struct ChangesCase {
 };
 
 // The file's image: the device's zeros but for address 300.
-DeviceImage FileImage() {
-  DeviceImage image{};
+ImageBytes FileImage() {
+  ImageBytes image{};
   image[300] = 0x42;
   return image;
 }
@@ -254,7 +254,7 @@ TEST_P(OnlyChanges, WritesWhatDiffersAndFallsBackToTheWholeImage) {
   plan.image = FileImage();
   plan.backup = plan.verify = plan.only_changes = true;
   int backups = 0;
-  plan.keep_backup = [&backups](const DeviceImage&) {
+  plan.keep_backup = [&backups](const ImageBytes&) {
     ++backups;
     return std::string();
   };
@@ -325,7 +325,7 @@ TEST(Engine, AStopEndsTheTransferBeforeTheNextStep) {
     ASSERT_FALSE(OpenDevice(port, "/dev/ttyQT"));
     const StopRequest stop = [&port, &c] { return port.commands.size() >= c.sent; };
     const Outcome failure =
-        c.write ? WriteImage(port, DeviceImage{}, {}, stop) : ReadImage(port, {}, stop).failure;
+        c.write ? WriteImage(port, ImageBytes{}, {}, stop) : ReadImage(port, {}, stop).failure;
     ASSERT_TRUE(failure.has_value()) << c.text;
     const auto* stopped = std::get_if<Interrupted>(&*failure);
     ASSERT_NE(stopped, nullptr) << Describe(*failure);

@@ -57,7 +57,7 @@ TEST(ImageFile, ReadsTheFirst512BytesAndNotesWhatElseItFound) {
 }
 
 TEST(ImageFile, SavesTheImageOrKeepsTheOldFile) {
-  std::array<uint8_t, kImageSize> image{};
+  ImageBytes image{};
   image[0] = 7;
   image[kImageSize - 1] = 9;
   test::MemoryFileStore store;

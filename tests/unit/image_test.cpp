@@ -43,9 +43,7 @@ std::vector<int> Cells(const ConfigModel& m, int first, int last) {
   return std::vector<int>(m.working.begin() + first, m.working.begin() + last + 1);
 }
 
-void ReceiveWorkingImage(ConfigModel& m) {
-  for (int a = 0; a < kImageSize; ++a) m.received[a] = static_cast<uint8_t>(m.working[a]);
-}
+void ReceiveWorkingImage(ConfigModel& m) { m.received = WorkingBytes(m); }
 
 void ExpectAllCellsAreBytes(const ConfigModel& m) {
   for (int a = 0; a < kImageSize; ++a) {

@@ -78,7 +78,7 @@ TEST(KeptImage, APortsOldestBackupsGoTheNewestAndTheOneJustWrittenStay) {
     std::filesystem::create_directories(folder);
     for (const char* name : kOlder) WriteWholeFile(folder + "/" + name, "old");
     for (const char* name : kOthers) WriteWholeFile(folder + "/" + name, "other");
-    const std::array<uint8_t, kImageSize> image{1, 2, 3};
+    const ImageBytes image{1, 2, 3};
     const KeptImage kept = KeepBackupImage(folder, "/dev/ttyUSB0", image, c.when, c.kept);
     ASSERT_EQ(kept.error, "") << c.kept;
     EXPECT_EQ(kept.note, "") << c.kept;
@@ -94,8 +94,8 @@ TEST(KeptImage, APortsOldestBackupsGoTheNewestAndTheOneJustWrittenStay) {
 TEST(KeptImage, AFolderThatCannotBeMadeKeepsNothingAndRemovesNothing) {
   TempDir dir;
   WriteWholeFile(dir.File("file"), "");
-  const KeptImage kept = KeepBackupImage(dir.File("file/backups"), "/dev/ttyUSB0",
-                                         std::array<uint8_t, kImageSize>{}, 0, 1);
+  const KeptImage kept =
+      KeepBackupImage(dir.File("file/backups"), "/dev/ttyUSB0", ImageBytes{}, 0, 1);
   EXPECT_EQ(kept.path, "");
   EXPECT_NE(kept.error, "");
 }

@@ -44,9 +44,7 @@ ImageBytes Saved(const std::function<void(ConfigModel&)>& edit) {
   ResetImage(m);
   edit(m);
   EncodeImage(m);
-  ImageBytes image{};
-  for (int a = 0; a < kImageSize; ++a) image[a] = static_cast<uint8_t>(m.working[a]);
-  return image;
+  return WorkingBytes(m);
 }
 
 // Two rows on C and A, two columns on B and D, the inputs on E..X, two macros.
@@ -126,8 +124,7 @@ TEST(TextRoundTrip, OtherImagesComeBackAsLoadAndSaveWrite) {
   m.received = odd;
   ASSERT_TRUE(DecodeImage(m));
   EncodeImage(m);
-  ImageBytes saved{};
-  for (int a = 0; a < kImageSize; ++a) saved[a] = static_cast<uint8_t>(m.working[a]);
+  const ImageBytes saved = WorkingBytes(m);
 
   const ConfigText config = Read(odd);
   const ImageBytes back = BuildImage(Imported(ExportJson(config)));

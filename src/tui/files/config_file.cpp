@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 
+#include "model/image.h"
 #include "platform/clock.h"
 #include "storage/image_file.h"
 #include "text/config_json.h"
@@ -85,8 +86,7 @@ void WriteConfigFile(Session& s, OpenConfigFile& file, const std::string& name) 
   SetStatusBox(s);
   DrawBox(s);
   const bool dropped = EncodeImage(s);
-  ImageBytes image{};
-  for (int n = 0; n < kImageSize; ++n) image[n] = static_cast<uint8_t>(s.model.working[n]);
+  const ImageBytes image = WorkingBytes(s.model);
   std::string bytes(image.begin(), image.end());
   if (IsJsonName(name)) {
     const std::optional<ConfigText> config = ReadConfig(image);

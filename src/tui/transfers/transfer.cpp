@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "device/transfer_plan.h"
+#include "model/image.h"
 #include "platform/cp437.h"
 #include "storage/kept_image.h"
 #include "tui/files/image_io.h"
@@ -91,7 +92,7 @@ void WaitForAnyKey(Session& s) {
 // backups beyond the chosen number removed: empty, or the notice of what
 // failed.
 BackupKeeper KeepInBackupFolder(const Session& s) {
-  return [&s](const DeviceImage& image) {
+  return [&s](const ImageBytes& image) {
     const KeptImage kept = KeepBackupImage(s.BackupFolder, SelectedDevice(s), image,
                                            std::time(nullptr), s.BackupsKept);
     // The backup folder's name comes in the locale's encoding.
@@ -99,11 +100,6 @@ BackupKeeper KeepInBackupFolder(const Session& s) {
   };
 }
 
-DeviceImage WorkingBytes(const Session& s) {
-  DeviceImage image{};
-  for (size_t a = 0; a < image.size(); ++a) image[a] = static_cast<uint8_t>(s.model.working[a]);
-  return image;
-}
 }  // namespace
 
 MenuEntry UploadConfig(Session& s) {
@@ -134,7 +130,7 @@ MenuEntry DownloadConfig(Session& s) {
   WriteStatusLine(s, 1, s.BackupOnDownload ? " SAVING DEVICE   " : " SETTING CONFIG  ");
   TransferPlan plan;
   plan.kind = TransferKind::Download;
-  plan.image = WorkingBytes(s);
+  plan.image = WorkingBytes(s.model);
   plan.backup = s.BackupOnDownload;
   plan.keep_backup = KeepInBackupFolder(s);
   plan.verify = s.VerifyOnDownload;
