@@ -136,6 +136,9 @@ TEST_F(TextCommands, JsonGivesOneObjectForEveryOutcome) {
 
 TEST_F(TextCommands, ImportNeedsAnOutputAndRefusesABadFile) {
   EXPECT_EQ(ParseCommandLine({"import", dir.File("panel.json")}).error, "import needs -o OUT.cfg");
+  const CliRun nameless = RunCli({"import", dir.File("panel.cfg"), "-o", ""});
+  EXPECT_EQ(nameless.code, kExitUsage);
+  EXPECT_EQ(nameless.err, "qt77-config: -o names no file\n");
   WriteWholeFile(dir.File("bad.json"), "[1, 2");
   const CliRun run = RunCli({"import", dir.File("bad.json"), "-o", dir.File("out.cfg")});
   EXPECT_EQ(run.code, kExitFile);
