@@ -1,7 +1,6 @@
 // Start-up, the menu and the ways out of the full-screen program.
 #include "app/full_screen.h"
 
-#include <ctime>
 #include <ostream>
 
 #include "platform/ncurses/ncurses_terminal.h"
@@ -50,7 +49,7 @@ int RunFullScreen(const RunChoices& choices, const UserEnvironment& env,
   session.VerifyOnDownload = choices.verify;
   session.BackupFolder = BackupFolder(env);
   const int status = RunMenu(session);
-  const KeptImage kept = KeepUnsavedWork(session, env, std::time(nullptr));
+  const KeptImage kept = KeepUnsavedWork(session, env);
   terminal.Shutdown();
   const std::string message = KeptWorkMessage(kept);
   if (!message.empty()) err << message << "\n";

@@ -14,6 +14,8 @@
 #include "app/args.h"
 #include "app/full_screen.h"
 #include "platform/ncurses/ncurses_terminal.h"
+#include "platform/posix/posix_files.h"
+#include "platform/posix/system_clock.h"
 
 namespace {
 
@@ -51,8 +53,12 @@ int main(int argc, char** argv) {
   if (options.version) return PrintText(qt77::VersionText());
   const qt77::UserEnvironment env = qt77::EnvironmentOfProcess();
   if (options.action) {
-    qt77::CliStreams streams{std::cout, std::cerr, isatty(STDERR_FILENO) != 0,
-                             [&env] { return qt77::LoadDeviceDefaults(qt77::SettingsPath(env)); }};
+    qt77::PosixFileStore files;
+    qt77::SystemClock clock;
+    qt77::CliStreams streams{
+        std::cout, std::cerr, files, clock, isatty(STDERR_FILENO) != 0, [&env] {
+          return qt77::LoadDeviceDefaults(qt77::SettingsPath(env));
+        }};
     return options.action(streams);
   }
   const qt77::StartupChoices startup = qt77::ChooseStartup(ChoicesOf(options), env);

@@ -13,7 +13,7 @@
 #include "cli/progress_board.h"
 #include "platform/posix/serial_devices.h"
 #include "platform/posix/stop_signals.h"
-#include "storage/image_files.h"
+#include "storage/config_files.h"
 
 namespace qt77 {
 
@@ -148,15 +148,14 @@ std::optional<TransferPlan> MakePlan(const TransferArgs& args, CliStreams& io, i
     plan.output_is_folder = args.ports.size() > 1;
     return plan;
   }
-  std::string error, note;
-  const std::optional<DeviceImage> image = LoadCheckedImage(args.file, error, &note);
-  if (!image) {
-    io.err << "qt77-config: " << error << "\n";
+  const ConfigFile file = ReadConfigByName(io.files, args.file);
+  if (!file.config) {
+    io.err << "qt77-config: " << file.error->Message() << "\n";
     code = kExitFile;
     return std::nullopt;
   }
-  if (!note.empty() && !args.quiet) io.err << "qt77-config: " << note << "\n";
-  plan.image = *image;
+  if (!file.note.empty() && !args.quiet) io.err << "qt77-config: " << file.note << "\n";
+  plan.image = file.image;
   return plan;
 }
 
@@ -173,7 +172,7 @@ int RunTransferCommand(const TransferArgs& given, CliStreams& io) {
   ProgressBoard board(io.err, io.err_is_terminal && !args.quiet, args.ports);
   const StopSignals signals;
   const std::vector<PortReport> reports =
-      RunOnPorts(args.ports, *plan, board, [&signals] { return signals.Signal() != 0; });
+      RunOnPorts(args.ports, *plan, board, io.files, [&signals] { return signals.Signal() != 0; });
   const bool to_stdout = args.kind == Kind::Upload && args.file == "-";
   for (const PortReport& r : reports) {
     if (args.json) {

@@ -10,7 +10,7 @@
 #include "cli/progress_board.h"
 #include "platform/posix/posix_serial.h"
 #include "platform/posix/user_dirs.h"
-#include "storage/image_files.h"
+#include "storage/image_file.h"
 #include "storage/kept_image.h"
 
 namespace qt77 {
@@ -41,7 +41,13 @@ std::string UploadTarget(const TransferPlan& plan, const std::string& device) {
   return (std::filesystem::path(plan.output) / (PortFileStem(device) + ".cfg")).string();
 }
 
-void Upload(SerialPort& port, const std::string& device, const TransferPlan& plan,
+// The file error's line in the report; false when there was one.
+bool Saved(const std::optional<FileError>& error, PortReport& report) {
+  if (error) report.file_error = error->Message();
+  return !error;
+}
+
+void Upload(SerialPort& port, FileStore& files, const std::string& device, const TransferPlan& plan,
             const JobHooks& hooks, PortReport& report) {
   const ReadResult read = ReadImage(port, InPhase(hooks, "reading"), hooks.stop);
   report.failure = read.failure;
@@ -52,32 +58,31 @@ void Upload(SerialPort& port, const std::string& device, const TransferPlan& pla
   report.done = "read (512 bytes)";
   const std::string target = UploadTarget(plan, device);
   if (target.empty() || target == "-") return;
-  if (SaveImageFile(target, read.image, report.file_error))
+  if (Saved(SaveImageFile(files, target, read.image), report))
     report.done = "read into " + target + " (512 bytes)";
 }
 
 // Reads the device's image and keeps it; false when the download must stop.
-bool KeepBackup(SerialPort& port, const std::string& device, const TransferPlan& plan,
-                const JobHooks& hooks, PortReport& report) {
+bool KeepBackup(SerialPort& port, FileStore& files, const std::string& device,
+                const TransferPlan& plan, const JobHooks& hooks, PortReport& report) {
   const ReadResult read = ReadImage(port, InPhase(hooks, "backup"), hooks.stop);
   report.failure = read.failure;
   if (report.failure) return false;
   if (plan.backup_file.empty()) {
     // Named and kept as the full-screen D keeps its backups.
-    const KeptImage kept = KeepImage(BackupFolder(EnvironmentOfProcess()),
+    const KeptImage kept = KeepImage(files, BackupFolder(EnvironmentOfProcess()),
                                      PortFileStem(device) + "-", read.image, std::time(nullptr));
-    report.file_error = kept.error;
     report.backup = kept.path;
-    return kept.error.empty();
+    return Saved(kept.error, report);
   }
-  if (!SaveImageFile(plan.backup_file, read.image, report.file_error)) return false;
+  if (!Saved(SaveImageFile(files, plan.backup_file, read.image), report)) return false;
   report.backup = plan.backup_file;
   return true;
 }
 
-void Download(SerialPort& port, const std::string& device, const TransferPlan& plan,
-              const JobHooks& hooks, PortReport& report) {
-  if (plan.backup && !KeepBackup(port, device, plan, hooks, report)) return;
+void Download(SerialPort& port, FileStore& files, const std::string& device,
+              const TransferPlan& plan, const JobHooks& hooks, PortReport& report) {
+  if (plan.backup && !KeepBackup(port, files, device, plan, hooks, report)) return;
   report.failure = WriteImage(port, plan.image, InPhase(hooks, "writing"), hooks.stop);
   if (report.failure) return;
   if (!plan.verify) {
@@ -99,8 +104,8 @@ void Verify(SerialPort& port, const TransferPlan& plan, const JobHooks& hooks, P
 }
 }  // namespace
 
-PortReport RunTransfer(SerialPort& port, const std::string& device, const TransferPlan& plan,
-                       const JobHooks& hooks) {
+PortReport RunTransfer(SerialPort& port, FileStore& files, const std::string& device,
+                       const TransferPlan& plan, const JobHooks& hooks) {
   const auto start = std::chrono::steady_clock::now();
   PortReport report;
   report.port = device;
@@ -109,10 +114,10 @@ PortReport RunTransfer(SerialPort& port, const std::string& device, const Transf
   if (!report.failure) {
     switch (plan.kind) {
       case TransferPlan::Kind::Upload:
-        Upload(port, device, plan, hooks, report);
+        Upload(port, files, device, plan, hooks, report);
         break;
       case TransferPlan::Kind::Download:
-        Download(port, device, plan, hooks, report);
+        Download(port, files, device, plan, hooks, report);
         break;
       case TransferPlan::Kind::Verify:
         Verify(port, plan, hooks, report);
@@ -125,7 +130,8 @@ PortReport RunTransfer(SerialPort& port, const std::string& device, const Transf
 }
 
 std::vector<PortReport> RunOnPorts(const std::vector<std::string>& ports, const TransferPlan& plan,
-                                   ProgressBoard& board, const StopRequest& stop) {
+                                   ProgressBoard& board, FileStore& files,
+                                   const StopRequest& stop) {
   std::vector<PortReport> reports(ports.size());
   std::vector<std::thread> threads;
   for (size_t i = 0; i < ports.size(); ++i) {
@@ -133,7 +139,7 @@ std::vector<PortReport> RunOnPorts(const std::vector<std::string>& ports, const 
       PosixSerialPort port;
       const JobHooks hooks{
           [&board, i](const char* phase, int address) { board.Update(i, phase, address); }, stop};
-      reports[i] = RunTransfer(port, ports[i], plan, hooks);
+      reports[i] = RunTransfer(port, files, ports[i], plan, hooks);
     });
   }
   for (std::thread& t : threads) t.join();

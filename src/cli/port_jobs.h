@@ -11,6 +11,7 @@
 namespace qt77 {
 
 class ProgressBoard;
+class FileStore;
 
 // What one port's transfer did.
 struct PortReport {
@@ -45,10 +46,12 @@ struct JobHooks {
 
 // The transfer of `plan` on one port. Asked to stop, it ends with an
 // Interrupted failure and no closing "Q"; the port is closed either way.
-PortReport RunTransfer(SerialPort& port, const std::string& device, const TransferPlan& plan,
-                       const JobHooks& hooks);
+// Images read from the device are saved and kept through `files`.
+PortReport RunTransfer(SerialPort& port, FileStore& files, const std::string& device,
+                       const TransferPlan& plan, const JobHooks& hooks);
 // Runs the transfer on every port at once; the reports in the ports' order.
 std::vector<PortReport> RunOnPorts(const std::vector<std::string>& ports, const TransferPlan& plan,
-                                   ProgressBoard& board, const StopRequest& stop = {});
+                                   ProgressBoard& board, FileStore& files,
+                                   const StopRequest& stop = {});
 
 }  // namespace qt77

@@ -7,9 +7,9 @@
 #include <ostream>
 
 #include "cli/sheet_command.h"
-#include "platform/posix/posix_files.h"
+#include "platform/clock.h"
 #include "storage/config_files.h"
-#include "storage/image_files.h"
+#include "storage/image_file.h"
 #include "text/config_json.h"
 #include "text/show_text.h"
 
@@ -20,17 +20,17 @@ constexpr int kExitSame = 0;
 constexpr int kExitDifferent = 1;
 constexpr std::string_view kStandardOutput = "-";  // as -o's name
 
-bool SaveText(const std::string& name, std::string_view text, CliStreams& io) {
-  PosixFileStore files(FileNames::Locale);
-  if (SaveFile(files, name, text)) return true;
-  io.err << "qt77-config: cannot write " << name << "\n";
-  return false;
+// Saves `bytes` as `name` or says why not on stderr.
+bool Save(const std::string& name, std::string_view bytes, CliStreams& io) {
+  const std::optional<FileError> error = SaveWholeFile(io.files, name, bytes);
+  if (error) io.err << "qt77-config: " << error->Message() << "\n";
+  return !error;
 }
 
 // Reads `name` in either form or says why not on stderr.
 std::optional<ConfigText> Load(const std::string& name, CliStreams& io) {
-  ConfigFile file = ReadConfigByName(name);
-  if (!file.config) io.err << "qt77-config: " << file.error << "\n";
+  ConfigFile file = ReadConfigByName(io.files, name);
+  if (!file.config) io.err << "qt77-config: " << file.error->Message() << "\n";
   return std::move(file.config);
 }
 
@@ -45,10 +45,9 @@ struct TextArgs {
 int Show(const TextArgs& args, CliStreams& io) {
   const std::optional<ConfigText> config = Load(args.file, io);
   if (!config) return kExitFile;
-  if (args.svg) {
-    PosixFileStore files(FileNames::Locale);
-    return WriteSheetFile(*config, {args.file, args.out, SheetDate()}, files, io);
-  }
+  if (args.svg)
+    return WriteSheetFile(*config, {args.file, args.out, SheetDate(io.clock.CalendarTime())},
+                          io.files, io);
   io.out << (args.json ? ExportJson(*config) : ShowText(*config));
   return kExitOk;
 }
@@ -60,7 +59,7 @@ int Export(const TextArgs& args, CliStreams& io) {
     io.out << ExportJson(*config);
     return kExitOk;
   }
-  return SaveText(args.out, ExportJson(*config), io) ? kExitOk : kExitFile;
+  return Save(args.out, ExportJson(*config), io) ? kExitOk : kExitFile;
 }
 
 int Import(const TextArgs& args, CliStreams& io) {
@@ -72,10 +71,7 @@ int Import(const TextArgs& args, CliStreams& io) {
                  static_cast<std::streamsize>(image.size()));
     return kExitOk;
   }
-  std::string error;
-  if (SaveImageFile(args.out, image, error)) return kExitOk;
-  io.err << "qt77-config: " << error << "\n";
-  return kExitFile;
+  return Save(args.out, std::string(image.begin(), image.end()), io) ? kExitOk : kExitFile;
 }
 
 int Diff(const TextArgs& args, CliStreams& io) {

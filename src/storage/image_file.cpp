@@ -31,9 +31,15 @@ ImageFileRead ReadImageFile(InputFile& input) {
   return result;
 }
 
-bool WriteImageFile(FileStore& files, const std::string& name,
-                    const std::array<uint8_t, kImageSize>& image) {
-  return SaveFile(files, name, std::string(image.begin(), image.end()));
+std::optional<FileError> SaveWholeFile(FileStore& files, const std::string& name,
+                                       std::string_view bytes) {
+  if (SaveFile(files, name, bytes)) return std::nullopt;
+  return FileError{FileError::Code::CannotWrite, name, ""};
+}
+
+std::optional<FileError> SaveImageFile(FileStore& files, const std::string& name,
+                                       const std::array<uint8_t, kImageSize>& image) {
+  return SaveWholeFile(files, name, std::string(image.begin(), image.end()));
 }
 
 }  // namespace qt77

@@ -3,8 +3,6 @@
 
 #include <algorithm>
 
-#include "platform/posix/folders.h"
-#include "platform/posix/posix_files.h"
 #include "storage/image_file.h"
 
 namespace qt77 {
@@ -35,15 +33,17 @@ std::string KeptImageName(const std::string& prefix, std::time_t when) {
   return prefix + text + ".cfg";
 }
 
-KeptImage KeepImage(const std::string& folder, const std::string& prefix,
+KeptImage KeepImage(FileStore& files, const std::string& folder, const std::string& prefix,
                     const std::array<uint8_t, kImageSize>& image, std::time_t when) {
-  PosixFileStore files(FileNames::Locale);
-  if (folder.empty()) return {"", "no state folder (HOME is not set)"};
-  const std::string error = MakePrivateFolders(folder);
-  if (!error.empty()) return {"", error};
+  using Code = FileError::Code;
+  if (folder.empty())
+    return {"", FileError{Code::NotKept, "", "no state folder (HOME is not set)"}};
+  const std::string error = files.MakePrivateFolders(folder);
+  if (!error.empty()) return {"", FileError{Code::NotKept, "", error}};
   const std::string path = FreeName(files, folder, prefix, when);
-  if (!WriteImageFile(files, path, image)) return {"", path + ": could not be written"};
-  return {path, ""};
+  if (SaveImageFile(files, path, image))
+    return {"", FileError{Code::NotKept, path, "could not be written"}};
+  return {path, std::nullopt};
 }
 
 }  // namespace qt77

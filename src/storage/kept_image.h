@@ -8,9 +8,12 @@
 #include <array>
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <string>
 
 #include "model/model.h"
+#include "platform/file_store.h"
+#include "storage/file_error.h"
 
 namespace qt77 {
 
@@ -20,8 +23,8 @@ inline constexpr int kDefaultBackupsKept = 50;
 inline constexpr int kMaxBackupsKept = 100000;
 
 struct KeptImage {
-  std::string path;   // the file written; empty when nothing was written
-  std::string error;  // non-empty when the image could not be kept
+  std::string path;                // the file written; empty when nothing was written
+  std::optional<FileError> error;  // set when the image could not be kept
 };
 
 // A port's name as part of a file name: ttyUSB0, pts-3 for /dev/pts/3.
@@ -33,7 +36,7 @@ std::string KeptImageName(const std::string& prefix, std::time_t when);
 // Writes `image` into `folder` (made with mode 0700 where missing) under
 // KeptImageName; a name already taken gets "-2", "-3"... An empty folder
 // name is an error.
-KeptImage KeepImage(const std::string& folder, const std::string& prefix,
+KeptImage KeepImage(FileStore& files, const std::string& folder, const std::string& prefix,
                     const std::array<uint8_t, kImageSize>& image, std::time_t when);
 
 }  // namespace qt77

@@ -5,7 +5,6 @@
 // is restored.
 #pragma once
 
-#include <ctime>
 #include <string>
 
 #include "platform/posix/user_dirs.h"
@@ -17,7 +16,7 @@ struct Session;
 
 // Saves the Session's configuration when it has unsaved work; nothing to do
 // gives an empty result.
-KeptImage KeepUnsavedWork(Session& s, const UserEnvironment& env, std::time_t when);
+KeptImage KeepUnsavedWork(Session& s, const UserEnvironment& env);
 
 // The one stderr line about the result; empty when there is nothing to say.
 std::string KeptWorkMessage(const KeptImage& kept);

@@ -4,17 +4,24 @@
 
 #include "cli/command.h"
 #include "cli/command_line.h"
+#include "support/fake_clock.h"
 
 namespace qt77::test {
 
-CliRun RunCli(const std::vector<std::string>& args) {
+CliRun RunCli(const std::vector<std::string>& args, MemoryFileStore& files) {
   const CommandLine line = ParseCommandLine(args);
   if (!line.action) return {kExitUsage, "", line.error};
   std::ostringstream out;
   std::ostringstream err;
-  CliStreams streams{out, err};
+  FakeClock clock;
+  CliStreams streams{out, err, files, clock};
   const int code = line.action(streams);
   return {code, out.str(), err.str()};
+}
+
+CliRun RunCli(const std::vector<std::string>& args) {
+  MemoryFileStore files;
+  return RunCli(args, files);
 }
 
 }  // namespace qt77::test

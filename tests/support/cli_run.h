@@ -1,9 +1,11 @@
-// Runs the command line in-process, as main() would, and keeps what the chosen
-// subcommand printed and returned.
+// Runs the command line in-process, as main() would, over memory files and a
+// fake clock, and keeps what the chosen subcommand printed and returned.
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "support/memory_files.h"
 
 namespace qt77::test {
 
@@ -14,6 +16,8 @@ struct CliRun {
 };
 
 // A usage error gives kExitUsage with the complaint on err, as the program does.
+CliRun RunCli(const std::vector<std::string>& args, MemoryFileStore& files);
+// Over memory files that hold nothing.
 CliRun RunCli(const std::vector<std::string>& args);
 
 }  // namespace qt77::test

@@ -3,9 +3,9 @@
 #include "tui/transfers/transfer.h"
 
 #include <algorithm>
-#include <ctime>
 
 #include "device/engine.h"
+#include "platform/clock.h"
 #include "platform/cp437.h"
 #include "storage/kept_image.h"
 #include "tui/files/image_io.h"
@@ -106,10 +106,11 @@ Outcome SendImage(Session& s) {
 std::string SaveDeviceImage(Session& s) {
   const ReadResult read = ReadImage(Port(s), ShowingProgress(s));
   if (read.failure) return FailureNotice(*read.failure, SelectedDevice(s));
-  const KeptImage kept = KeepImage(s.BackupFolder, PortFileStem(SelectedDevice(s)) + "-",
-                                   read.image, std::time(nullptr));
+  const KeptImage kept =
+      KeepImage(s.platform.files, s.BackupFolder, PortFileStem(SelectedDevice(s)) + "-", read.image,
+                s.platform.clock.CalendarTime());
   // The backup folder's name comes in the locale's encoding.
-  return kept.error.empty() ? "" : FitNotice(LocaleToCp437(kept.error), "");
+  return kept.error ? FitNotice(LocaleToCp437(kept.error->Message()), "") : "";
 }
 
 // With verifying chosen, reads the configuration back after "S"; the line

@@ -1,0 +1,36 @@
+// Files held in memory by name, for the tests of the menu commands and of
+// the command line: a FileStore with the real store's failures at hand.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "platform/file_store.h"
+
+namespace qt77::test {
+
+// A file being written replaces the stored one only when it is closed
+// without error, as the real store's saves do.
+class MemoryFileStore : public FileStore {
+ public:
+  std::map<std::string, std::string> files;
+  // Names of folders: they open neither for reading nor for writing. The
+  // folders MakePrivateFolders makes are added here.
+  std::set<std::string> folders;
+  // Names of files that exist but do not open for reading (mode 0200).
+  std::set<std::string> unreadable;
+  // Failure seams: writing fails once this many bytes of a file are written
+  // (a full disk); finishing a written file fails; reading fails at this
+  // byte offset. -1 and false mean no failure.
+  int write_limit = -1;
+  bool close_fails = false;
+  int read_error_at = -1;
+  OpenedFile OpenRead(const std::string& name) override;
+  std::unique_ptr<OutputFile> OpenWrite(const std::string& name) override;
+  bool Exists(const std::string& name) override;
+  // Fails, as mkdir does, where a file stands in the way.
+  std::string MakePrivateFolders(const std::string& path) override;
+};
+
+}  // namespace qt77::test
