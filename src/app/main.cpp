@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
   const qt77::Options options = qt77::ParseArgs(std::vector<std::string>(argv + 1, argv + argc));
   if (!options.error.empty()) {
     std::cerr << "qt77-config: " << options.error << "\n" << qt77::UsageHint() << "\n";
+    if (options.json) PrintText(qt77::UsageErrorJson(options));
     return 2;
   }
   if (options.help) return PrintText(options.help_text);

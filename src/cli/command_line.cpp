@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "cli/device_commands.h"
+#include "cli/script_output.h"
 #include "cli/text_commands.h"
 #include "qt77_version.h"
 
@@ -105,6 +106,19 @@ std::string UsageComplaint(const CLI::ParseError& e, const CLI::App& app) {
   return e.what();
 }
 
+// The subcommand that `args` name and whether they ask for JSON, read from
+// the words themselves so that a line CLI11 refuses still tells.
+void NoteSubcommand(const CLI::App& app, const std::vector<std::string>& args, CommandLine& line) {
+  const auto subcommands = app.get_subcommands([](const CLI::App*) { return true; });
+  for (const std::string& arg : args) {
+    if (arg == "--") break;
+    if (arg == "--json") line.json = true;
+    for (const CLI::App* sub : subcommands) {
+      if (line.command.empty() && arg == sub->get_name()) line.command = arg;
+    }
+  }
+}
+
 // The help of the command that --help was given to.
 std::string HelpOf(const CLI::App& app) {
   const auto chosen = app.get_subcommands();
@@ -130,7 +144,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   } catch (const CLI::ParseError& e) {
     line.error = UsageComplaint(e, app);
   }
+  NoteSubcommand(app, args, line);
   return line;
+}
+
+std::string UsageErrorJson(const CommandLine& line) {
+  return RefusalJson(line.command, Refusal::Usage, line.error);
 }
 
 std::string ProgramHelp() {

@@ -27,9 +27,13 @@ struct CommandLine {
   bool version = false;   // --version was given
   std::string help_text;  // the help of the command that --help named
   std::string error;      // non-empty: the one-line complaint about the command line
+  std::string command;    // the subcommand named, even in a line with an error
+  bool json = false;      // --json was given: a complaint is also said in JSON
 };
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
+// A usage complaint as a script reads it under --json: one JSON object.
+std::string UsageErrorJson(const CommandLine& line);
 // The help of the program itself, subcommands listed.
 std::string ProgramHelp();
 

@@ -11,6 +11,7 @@
 
 #include "cli/port_jobs.h"
 #include "cli/progress_board.h"
+#include "cli/script_output.h"
 #include "platform/posix/serial_devices.h"
 #include "platform/posix/stop_signals.h"
 #include "storage/config_files.h"
@@ -18,7 +19,7 @@
 namespace qt77 {
 
 namespace {
-using Kind = TransferPlan::Kind;
+using Kind = TransferKind;
 
 struct TransferArgs {
   Kind kind = Kind::Upload;
@@ -63,19 +64,32 @@ std::string FailureText(const PortReport& r) {
   return text;
 }
 
-nlohmann::json JsonOf(const PortReport& r, Kind kind) {
-  nlohmann::json j{{"port", r.port}, {"command", KindName(kind)}, {"status", StatusOf(r)}};
+using Json = nlohmann::ordered_json;
+
+// An image address, or null for a step that has none (E, K, S).
+Json AddressJson(int address) { return address == kNoAddress ? Json() : Json(address); }
+
+// The port's stable reason code, null after a success.
+Json ReasonJson(const PortReport& r) {
+  if (r.failure) return ReasonCode(*r.failure);
+  if (!r.file_error.empty()) return RefusalReason(Refusal::File);
+  return nullptr;
+}
+
+Json JsonOf(const PortReport& r, Kind kind) {
+  Json j{{"port", r.port}, {"command", KindName(kind)}, {"status", StatusOf(r)}};
+  j["reason"] = ReasonJson(r);
   if (r.failure) {
     j["message"] = FailureText(r);
-    j["address"] = AddressOf(*r.failure);
   } else if (!r.file_error.empty()) {
     j["message"] = r.file_error;
   } else {
     j["message"] = r.done;
   }
+  j["address"] = AddressJson(r.failure ? AddressOf(*r.failure) : kNoAddress);
   if (!r.backup.empty()) j["backup"] = r.backup;
   if (r.failure && std::holds_alternative<Mismatch>(*r.failure)) {
-    nlohmann::json list = nlohmann::json::array();
+    Json list = Json::array();
     for (const Difference& d : std::get<Mismatch>(*r.failure).differences)
       list.push_back({{"address", d.address}, {"device", d.device}, {"file", d.expected}});
     j["differences"] = list;
@@ -131,52 +145,52 @@ TransferArgs WithDefaults(TransferArgs args, const DeviceDefaults& defaults) {
   return args;
 }
 
-// The plan, with the file checked as R checks it; nullopt after a complaint.
-std::optional<TransferPlan> MakePlan(const TransferArgs& args, CliStreams& io, int& code) {
-  TransferPlan plan;
-  plan.kind = args.kind;
-  plan.backup = args.take_backup.value_or(true);
-  plan.backup_file = args.backup;
-  plan.verify = args.verify.value_or(true);
+// The job, with the file checked as R checks it; nullopt after a complaint.
+std::optional<PortJob> MakeJob(const TransferArgs& args, CliStreams& io, int& code) {
+  PortJob job;
+  job.plan.kind = args.kind;
+  job.plan.backup = args.kind == Kind::Download && args.take_backup.value_or(true);
+  job.plan.verify = args.kind == Kind::Download && args.verify.value_or(true);
+  job.backup_file = args.backup;
+  const Refuser who{KindName(args.kind), args.json};
   if (const std::string problem = UsageProblem(args); !problem.empty()) {
-    io.err << "qt77-config: " << problem << "\n";
-    code = kExitUsage;
+    code = Refuse(io, who, Refusal::Usage, problem);
     return std::nullopt;
   }
   if (args.kind == Kind::Upload) {
-    plan.output = args.file;
-    plan.output_is_folder = args.ports.size() > 1;
-    return plan;
+    job.output = args.file;
+    job.output_is_folder = args.ports.size() > 1;
+    return job;
   }
   const ConfigFile file = ReadConfigByName(io.files, args.file);
   if (!file.config) {
-    io.err << "qt77-config: " << file.error->Message() << "\n";
-    code = kExitFile;
+    code = Refuse(io, who, Refusal::File, file.error->Message());
     return std::nullopt;
   }
   if (!file.note.empty() && !args.quiet) io.err << "qt77-config: " << file.note << "\n";
-  plan.image = file.image;
-  return plan;
+  job.plan.image = file.image;
+  return job;
 }
 
 int RunTransferCommand(const TransferArgs& given, CliStreams& io) {
   const DefaultsResult defaults = DefaultsOf(io);
   if (!defaults.error.empty()) {
     io.err << defaults.error << "\n";
+    if (given.json) io.out << RefusalJson(KindName(given.kind), Refusal::Usage, defaults.error);
     return kExitUsage;
   }
   const TransferArgs args = WithDefaults(given, defaults.defaults);
   int code = kExitOk;
-  const std::optional<TransferPlan> plan = MakePlan(args, io, code);
-  if (!plan) return code;
+  std::optional<PortJob> job = MakeJob(args, io, code);
+  if (!job) return code;
   ProgressBoard board(io.err, io.err_is_terminal && !args.quiet, args.ports);
   const StopSignals signals;
-  const std::vector<PortReport> reports =
-      RunOnPorts(args.ports, *plan, board, io.files, [&signals] { return signals.Signal() != 0; });
+  job->plan.stop = [&signals] { return signals.Signal() != 0; };
+  const std::vector<PortReport> reports = RunOnPorts(args.ports, *job, board, {io.files, io.clock});
   const bool to_stdout = args.kind == Kind::Upload && args.file == "-";
   for (const PortReport& r : reports) {
     if (args.json) {
-      (to_stdout ? io.err : io.out) << JsonOf(r, args.kind).dump() << "\n";
+      (to_stdout ? io.err : io.out) << JsonLine(JsonOf(r, args.kind));
     } else {
       PrintReport(r, args, to_stdout ? io.err : io.out, io.err);
     }

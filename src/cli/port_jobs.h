@@ -1,17 +1,18 @@
 // One transfer per port, served at the same time: each port gets a thread
-// and a serial port of its own, and reports what it did.
+// and a serial port of its own, runs the transfer plan and reports what it
+// did.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "device/engine.h"
+#include "device/transfer_plan.h"
 
 namespace qt77 {
 
-class ProgressBoard;
+class Clock;
 class FileStore;
+class ProgressBoard;
 
 // What one port's transfer did.
 struct PortReport {
@@ -24,34 +25,27 @@ struct PortReport {
   double seconds = 0;
 };
 
-// Where a port's steps report their progress: the phase and the address done.
-using PhaseProgress = std::function<void(const char* phase, int address)>;
-
-struct TransferPlan {
-  enum class Kind { Upload, Download, Verify } kind = Kind::Upload;
-  DeviceImage image{};  // download and verify: the file's image
-  std::string output;   // upload: the file or folder (empty: keep the image only)
+// A subcommand's transfer, the same on every port: the plan, and where its
+// images go.
+struct PortJob {
+  TransferPlan plan;   // opened once; asked to stop by the stop signals
+  std::string output;  // upload: the file or folder (empty: keep the image only)
   bool output_is_folder = false;
-  bool backup = true;       // download: read and keep the device's image first
   std::string backup_file;  // download: the backup's name (empty: in the backup folder)
-  bool verify = true;       // download: read back and compare
 };
 
-// What a port's steps report to and ask: where their progress goes, and
-// whether to stop before the next step.
-struct JobHooks {
-  PhaseProgress progress;
-  StopRequest stop;
+// What a port's job keeps its images in and times itself by.
+struct JobPlatform {
+  FileStore& files;
+  Clock& clock;
 };
 
-// The transfer of `plan` on one port. Asked to stop, it ends with an
+// The transfer of `job` on one port. Asked to stop, it ends with an
 // Interrupted failure and no closing "Q"; the port is closed either way.
-// Images read from the device are saved and kept through `files`.
-PortReport RunTransfer(SerialPort& port, FileStore& files, const std::string& device,
-                       const TransferPlan& plan, const JobHooks& hooks);
-// Runs the transfer on every port at once; the reports in the ports' order.
-std::vector<PortReport> RunOnPorts(const std::vector<std::string>& ports, const TransferPlan& plan,
-                                   ProgressBoard& board, FileStore& files,
-                                   const StopRequest& stop = {});
+PortReport RunPortJob(SerialPort& port, const JobPlatform& platform, const std::string& device,
+                      const PortJob& job, const PhaseProgress& progress = {});
+// Runs the job on every port at once; the reports in the ports' order.
+std::vector<PortReport> RunOnPorts(const std::vector<std::string>& ports, const PortJob& job,
+                                   ProgressBoard& board, const JobPlatform& platform);
 
 }  // namespace qt77

@@ -6,6 +6,7 @@
 #include <memory>
 #include <ostream>
 
+#include "cli/script_output.h"
 #include "cli/sheet_command.h"
 #include "platform/clock.h"
 #include "storage/config_files.h"
@@ -20,30 +21,33 @@ constexpr int kExitSame = 0;
 constexpr int kExitDifferent = 1;
 constexpr std::string_view kStandardOutput = "-";  // as -o's name
 
-// Saves `bytes` as `name` or says why not on stderr.
-bool Save(const std::string& name, std::string_view bytes, CliStreams& io) {
-  const std::optional<FileError> error = SaveWholeFile(io.files, name, bytes);
-  if (error) io.err << "qt77-config: " << error->Message() << "\n";
-  return !error;
-}
-
-// Reads `name` in either form or says why not on stderr.
-std::optional<ConfigText> Load(const std::string& name, CliStreams& io) {
-  ConfigFile file = ReadConfigByName(io.files, name);
-  if (!file.config) io.err << "qt77-config: " << file.error->Message() << "\n";
-  return std::move(file.config);
-}
-
 struct TextArgs {
+  std::string command;  // the subcommand named
   std::string file;
   std::string other;  // diff's second file
   std::string out;    // -o; export and show --svg write to stdout without it
-  bool json = false;  // show --json
+  bool json = false;  // show --json: the JSON form; diff --json: the changes
   bool svg = false;   // show --svg: the wiring sheet
+
+  Refuser Who() const { return {command, json}; }
 };
 
+// Saves `bytes` as the -o file, or says why not.
+bool SaveOutput(const TextArgs& args, std::string_view bytes, CliStreams& io) {
+  const std::optional<FileError> error = SaveWholeFile(io.files, args.out, bytes);
+  if (error) Refuse(io, args.Who(), Refusal::File, error->Message());
+  return !error;
+}
+
+// Reads `name` in either form or says why not.
+std::optional<ConfigText> Load(const std::string& name, const TextArgs& args, CliStreams& io) {
+  ConfigFile file = ReadConfigByName(io.files, name);
+  if (!file.config) Refuse(io, args.Who(), Refusal::File, file.error->Message());
+  return std::move(file.config);
+}
+
 int Show(const TextArgs& args, CliStreams& io) {
-  const std::optional<ConfigText> config = Load(args.file, io);
+  const std::optional<ConfigText> config = Load(args.file, args, io);
   if (!config) return kExitFile;
   if (args.svg)
     return WriteSheetFile(*config, {args.file, args.out, SheetDate(io.clock.CalendarTime())},
@@ -53,17 +57,17 @@ int Show(const TextArgs& args, CliStreams& io) {
 }
 
 int Export(const TextArgs& args, CliStreams& io) {
-  const std::optional<ConfigText> config = Load(args.file, io);
+  const std::optional<ConfigText> config = Load(args.file, args, io);
   if (!config) return kExitFile;
   if (args.out.empty() || args.out == kStandardOutput) {
     io.out << ExportJson(*config);
     return kExitOk;
   }
-  return Save(args.out, ExportJson(*config), io) ? kExitOk : kExitFile;
+  return SaveOutput(args, ExportJson(*config), io) ? kExitOk : kExitFile;
 }
 
 int Import(const TextArgs& args, CliStreams& io) {
-  const std::optional<ConfigText> config = Load(args.file, io);
+  const std::optional<ConfigText> config = Load(args.file, args, io);
   if (!config) return kExitFile;
   const ImageBytes image = BuildImage(*config);
   if (args.out == kStandardOutput) {
@@ -71,24 +75,41 @@ int Import(const TextArgs& args, CliStreams& io) {
                  static_cast<std::streamsize>(image.size()));
     return kExitOk;
   }
-  return Save(args.out, std::string(image.begin(), image.end()), io) ? kExitOk : kExitFile;
+  return SaveOutput(args, std::string(image.begin(), image.end()), io) ? kExitOk : kExitFile;
+}
+
+// {"command": "diff", "status": "same" or "different", "changes": [{"place",
+// "from", "to"}, ...]}.
+nlohmann::ordered_json DiffJson(const std::vector<Change>& changes) {
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (const Change& c : changes)
+    list.push_back({{"place", c.place}, {"from", c.from}, {"to", c.to}});
+  return {{"command", "diff"},
+          {"status", changes.empty() ? "same" : "different"},
+          {"changes", std::move(list)}};
 }
 
 int Diff(const TextArgs& args, CliStreams& io) {
-  const std::optional<ConfigText> before = Load(args.file, io);
-  const std::optional<ConfigText> after = before ? Load(args.other, io) : std::nullopt;
+  const std::optional<ConfigText> before = Load(args.file, args, io);
+  const std::optional<ConfigText> after = before ? Load(args.other, args, io) : std::nullopt;
   if (!after) return kExitFile;
-  const std::vector<std::string> lines = DiffLines(*before, *after);
-  for (const std::string& line : lines) io.out << line << "\n";
-  return lines.empty() ? kExitSame : kExitDifferent;
+  const std::vector<Change> changes = DiffChanges(*before, *after);
+  if (args.json) {
+    io.out << JsonLine(DiffJson(changes));
+  } else {
+    for (const Change& c : changes) io.out << c.place << ": " << c.from << " -> " << c.to << "\n";
+  }
+  return changes.empty() ? kExitSame : kExitDifferent;
 }
 
 // A subcommand whose callback stores `run` over the parsed arguments.
 CLI::App* Command(CLI::App& app, CliAction& chosen, const std::shared_ptr<TextArgs>& args,
                   const char* name, const char* what, int (*run)(const TextArgs&, CliStreams&)) {
   CLI::App* command = app.add_subcommand(name, what);
-  command->callback(
-      [&chosen, args, run] { chosen = [args, run](CliStreams& io) { return run(*args, io); }; });
+  command->callback([&chosen, args, name, run] {
+    args->command = name;
+    chosen = [args, run](CliStreams& io) { return run(*args, io); };
+  });
   return command;
 }
 }  // namespace
@@ -122,6 +143,7 @@ void AddTextCommands(CLI::App& app, CliAction& chosen) {
       "list the changes from A to B by name (exit 0 same, 1 different, 3 file error)", Diff);
   diff->add_option("A", args->file, file_help)->required();
   diff->add_option("B", args->other, file_help)->required();
+  diff->add_flag("--json", args->json, "print the changes as one JSON object");
 }
 
 }  // namespace qt77

@@ -76,6 +76,33 @@ struct Describer {
   }
 };
 
+const char* PortReasonCode(PortReason reason) {
+  switch (reason) {
+    case PortReason::NoSuchDevice:
+      return "no-device";
+    case PortReason::PermissionDenied:
+      return "permission";
+    case PortReason::InUse:
+      return "port-busy";
+    case PortReason::NotSerial:
+      return "not-serial";
+    case PortReason::Other:
+      break;
+  }
+  return "port-error";
+}
+
+struct Coder {
+  const char* operator()(const PortError& e) const { return PortReasonCode(e.reason); }
+  const char* operator()(const NoAnswer&) const { return "no-answer"; }
+  const char* operator()(const NoReply&) const { return "no-reply"; }
+  const char* operator()(const ExtraByte&) const { return "extra-byte"; }
+  const char* operator()(const Vanished&) const { return "device-gone"; }
+  const char* operator()(const WrongReply&) const { return "wrong-reply"; }
+  const char* operator()(const Mismatch&) const { return "mismatch"; }
+  const char* operator()(const Interrupted&) const { return "interrupted"; }
+};
+
 struct Addresser {
   int operator()(const NoReply& e) const { return e.address; }
   int operator()(const ExtraByte& e) const { return e.address; }
@@ -92,5 +119,7 @@ struct Addresser {
 std::string Describe(const DeviceFailure& failure) { return std::visit(Describer{}, failure); }
 
 int AddressOf(const DeviceFailure& failure) { return std::visit(Addresser{}, failure); }
+
+const char* ReasonCode(const DeviceFailure& failure) { return std::visit(Coder{}, failure); }
 
 }  // namespace qt77

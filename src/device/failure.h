@@ -64,5 +64,9 @@ using DeviceFailure = std::variant<PortError, NoAnswer, NoReply, ExtraByte, Vani
 std::string Describe(const DeviceFailure& failure);
 // The image address a failure names, or kNoAddress.
 int AddressOf(const DeviceFailure& failure);
+// The failure's stable code for scripts: "no-device", "permission",
+// "port-busy", "not-serial", "port-error", "no-answer", "no-reply",
+// "extra-byte", "device-gone", "wrong-reply", "mismatch", "interrupted".
+const char* ReasonCode(const DeviceFailure& failure);
 
 }  // namespace qt77

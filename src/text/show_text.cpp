@@ -100,9 +100,11 @@ std::string OptionsText(const ConfigText& config) {
   return text + "\n";
 }
 
-void Change(std::vector<std::string>& lines, const std::string& what, const std::string& before,
-            const std::string& after) {
-  if (before != after) lines.push_back(what + ": " + before + " -> " + after);
+using Changes = std::vector<Change>;
+
+void Changed(Changes& lines, const std::string& what, const std::string& before,
+             const std::string& after) {
+  if (before != after) lines.push_back({what, before, after});
 }
 
 std::string OptionValue(const ConfigText& config, int row) {
@@ -117,21 +119,21 @@ std::string CodeAt(const std::vector<CodeText>& codes, size_t i, bool rs232) {
   return i < codes.size() ? PositionText(codes[i], rs232, false) : "none";
 }
 
-void DiffCodes(std::vector<std::string>& lines, const ConfigText& a, const ConfigText& b) {
+void DiffCodes(Changes& lines, const ConfigText& a, const ConfigText& b) {
   static const std::vector<CodeText> kNoRow;
   const size_t rows = std::max(a.matrix.size(), b.matrix.size());
   for (size_t r = 0; r < rows; ++r) {
     const auto& row_a = r < a.matrix.size() ? a.matrix[r] : kNoRow;
     const auto& row_b = r < b.matrix.size() ? b.matrix[r] : kNoRow;
     for (size_t c = 0; c < std::max(row_a.size(), row_b.size()); ++c)
-      Change(lines,
-             "matrix " + SignalTitle("ROW", static_cast<int>(r)) + " / " +
-                 SignalTitle("COL", static_cast<int>(c)),
-             CodeAt(row_a, c, a.rs232), CodeAt(row_b, c, b.rs232));
+      Changed(lines,
+              "matrix " + SignalTitle("ROW", static_cast<int>(r)) + " / " +
+                  SignalTitle("COL", static_cast<int>(c)),
+              CodeAt(row_a, c, a.rs232), CodeAt(row_b, c, b.rs232));
   }
   for (size_t k = 0; k < std::max(a.input_codes.size(), b.input_codes.size()); ++k)
-    Change(lines, "inputs " + SignalTitle("INP", static_cast<int>(k)),
-           CodeAt(a.input_codes, k, a.rs232), CodeAt(b.input_codes, k, b.rs232));
+    Changed(lines, "inputs " + SignalTitle("INP", static_cast<int>(k)),
+            CodeAt(a.input_codes, k, a.rs232), CodeAt(b.input_codes, k, b.rs232));
 }
 
 // A layout list for the diff: "C A", or "none".
@@ -140,14 +142,14 @@ std::string PinsOrNone(const std::vector<int>& pins) {
 }
 
 // The reserved bits that both leave open and that differ.
-void DiffReserved(std::vector<std::string>& lines, const ConfigText& a, const ConfigText& b) {
+void DiffReserved(Changes& lines, const ConfigText& a, const ConfigText& b) {
   const ReservedBits bits_a = ReservedBitsOf(a);
   const ReservedBits bits_b = ReservedBitsOf(b);
   for (int address = 0; address < kImageSize; ++address) {
     const int open = bits_a.open[address] & bits_b.open[address];
-    Change(lines, "reserved byte " + std::to_string(address),
-           std::to_string(bits_a.value[address] & open),
-           std::to_string(bits_b.value[address] & open));
+    Changed(lines, "reserved byte " + std::to_string(address),
+            std::to_string(bits_a.value[address] & open),
+            std::to_string(bits_b.value[address] & open));
   }
 }
 }  // namespace
@@ -165,18 +167,25 @@ std::string ShowText(const ConfigText& config) {
          " bytes used\n";
 }
 
-std::vector<std::string> DiffLines(const ConfigText& a, const ConfigText& b) {
-  std::vector<std::string> lines;
-  Change(lines, "layout rows", PinsOrNone(a.rows), PinsOrNone(b.rows));
-  Change(lines, "layout columns", PinsOrNone(a.columns), PinsOrNone(b.columns));
-  Change(lines, "layout inputs", PinsOrNone(a.inputs), PinsOrNone(b.inputs));
+Changes DiffChanges(const ConfigText& a, const ConfigText& b) {
+  Changes lines;
+  Changed(lines, "layout rows", PinsOrNone(a.rows), PinsOrNone(b.rows));
+  Changed(lines, "layout columns", PinsOrNone(a.columns), PinsOrNone(b.columns));
+  Changed(lines, "layout inputs", PinsOrNone(a.inputs), PinsOrNone(b.inputs));
   for (int row = 1; row <= kOptionRows; ++row) {
     if (!IsSpacerRow(row))
-      Change(lines, "options " + OptionName(row), OptionValue(a, row), OptionValue(b, row));
+      Changed(lines, "options " + OptionName(row), OptionValue(a, row), OptionValue(b, row));
   }
-  Change(lines, "codes", a.rs232 ? "RS-232" : "PC keycode", b.rs232 ? "RS-232" : "PC keycode");
+  Changed(lines, "codes", a.rs232 ? "RS-232" : "PC keycode", b.rs232 ? "RS-232" : "PC keycode");
   DiffCodes(lines, a, b);
   DiffReserved(lines, a, b);
+  return lines;
+}
+
+std::vector<std::string> DiffLines(const ConfigText& a, const ConfigText& b) {
+  std::vector<std::string> lines;
+  for (const Change& c : DiffChanges(a, b))
+    lines.push_back(c.place + ": " + c.from + " -> " + c.to);
   return lines;
 }
 

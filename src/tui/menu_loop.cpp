@@ -20,13 +20,6 @@ void StartUp(Session& s) {
 }
 
 namespace {
-// A download that ended well leaves the device holding the configuration.
-MenuEntry Download(Session& s) {
-  const MenuEntry entry = DownloadConfig(s);
-  if (s.LinkStatus == 0) MarkConfigurationKept(s);
-  return entry;
-}
-
 MenuEntry SwitchPort(Session& s) {
   s.Notice.clear();
   s.PortNumber = s.PortNumber == 1 ? 2 : 1;
@@ -55,7 +48,7 @@ MenuEntry RunCommand(Session& s, char letter) {
     case 'U':
       return UploadConfig(s);
     case 'D':
-      return Download(s);
+      return DownloadConfig(s);
     case 'W':
       return SaveConfigFile(s);
     case 'R':

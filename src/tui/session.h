@@ -51,9 +51,7 @@ struct Session {
   ConfigModel model;
 
   int PortNumber = 1;  // 1 = COM1, 2 = COM2
-  int LinkStatus = 0;  // 0 success, 1 failure; after OpenPort the failed attempts
-  std::string SendBuffer;
-  int ReceivedChar = 0;
+  int LinkStatus = 0;  // the file commands' result: 0 success, 1 failure
 
   // The current box: the caller sets it before DrawBox or ClearBox; line k
   // of a box is row BoxTop + k, its text from column BoxLeft + 2.

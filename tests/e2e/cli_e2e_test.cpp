@@ -220,6 +220,7 @@ TEST(CliE2E, VerifyListsTheDifferingAddressesAndEndsWithFour) {
   EXPECT_EQ(r.code, 4);
   const nlohmann::json j = nlohmann::json::parse(r.out);
   EXPECT_EQ(j["status"], "mismatch");
+  EXPECT_EQ(j["reason"], "mismatch");
   EXPECT_EQ(j["differences"].size(), 3u);
   EXPECT_EQ(j["differences"][2]["address"], 300);
 }
@@ -230,6 +231,7 @@ struct RefusalCase {
   std::string args;
   int code;
   std::string err;
+  const char* reason;  // what the one JSON object says under --json
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
@@ -248,27 +250,39 @@ TEST_P(CliRefusal, SaysWhatIsWrongWithTheExitCode) {
   const CliRun r = Cli(dir, c.args);
   EXPECT_EQ(r.code, c.code) << r.err;
   EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+  // A script reads the same outcome from one object on stdout; no address
+  // applies to any of these, and that is null.
+  const CliRun json = Cli(dir, c.args + " --json");
+  EXPECT_EQ(json.code, c.code) << json.err;
+  const nlohmann::json j = nlohmann::json::parse(json.out, nullptr, false);
+  ASSERT_TRUE(j.is_object()) << json.out;
+  EXPECT_EQ(j.value("reason", ""), c.reason) << json.out;
+  EXPECT_TRUE(j.value("address", nlohmann::json()).is_null()) << json.out;
+  const std::string said = json.err + j.value("port", "") + ": " + j.value("message", "");
+  EXPECT_NE(said.find(c.err), std::string::npos) << json.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CliRefusal,
     ::testing::Values(
         RefusalCase{"MissingPort", "download good.cfg -p /dev/qt77-none", 1,
-                    "/dev/qt77-none: cannot open /dev/qt77-none: no such device"},
-        RefusalCase{"NotSerial", "verify good.cfg -p good.cfg", 1, "not a serial device"},
+                    "/dev/qt77-none: cannot open /dev/qt77-none: no such device", "no-device"},
+        RefusalCase{"NotSerial", "verify good.cfg -p good.cfg", 1, "not a serial device",
+                    "not-serial"},
         RefusalCase{"RefusedFileBeforeThePort", "download bad.cfg -p /dev/qt77-none", 3,
-                    "bad.cfg: not a configuration image"},
+                    "bad.cfg: not a configuration image", "file"},
         RefusalCase{"UnreadableFile", "verify none.cfg -p /dev/qt77-none", 3,
-                    "cannot read none.cfg: no such file or directory"},
+                    "cannot read none.cfg: no such file or directory", "file"},
         RefusalCase{"RefusedJsonAsImportSaysIt", "download bad.json -p /dev/qt77-none", 3,
-                    "qt77-config: bad.json: version: 7 is not a version this program reads (1)"},
+                    "qt77-config: bad.json: version: 7 is not a version this program reads (1)",
+                    "file"},
         RefusalCase{"UnreadableJson", "verify none.json -p /dev/qt77-none", 3,
-                    "cannot read none.json: no such file or directory"},
+                    "cannot read none.json: no such file or directory", "file"},
         RefusalCase{"LongFileIsNoted", "download long.cfg -p /dev/qt77-none", 1,
-                    "long.cfg: 600 bytes, first 512 used"},
+                    "long.cfg: 600 bytes, first 512 used", "no-device"},
         RefusalCase{"BackupForTwoPorts", "download good.cfg -p /a -p /b --backup x.cfg", 2,
-                    "--backup names one file"},
-        RefusalCase{"NoPort", "upload -o x.cfg", 2, "--port is required"}),
+                    "--backup names one file", "usage"},
+        RefusalCase{"NoPort", "upload -o x.cfg", 2, "--port is required", "usage"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CliE2E, ABusyPortNamesItsHolder) {

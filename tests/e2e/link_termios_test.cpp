@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "device/engine.h"
 #include "platform/posix/posix_serial.h"
 #include "support/pty_app.h"
 #include "support/session_fixture.h"
 #include "support/sim_process.h"
-#include "tui/transfers/serial_link.h"
 #include "tui/transfers/transfer.h"
 
 namespace qt77::test {
@@ -56,39 +56,37 @@ TEST(TermiosLink, EveryByteValueCrossesUnchangedBothWays) {
   WriteWholeFile(dir.File("start.bin"), device_image);
   SimProcess sim(QT77_SIM_BIN, {"--load", dir.File("start.bin"), "--save", dir.File("end.bin")});
   ASSERT_FALSE(sim.device().empty());
-  TermiosRig rig(sim.device());
-  OpenPort(rig.s());
-  ASSERT_EQ(rig.s().LinkStatus, 0);
+  PosixSerialPort port;
+  ASSERT_FALSE(OpenDevice(port, sim.device(), 3));
   // Device to program: address a holds a % 256, so every value 0..255 comes
   // back twice (0x03, 0x0A, 0x0D, 0x11, 0x13, 0x7F and 0xFF among them).
   for (int a = 0; a < 512; ++a) {
-    rig.s().SendBuffer = AddressedCommand('R', a);
-    ExchangeCommand(rig.s());
-    ASSERT_EQ(rig.s().LinkStatus, 0) << a;
-    ASSERT_EQ(rig.s().ReceivedChar, a % 256) << a;
+    uint8_t reply = 0;
+    ASSERT_FALSE(Exchange(port, AddressedCommand('R', a), 'R', a, reply)) << a;
+    ASSERT_EQ(reply, a % 256) << a;
   }
   // Program to device: every value as address low byte and as data.
   for (int a = 0; a < 512; ++a) {
-    rig.s().SendBuffer = AddressedCommand('W', a) + static_cast<char>(255 - a % 256);
-    ExchangeCommand(rig.s());
-    ASSERT_EQ(rig.s().LinkStatus, 0) << a;
+    uint8_t reply = 0;
+    const std::string command = AddressedCommand('W', a) + static_cast<char>(255 - a % 256);
+    ASSERT_FALSE(Exchange(port, command, 'W', a, reply)) << a;
   }
-  rig.s().SendBuffer = "Q";
-  SendString(rig.s());
-  ClosePort(rig.s());
+  CloseTransfer(port);
+  port.Close();
   EXPECT_EQ(sim.Stop(), 0);
   EXPECT_EQ(ReadWholeFile(dir.File("end.bin")),
             Image([](int a) { return static_cast<uint8_t>(255 - a % 256); }));
 }
 
-TEST(TermiosLink, AMissingPortTakesThreeAttemptsAndShowsNothing) {
+TEST(TermiosLink, AMissingPortTakesThreeAttemptsAndGivesTheDataError) {
   TermiosRig rig("/dev/qt77-no-such-port");
-  const std::string row3 = rig.fixture.Row(3);
-  OpenPort(rig.s());
-  EXPECT_EQ(rig.s().LinkStatus, 3);
+  try {
+    UploadConfig(rig.s());
+  } catch (const ScriptEnded&) {
+  }
   EXPECT_EQ(rig.port.open_calls, 3);
-  EXPECT_EQ(rig.fixture.Row(3), row3);
-  EXPECT_EQ(rig.fixture.terminal.beeps(), 0);
+  EXPECT_EQ(rig.fixture.Text(4, 62, 78), " DATA INCORRECT! ");
+  EXPECT_EQ(rig.fixture.terminal.beeps(), 1);
 }
 
 TEST(TermiosLink, OpenSetsRaw9600AndCloseRestoresTheSettingsItFound) {
@@ -143,31 +141,29 @@ TEST(TermiosLink, ABusyPortFailsToOpenUntilItsHolderClosesIt) {
 TEST(TermiosLink, APortClosedAndOpenedAgainStillTalks) {
   SimProcess sim(QT77_SIM_BIN, {"--reply-e", "0x21"});
   ASSERT_FALSE(sim.device().empty());
-  TermiosRig rig(sim.device());
+  PosixSerialPort port;
   for (int round = 0; round < 3; ++round) {
-    OpenPort(rig.s());
-    ASSERT_EQ(rig.s().LinkStatus, 0);
-    PingDevice(rig.s());
-    EXPECT_EQ(rig.s().LinkStatus, 0) << round;
-    EXPECT_EQ(rig.s().ReceivedChar, 0x21);
-    ClosePort(rig.s());
+    ASSERT_FALSE(OpenDevice(port, sim.device(), 3));
+    uint8_t answer = 0;
+    EXPECT_FALSE(Ping(port, &answer)) << round;
+    EXPECT_EQ(answer, 0x21);
+    port.Close();
   }
 }
 
 TEST(TermiosLink, StrayBytesBeforeThePingAreFlushed) {
   SimProcess sim(QT77_SIM_BIN, {"--stray", "58590d0a", "--reply-e", "0x45"});
   ASSERT_FALSE(sim.device().empty());
-  TermiosRig rig(sim.device());
-  OpenPort(rig.s());
-  ASSERT_EQ(rig.s().LinkStatus, 0);
+  PosixSerialPort port;
+  ASSERT_FALSE(OpenDevice(port, sim.device(), 3));
   // The pseudo-terminal hands bytes over asynchronously: wait until all four
   // stray bytes are in the queue, which is what the flush is about.
-  for (int i = 0; i < 400 && rig.port.Waiting() < 4; ++i) usleep(5000);
-  ASSERT_EQ(rig.port.Waiting(), 4);
-  PingDevice(rig.s());
-  EXPECT_EQ(rig.s().LinkStatus, 0);
-  EXPECT_EQ(rig.s().ReceivedChar, 'E');
-  EXPECT_EQ(rig.port.Waiting(), 0);
+  for (int i = 0; i < 400 && port.Waiting() < 4; ++i) usleep(5000);
+  ASSERT_EQ(port.Waiting(), 4);
+  uint8_t answer = 0;
+  EXPECT_FALSE(Ping(port, &answer));
+  EXPECT_EQ(answer, 'E');
+  EXPECT_EQ(port.Waiting(), 0);
 }
 
 TEST(TermiosLink, TheFarSideGoingAwayFailsTheWaitAtOnce) {

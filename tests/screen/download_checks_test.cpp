@@ -27,8 +27,10 @@ class DownloadChecks : public ::testing::Test {
     rig.terminal.Type("abcd");
     s.BackupFolder = "state/backups";
     for (size_t a = 0; a < rig.port.image.size(); ++a) rig.port.image[a] = 0xA5;
+    // An edit, which only a download that succeeds makes kept.
+    s.model.working[kTypematicSettings] = 44;
   }
-  // The names of the files kept in the backup folder.
+  // The files kept in the backup folder.
   std::vector<std::filesystem::path> Backups() const {
     std::vector<std::filesystem::path> found;
     for (const auto& [name, bytes] : rig.files.files) {
@@ -49,7 +51,7 @@ TEST_F(DownloadChecks, TheBackupIsKeptBeforeTheWrite) {
   EXPECT_EQ(kept[0].filename().string().rfind("com1-", 0), 0u) << kept[0];
   EXPECT_EQ(rig.files.files[kept[0].string()], std::string(512, '\xA5'));
   EXPECT_EQ(kept[0].filename(), KeptImageName("com1-", FakeClock::kStart)) << "named by the clock";
-  EXPECT_EQ(s.LinkStatus, 0);
+  EXPECT_FALSE(HasUnsavedWork(s));
 }
 
 TEST_F(DownloadChecks, ABackupThatCannotBeReadWritesNothing) {
@@ -93,7 +95,7 @@ TEST_F(DownloadChecks, AReadBackThatDiffersFailsWithoutQ) {
   ASSERT_EQ(rig.terminal.at_keys.size(), 1u);
   EXPECT_EQ(rig.terminal.at_keys[0][1], " DATA INCORRECT! ");
   EXPECT_EQ(s.Notice, "verify: 1 byte differs, first at 300");
-  EXPECT_EQ(s.LinkStatus, 1);
+  EXPECT_TRUE(HasUnsavedWork(s));
 }
 
 }  // namespace

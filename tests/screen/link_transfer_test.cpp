@@ -15,7 +15,6 @@
 #include "tui/main_screen.h"
 #include "tui/screen.h"
 #include "tui/status_box.h"
-#include "tui/transfers/serial_link.h"
 #include "tui/transfers/transfer.h"
 
 namespace qt77::test {

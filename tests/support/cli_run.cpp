@@ -10,7 +10,7 @@ namespace qt77::test {
 
 CliRun RunCli(const std::vector<std::string>& args, MemoryFileStore& files) {
   const CommandLine line = ParseCommandLine(args);
-  if (!line.action) return {kExitUsage, "", line.error};
+  if (!line.action) return {kExitUsage, line.json ? UsageErrorJson(line) : "", line.error};
   std::ostringstream out;
   std::ostringstream err;
   FakeClock clock;

@@ -1,11 +1,14 @@
-// The transfer engine over the fake port: every typed failure at the step it
-// hits, with the text a person reads, and a clean read's progress.
+// The transfer engine and the transfer plan over the fake port: every typed
+// failure at the step it hits, with the text a person reads and the code a
+// script reads, a clean read's progress, the phases of each plan, and when
+// "Q" closes one.
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <functional>
 
 #include "device/engine.h"
+#include "device/transfer_plan.h"
 #include "support/fake_serial.h"
 
 namespace qt77::test {
@@ -13,22 +16,15 @@ namespace {
 
 enum class Run { Open, Upload, Download, Verify };
 
-// The steps a subcommand takes, stopping at the first failure.
-Outcome RunTransfer(FakeSerialPort& port, Run run) {
-  if (Outcome failure = OpenDevice(port, "/dev/ttyQT", 3)) return failure;
-  if (run == Run::Open) return std::nullopt;
-  if (Outcome failure = Ping(port)) return failure;
-  DeviceImage expected{};
-  switch (run) {
-    case Run::Upload:
-      if (Outcome failure = ReadImage(port).failure) return failure;
-      return AwaitQuiet(port, 'R', kImageSize - 1);
-    case Run::Download:
-      if (Outcome failure = WriteImage(port, expected)) return failure;
-      return AwaitQuiet(port, 'S', kNoAddress);
-    default:
-      return VerifyImage(port, expected);
-  }
+// The plan of a subcommand (no backup, no read-back), stopping at the first
+// failure.
+Outcome RunPlan(FakeSerialPort& port, Run run) {
+  TransferPlan plan;
+  plan.open_attempts = 3;
+  plan.kind = run == Run::Download ? TransferKind::Download
+              : run == Run::Verify ? TransferKind::Verify
+                                   : TransferKind::Upload;
+  return RunTransfer(port, "/dev/ttyQT", plan).failure;
 }
 
 using Fault = std::function<void(FakeSerialPort&)>;
@@ -49,6 +45,7 @@ struct FailureCase {
   Fault fault;
   size_t expected_kind;  // the index in DeviceFailure
   const char* expected_text;
+  const char* expected_reason;  // the stable code scripts read
 };
 
 constexpr size_t kPortError = 0, kNoAnswer = 1, kNoReply = 2, kExtraByte = 3, kVanished = 4,
@@ -63,46 +60,48 @@ Fault OpenFails(int error) {
 
 const FailureCase kCases[] = {
     {"NoSuchDevice", Run::Open, OpenFails(ENOENT), kPortError,
-     "cannot open /dev/ttyQT: no such device"},
+     "cannot open /dev/ttyQT: no such device", "no-device"},
     {"PermissionDenied", Run::Open, OpenFails(EACCES), kPortError,
-     "cannot open /dev/ttyQT: permission denied"},
+     "cannot open /dev/ttyQT: permission denied", "permission"},
     {"InUse", Run::Open, OpenFails(EBUSY), kPortError,
-     "cannot open /dev/ttyQT: in use by another program"},
+     "cannot open /dev/ttyQT: in use by another program", "port-busy"},
     {"NotSerial", Run::Open, OpenFails(ENOTTY), kPortError,
-     "cannot open /dev/ttyQT: not a serial device"},
-    {"SilentPing", Run::Upload, ReplyTo('E', -1, {}), kNoAnswer, "the device does not answer"},
+     "cannot open /dev/ttyQT: not a serial device", "not-serial"},
+    {"SilentPing", Run::Upload, ReplyTo('E', -1, {}), kNoAnswer, "the device does not answer",
+     "no-answer"},
     {"PingVanishes", Run::Upload,
      [](FakeSerialPort& p) {
        ReplyTo('E', -1, {})(p);
        p.VanishAt(50);
      },
-     kVanished, "the device went away at E"},
-    {"NoReplyToRead", Run::Upload, ReplyTo('R', 17, {}), kNoReply, "no reply to R at address 17"},
+     kVanished, "the device went away at E", "device-gone"},
+    {"NoReplyToRead", Run::Upload, ReplyTo('R', 17, {}), kNoReply, "no reply to R at address 17",
+     "no-reply"},
     {"TwoBytesToRead", Run::Upload, ReplyTo('R', 17, {{1, 1}, {1, 2}}), kExtraByte,
-     "an extra byte at R at address 17"},
+     "an extra byte at R at address 17", "extra-byte"},
     {"LateCopyOfTheLastRead", Run::Upload, ReplyTo('R', 511, {{1, 1}, {20, 1}}), kExtraByte,
-     "an extra byte at R at address 511"},
+     "an extra byte at R at address 511", "extra-byte"},
     {"ReadVanishes", Run::Upload,
      [](FakeSerialPort& p) {
        p.reply_delay_ms = 2;
        p.VanishAt(2 * 41 + 1);  // the ping and addresses 0..39 answered
      },
-     kVanished, "the device went away at R at address 40"},
-    {"NoReplyToK", Run::Download, ReplyTo('K', -1, {}), kNoReply, "no reply to K"},
+     kVanished, "the device went away at R at address 40", "device-gone"},
+    {"NoReplyToK", Run::Download, ReplyTo('K', -1, {}), kNoReply, "no reply to K", "no-reply"},
     {"NoReplyToWrite", Run::Download, ReplyTo('W', 300, {}), kNoReply,
-     "no reply to W at address 300"},
+     "no reply to W at address 300", "no-reply"},
     {"TwoBytesToWrite", Run::Download, ReplyTo('W', 5, {{1, 1}, {1, 2}}), kExtraByte,
-     "an extra byte at W at address 5"},
-    {"NoReplyToS", Run::Download, ReplyTo('S', -1, {}), kNoReply, "no reply to S"},
+     "an extra byte at W at address 5", "extra-byte"},
+    {"NoReplyToS", Run::Download, ReplyTo('S', -1, {}), kNoReply, "no reply to S", "no-reply"},
     {"LateCopyOfTheS", Run::Download, ReplyTo('S', -1, {{1, 'S'}, {20, 'S'}}), kExtraByte,
-     "an extra byte at S"},
+     "an extra byte at S", "extra-byte"},
     {"VerifyDiffers", Run::Verify,
      [](FakeSerialPort& p) {
        p.image[17] = 0x1e;
        p.image[508] = 0xff;
      },
-     kMismatch,
-     "2 bytes differ: address 17 (device 0x1e, file 0x00), 508 (device 0xff, file 0x00)"},
+     kMismatch, "2 bytes differ: address 17 (device 0x1e, file 0x00), 508 (device 0xff, file 0x00)",
+     "mismatch"},
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
@@ -114,13 +113,86 @@ TEST_P(EngineFailure, IsTypedWithTheStepItHit) {
   FakeClock clock;
   FakeSerialPort port(clock);
   c.fault(port);
-  const Outcome failure = RunTransfer(port, c.run);
+  const Outcome failure = RunPlan(port, c.run);
   ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->index(), c.expected_kind);
   EXPECT_EQ(Describe(*failure), c.expected_text);
+  EXPECT_STREQ(ReasonCode(*failure), c.expected_reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, EngineFailure, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The commands on the line, each run of one letter given once ("ERKWSRQ").
+std::string Letters(const FakeSerialPort& port) {
+  std::string letters;
+  for (const SentCommand& c : port.commands) {
+    if (letters.empty() || letters.back() != c.letter()) letters.push_back(c.letter());
+  }
+  return letters;
+}
+
+struct PlanCase {
+  const char* name;
+  TransferKind kind;
+  bool backup, verify;
+  Fault fault;
+  const char* backup_error;  // what keeping the backup says
+  const char* letters;
+  const char* phases;   // the phases begun, by their first letters
+  const char* failure;  // empty: none
+};
+
+const PlanCase kPlans[] = {
+    {"Upload", TransferKind::Upload, false, false, {}, "", "ERQ", "cr", ""},
+    {"DownloadWithBoth", TransferKind::Download, true, true, {}, "", "ERKWSRQ", "cbwv", ""},
+    {"DownloadAlone", TransferKind::Download, false, false, {}, "", "EKWSQ", "cw", ""},
+    {"ALateCopyAfterTheBackupWritesNothing", TransferKind::Download, true, true,
+     ReplyTo('R', 511, {{1, 1}, {20, 1}}), "", "ER", "cb", "an extra byte at R at address 511"},
+    {"ABackupNotKeptWritesNothing",
+     TransferKind::Download,
+     true,
+     true,
+     {},
+     "disk full",
+     "ER",
+     "cb",
+     ""},
+    {"AReadBackThatDiffersIsNotClosed", TransferKind::Download, false, true,
+     ReplyTo('R', 300, {{1, 0x5A}}), "", "EKWSR", "cwv",
+     "1 byte differs: address 300 (device 0x5a, file 0x00)"},
+    {"AVerifyThatDiffersIsNotClosed", TransferKind::Verify, false, false,
+     [](FakeSerialPort& p) { p.image[7] = 1; }, "", "ER", "cv",
+     "1 byte differs: address 7 (device 0x01, file 0x00)"},
+};
+
+void PrintTo(const PlanCase& c, std::ostream* os) { *os << c.name; }
+
+class Plan : public ::testing::TestWithParam<PlanCase> {};
+
+TEST_P(Plan, RunsItsPhasesInOrderAndClosesOnlyWhatSucceeded) {
+  const PlanCase& c = GetParam();
+  FakeClock clock;
+  FakeSerialPort port(clock);
+  if (c.fault) c.fault(port);
+  TransferPlan plan;
+  plan.kind = c.kind;
+  plan.backup = c.backup;
+  plan.verify = c.verify;
+  plan.keep_backup = [&c](const DeviceImage&) { return std::string(c.backup_error); };
+  std::string phases;
+  const TransferResult result =
+      RunTransfer(port, "/dev/ttyQT", plan, [&phases](Phase phase, int address) {
+        if (address == kNoAddress) phases.push_back(PhaseName(phase)[0]);
+      });
+  EXPECT_EQ(Letters(port), c.letters);
+  EXPECT_EQ(phases, c.phases);
+  EXPECT_EQ(result.failure ? Describe(*result.failure) : "", c.failure);
+  EXPECT_EQ(result.backup_error, c.backup_error);
+  EXPECT_FALSE(port.is_open());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Plan, ::testing::ValuesIn(kPlans),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Engine, ACleanReadReportsEveryAddressInOrderAndLeavesTheLineQuiet) {

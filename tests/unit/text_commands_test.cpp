@@ -80,6 +80,50 @@ TEST_F(TextCommands, DiffExitsAsDiffDoes) {
   }
 }
 
+// Under --json a script reads every outcome from one object on stdout:
+// the changes of a diff, and a refusal with its reason code.
+TEST_F(TextCommands, JsonGivesOneObjectForEveryOutcome) {
+  RunCli({"export", "panel.cfg", "-o", "panel.json"}, files);
+  std::string changed = files.files["panel.json"];
+  changed.replace(changed.find("\"9600\""), 6, "\"19200\"");
+  files.files["new.json"] = changed;
+  const std::string none = "none.cfg";
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string out;
+  };
+  const std::vector<Case> cases = {
+      {{"diff", "--json", "panel.cfg", "new.json"},
+       1,
+       R"({"command":"diff","status":"different","changes":[)"
+       R"({"place":"options baud rate setting","from":"9600","to":"19200"}]})"},
+      {{"diff", "--json", "panel.cfg", "panel.json"},
+       0,
+       R"({"command":"diff","status":"same","changes":[]})"},
+      {{"diff", "--json", "panel.cfg", none},
+       3,
+       R"({"command":"diff","status":"file error","reason":"file","message":"cannot read )" + none +
+           R"(: no such file or directory"})"},
+      {{"show", "--json", none},
+       3,
+       R"({"command":"show","status":"file error","reason":"file","message":"cannot read )" + none +
+           R"(: no such file or directory"})"},
+      {{"show", "--json"},
+       2,
+       R"({"command":"show","status":"usage error","reason":"usage","message":"FILE is required"})"},
+      {{"--json"},
+       2,
+       R"({"command":null,"status":"usage error","reason":"usage",)"
+       R"("message":"unknown option '--json'"})"},
+  };
+  for (const Case& c : cases) {
+    const CliRun run = RunCli(c.args, files);
+    EXPECT_EQ(run.code, c.code) << c.args[0];
+    EXPECT_EQ(run.out, c.out + "\n");
+  }
+}
+
 TEST_F(TextCommands, ImportNeedsAnOutputAndRefusesABadFile) {
   EXPECT_EQ(ParseCommandLine({"import", "panel.json"}).error, "--output is required");
   files.files["bad.json"] = "[1, 2";

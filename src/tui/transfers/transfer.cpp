@@ -1,10 +1,11 @@
 // Upload (menu key U) and download (menu key D) of the 512-byte
-// configuration image inside the status box, over the transfer engine.
+// configuration image inside the status box: each runs the transfer plan
+// and shows its progress and its result.
 #include "tui/transfers/transfer.h"
 
 #include <algorithm>
 
-#include "device/engine.h"
+#include "device/transfer_plan.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "storage/kept_image.h"
@@ -13,15 +14,16 @@
 #include "tui/notice_line.h"
 #include "tui/screen.h"
 #include "tui/status_box.h"
-#include "tui/transfers/serial_link.h"
 
 namespace qt77 {
 
 namespace {
-SerialPort& Port(Session& s) { return s.platform.serial; }
+// The menu tries the selected port's device file this often, back to back.
+constexpr int kOpenAttempts = 3;
 
-Progress ShowingProgress(Session& s) {
-  return [&s](int address) { ShowProgress(s, address); };
+// The device file of the selected port (COM1 for port number 1, else COM2).
+const std::string& SelectedDevice(const Session& s) {
+  return s.PortNumber == 1 ? s.com1_device : s.com2_device;
 }
 
 void OpenStatusBox(Session& s) {
@@ -30,61 +32,71 @@ void OpenStatusBox(Session& s) {
   DrawBox(s);
 }
 
-// "Q" closes a complete transfer; nothing is awaited, its result not looked
-// at. Then the key prompt, or the notice that macros were left out of the
-// image the device now holds (which has the same prompt and key wait).
-void FinishTransfer(Session& s, bool macros_dropped = false) {
-  CloseTransfer(Port(s));
-  if (macros_dropped) {
-    ShowMacroAreaFull(s);
-    return;
-  }
-  WriteStatusLine(s, 3, " (PRESS ANY KEY) ");
-  WaitKey(s);
+// The status box's view of the transfer: the title of each phase on its
+// first line, the percentage after each address; the box shows while the
+// device is awaited.
+PhaseProgress StatusBoxProgress(Session& s) {
+  return [&s](Phase phase, int address) {
+    if (address != kNoAddress) return ShowProgress(s, address);
+    switch (phase) {
+      case Phase::Checking:
+        return Refresh(s);
+      case Phase::Writing:
+        return WriteStatusLine(s, 1, " SETTING CONFIG  ");
+      case Phase::Verifying:
+        return WriteStatusLine(s, 1, " VERIFYING CONFIG");
+      default:
+        return;
+    }
+  };
 }
 
-void EndTransfer(Session& s) {
-  ClosePort(s);
+TransferResult Run(Session& s, TransferPlan plan) {
+  plan.open_attempts = kOpenAttempts;
+  return RunTransfer(s.platform.serial, SelectedDevice(s), plan, StatusBoxProgress(s));
+}
+
+void ShowNoResponse(Session& s) {
+  SetStatusBox(s);
+  DrawBox(s);
+  WriteStatusLine(s, 1, "***** ERROR *****");
+  WriteStatusLine(s, 2, "NO QT-77 RESPONSE");
+  WriteStatusLine(s, 3, kPressAnyKey);
+  Beep(s);
+  WaitKey(s);
   ClearBox(s);
 }
 
-MenuEntry FailTransfer(Session& s) {
+// The ending of a transfer that failed: the reason on the notice line until
+// the next command; no answer to the presence check has a message of its
+// own (which clears the box), anything else is the data error. A failed
+// step of the write or the read-back shows its percentage first.
+void ShowFailure(Session& s, const TransferResult& result) {
+  s.Notice = FailureNotice(*result.failure, SelectedDevice(s));
+  if (result.phase == Phase::Checking) return ShowNoResponse(s);
+  const int address = AddressOf(*result.failure);
+  const bool writing = result.phase == Phase::Writing || result.phase == Phase::Verifying;
+  if (writing && address != kNoAddress) ShowProgress(s, address);
   ShowDataError(s);
-  EndTransfer(s);
-  return MenuEntry::MenuKeyWait;
+  ClearBox(s);
 }
 
-// Opens the port and checks for the device. False when the transfer has
-// already ended: the data error after three failed opens, or the
-// no-response message of an unanswered ping (the port is closed again).
-bool ConnectDevice(Session& s) {
-  OpenPort(s);
-  if (s.LinkStatus == kOpenAttempts) {
-    FailTransfer(s);
-    return false;
-  }
-  PingDevice(s);
-  if (s.LinkStatus == 1) {
-    ClosePort(s);
-    return false;
-  }
-  return true;
+void WaitForAnyKey(Session& s) {
+  WriteStatusLine(s, 3, kPressAnyKey);
+  WaitKey(s);
 }
 
-// Why the step failed, on the notice line until the next command.
-void NoteFailure(Session& s, const DeviceFailure& failure) {
-  s.Notice = FailureNotice(failure, SelectedDevice(s));
-}
-
-// Reads the device's image into the received image, up to the step that
-// failed; the line must then stay quiet. False when a step fails.
-bool ReceiveImage(Session& s) {
-  const ReadResult read = ReadImage(Port(s), ShowingProgress(s));
-  const int answered = read.failure ? AddressOf(*read.failure) : kImageSize;
-  std::copy_n(read.image.begin(), answered, s.model.received.begin());
-  Outcome failure = read.failure ? read.failure : AwaitQuiet(Port(s), 'R', kImageSize - 1);
-  if (failure) NoteFailure(s, *failure);
-  return !failure;
+// Keeps the device's image in the backup folder, named as the command
+// line's download names it (ttyUSB0-<time>.cfg): empty, or the notice of
+// what failed.
+BackupKeeper KeepInBackupFolder(const Session& s) {
+  return [&s](const DeviceImage& image) {
+    const KeptImage kept =
+        KeepImage(s.platform.files, s.BackupFolder, PortFileStem(SelectedDevice(s)) + "-", image,
+                  s.platform.clock.CalendarTime());
+    // The backup folder's name comes in the locale's encoding.
+    return kept.error ? FitNotice(LocaleToCp437(kept.error->Message()), "") : "";
+  };
 }
 
 DeviceImage WorkingBytes(const Session& s) {
@@ -92,61 +104,26 @@ DeviceImage WorkingBytes(const Session& s) {
   for (size_t a = 0; a < image.size(); ++a) image[a] = static_cast<uint8_t>(s.model.working[a]);
   return image;
 }
-
-// Writes the working image; the line must then stay quiet.
-Outcome SendImage(Session& s) {
-  if (Outcome failure = WriteImage(Port(s), WorkingBytes(s), ShowingProgress(s))) return failure;
-  return AwaitQuiet(Port(s), 'S', kNoAddress);
-}
-
-// With backups chosen, reads the device's configuration and keeps it in the
-// backup folder before anything is written, named as the command line's
-// download names it (ttyUSB0-<time>.cfg): the notice of what failed, or
-// empty.
-std::string SaveDeviceImage(Session& s) {
-  const ReadResult read = ReadImage(Port(s), ShowingProgress(s));
-  if (read.failure) return FailureNotice(*read.failure, SelectedDevice(s));
-  const KeptImage kept =
-      KeepImage(s.platform.files, s.BackupFolder, PortFileStem(SelectedDevice(s)) + "-", read.image,
-                s.platform.clock.CalendarTime());
-  // The backup folder's name comes in the locale's encoding.
-  return kept.error ? FitNotice(LocaleToCp437(kept.error->Message()), "") : "";
-}
-
-// With verifying chosen, reads the configuration back after "S"; the line
-// must then stay quiet.
-Outcome VerifyDeviceImage(Session& s) {
-  if (!s.VerifyOnDownload) return std::nullopt;
-  WriteStatusLine(s, 1, " VERIFYING CONFIG");
-  if (Outcome failure = VerifyImage(Port(s), WorkingBytes(s), ShowingProgress(s))) return failure;
-  return AwaitQuiet(Port(s), 'R', kImageSize - 1);
-}
-
-// Ends a download that failed: the reason on the notice line, the data error.
-MenuEntry FailWithNotice(Session& s, const std::string& notice) {
-  s.Notice = notice;
-  s.LinkStatus = 1;
-  return FailTransfer(s);
-}
-
-// A failed W step shows its percentage before the data error.
-MenuEntry FailDownload(Session& s, const DeviceFailure& failure) {
-  if (AddressOf(failure) != kNoAddress) ShowProgress(s, AddressOf(failure));
-  return FailWithNotice(s, FailureNotice(failure, SelectedDevice(s)));
-}
 }  // namespace
 
 MenuEntry UploadConfig(Session& s) {
   OpenStatusBox(s);
   WriteStatusLine(s, 1, " LOADING CONFIG  ");
-  if (!ConnectDevice(s)) return MenuEntry::MenuKeyWait;
-  if (ReceiveImage(s)) {
-    FinishTransfer(s);
-    DecodeImage(s);
+  const TransferResult result = Run(s, TransferPlan{});
+  // The bytes that came before a failure stay in the received image; only
+  // a complete image is decoded.
+  const int answered = result.failure ? std::max(AddressOf(*result.failure), 0) : kImageSize;
+  if (result.phase == Phase::Reading)
+    std::copy_n(result.read.begin(), answered, s.model.received.begin());
+  if (result.failure) {
+    ShowFailure(s, result);
+    // A port that did not open or a device that did not answer ends here.
+    if (result.phase < Phase::Reading) return MenuEntry::MenuKeyWait;
   } else {
-    ShowDataError(s);
+    WaitForAnyKey(s);
+    DecodeImage(s);
+    ClearBox(s);
   }
-  EndTransfer(s);
   DrawConfigTable(s);
   return MenuEntry::MenuKeyWait;
 }
@@ -155,16 +132,29 @@ MenuEntry DownloadConfig(Session& s) {
   OpenStatusBox(s);
   const bool macros_dropped = EncodeImage(s);
   WriteStatusLine(s, 1, s.BackupOnDownload ? " SAVING DEVICE   " : " SETTING CONFIG  ");
-  if (!ConnectDevice(s)) return MenuEntry::MenuKeyWait;
-  if (s.BackupOnDownload) {
-    const std::string failed = SaveDeviceImage(s);
-    if (!failed.empty()) return FailWithNotice(s, failed);
-    WriteStatusLine(s, 1, " SETTING CONFIG  ");
+  TransferPlan plan;
+  plan.kind = TransferKind::Download;
+  plan.image = WorkingBytes(s);
+  plan.backup = s.BackupOnDownload;
+  plan.keep_backup = KeepInBackupFolder(s);
+  plan.verify = s.VerifyOnDownload;
+  const TransferResult result = Run(s, plan);
+  if (!result.backup_error.empty()) {
+    s.Notice = result.backup_error;
+    ShowDataError(s);
+    ClearBox(s);
+  } else if (result.failure) {
+    ShowFailure(s, result);
+  } else {
+    // The device now holds the configuration.
+    MarkConfigurationKept(s);
+    if (macros_dropped) {
+      ShowMacroAreaFull(s);
+    } else {
+      WaitForAnyKey(s);
+    }
+    ClearBox(s);
   }
-  if (const Outcome failure = SendImage(s)) return FailDownload(s, *failure);
-  if (const Outcome failure = VerifyDeviceImage(s)) return FailDownload(s, *failure);
-  FinishTransfer(s, macros_dropped);
-  EndTransfer(s);
   return MenuEntry::MenuKeyWait;
 }
 

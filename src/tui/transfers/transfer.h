@@ -1,5 +1,6 @@
 // Upload of the device's configuration image (menu key U) and download of
-// the working image to the device (menu key D). Both end at MenuKeyWait.
+// the working image to the device (menu key D). Both end at MenuKeyWait; a
+// download that succeeded marks the configuration kept.
 #pragma once
 
 #include "tui/session.h"

@@ -1,0 +1,114 @@
+// The choreography of a transfer, once for both faces.
+#include "device/transfer_plan.h"
+
+namespace qt77 {
+
+namespace {
+struct Run {
+  SerialPort& port;
+  const TransferPlan& plan;
+  const PhaseProgress& progress;
+  TransferResult result;
+};
+
+void Begin(Run& run, Phase phase) {
+  run.result.phase = phase;
+  if (run.progress) run.progress(phase, kNoAddress);
+}
+
+Progress AddressesIn(const Run& run, Phase phase) {
+  if (!run.progress) return {};
+  return [&run, phase](int address) { run.progress(phase, address); };
+}
+
+// Reads the whole image in `phase`. The line must then stay quiet: a byte
+// after the last reply is a reply that came twice, and every byte read
+// since its copy is one address off.
+bool ReadPhase(Run& run, Phase phase) {
+  Begin(run, phase);
+  ReadResult read = ReadImage(run.port, AddressesIn(run, phase), run.plan.stop);
+  run.result.read = read.image;
+  run.result.failure = read.failure ? read.failure : AwaitQuiet(run.port, 'R', kImageSize - 1);
+  return !run.result.failure;
+}
+
+// "K", every address, "S", then the quiet window.
+bool WritePhase(Run& run) {
+  Begin(run, Phase::Writing);
+  run.result.failure =
+      WriteImage(run.port, run.plan.image, AddressesIn(run, Phase::Writing), run.plan.stop);
+  if (!run.result.failure) run.result.failure = AwaitQuiet(run.port, 'S', kNoAddress);
+  return !run.result.failure;
+}
+
+void VerifyPhase(Run& run) {
+  if (!ReadPhase(run, Phase::Verifying)) return;
+  Mismatch mismatch = Compare(run.result.read, run.plan.image);
+  if (!mismatch.differences.empty()) run.result.failure = std::move(mismatch);
+}
+
+bool KeepBackup(Run& run) {
+  if (!ReadPhase(run, Phase::Backup)) return false;
+  if (run.plan.keep_backup) run.result.backup_error = run.plan.keep_backup(run.result.read);
+  return run.result.backup_error.empty();
+}
+
+void Download(Run& run) {
+  if (run.plan.backup && !KeepBackup(run)) return;
+  if (!WritePhase(run)) return;
+  if (run.plan.verify) VerifyPhase(run);
+}
+
+void Serve(Run& run) {
+  switch (run.plan.kind) {
+    case TransferKind::Upload:
+      ReadPhase(run, Phase::Reading);
+      break;
+    case TransferKind::Download:
+      Download(run);
+      break;
+    case TransferKind::Verify:
+      VerifyPhase(run);
+      break;
+  }
+}
+}  // namespace
+
+const char* PhaseName(Phase phase) {
+  switch (phase) {
+    case Phase::Opening:
+      return "opening";
+    case Phase::Checking:
+      return "checking";
+    case Phase::Reading:
+      return "reading";
+    case Phase::Backup:
+      return "backup";
+    case Phase::Writing:
+      return "writing";
+    case Phase::Verifying:
+      return "verifying";
+  }
+  return "";
+}
+
+TransferResult RunTransfer(SerialPort& port, const std::string& device, const TransferPlan& plan,
+                           const PhaseProgress& progress) {
+  Run run{port, plan, progress, {}};
+  run.result.failure = OpenDevice(port, device, plan.open_attempts);
+  if (run.result.failure) return run.result;
+  Begin(run, Phase::Checking);
+  run.result.failure = Ping(port);
+  if (!run.result.failure) Serve(run);
+  // "Q" tells the device that a transfer ended as it should, so it follows
+  // only a transfer that succeeded. A read-back that differs is a failed
+  // transfer like any other (the device does not hold what it should, or
+  // not what the file says), and it is not closed either: whatever the
+  // device makes of "Q", it never takes it after a transfer that went wrong,
+  // and a trace of the line tells a good transfer from a bad one by it.
+  if (!run.result.failure && run.result.backup_error.empty()) CloseTransfer(port);
+  port.Close();
+  return run.result;
+}
+
+}  // namespace qt77

@@ -1,0 +1,54 @@
+// The one transfer both faces run: open the port, check for the device, then
+// read (upload, verify) or keep a backup, write and read back (download),
+// every phase ending with the quiet window, and "Q" after a transfer that
+// succeeded. The menu's U and D and every device subcommand describe what
+// they want as a TransferPlan and get a TransferResult back; progress comes
+// through one callback, which each face draws in its own way.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "device/engine.h"
+
+namespace qt77 {
+
+enum class TransferKind { Upload, Download, Verify };
+
+// Where a transfer is. Opening is never reported; it is the phase a result
+// names when the port did not open.
+enum class Phase { Opening, Checking, Reading, Backup, Writing, Verifying };
+
+// The phase's word on the command line's progress lines ("writing").
+const char* PhaseName(Phase phase);
+
+// (phase, kNoAddress) as a phase begins; (phase, n) once image address n is
+// done.
+using PhaseProgress = std::function<void(Phase phase, int address)>;
+
+// Keeps the device's old image before anything is written: empty when it is
+// kept, else why not (the download then writes nothing).
+using BackupKeeper = std::function<std::string(const DeviceImage& image)>;
+
+struct TransferPlan {
+  TransferKind kind = TransferKind::Upload;
+  DeviceImage image{};    // download and verify: what the device should hold
+  int open_attempts = 1;  // opens tried back to back before giving up
+  bool backup = false;    // download: read the device's image and keep it first
+  BackupKeeper keep_backup;
+  bool verify = false;  // download: read the image back after "S" and compare
+  StopRequest stop;     // asked before every step
+};
+
+struct TransferResult {
+  Outcome failure;               // nullopt: the transfer was done and closed with "Q"
+  std::string backup_error;      // the backup was not kept: nothing was written
+  Phase phase = Phase::Opening;  // the phase the transfer ended in
+  DeviceImage read{};            // the image of the last read (upload, backup, verify)
+};
+
+// Runs `plan` on `device` over `port`; the port is closed again either way.
+TransferResult RunTransfer(SerialPort& port, const std::string& device, const TransferPlan& plan,
+                           const PhaseProgress& progress = {});
+
+}  // namespace qt77
