@@ -53,6 +53,8 @@ int RunFullScreen(const RunChoices& choices, const UserEnvironment& env,
   terminal.Shutdown();
   const std::string message = KeptWorkMessage(kept);
   if (!message.empty()) err << message << "\n";
+  // The port's warnings (a slow USB adapter) wait until the screen is gone.
+  for (const std::string& note : serial.TakeNotes()) err << "qt77-config: " << note << "\n";
   return status;
 }
 

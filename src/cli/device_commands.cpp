@@ -29,7 +29,7 @@ struct TransferArgs {
   // download: the later of --verify and --no-verify, of --backup and
   // --no-backup; empty when neither was given.
   std::optional<bool> verify, take_backup;
-  bool quiet = false, json = false;
+  bool quiet = false, json = false, force = false;
 };
 
 const char* KindName(Kind kind) {
@@ -101,6 +101,9 @@ Json JsonOf(const PortReport& r, Kind kind) {
 // Failures to err; successes to `done` unless quiet.
 void PrintReport(const PortReport& r, const TransferArgs& args, std::ostream& done,
                  std::ostream& err) {
+  if (!args.quiet) {
+    for (const std::string& note : r.notes) err << note << "\n";
+  }
   if (!r.backup.empty() && !args.quiet)
     done << r.port << ": backup of the device's image: " << r.backup << "\n";
   if (r.failure) {
@@ -152,6 +155,7 @@ std::optional<PortJob> MakeJob(const TransferArgs& args, CliStreams& io, int& co
   job.plan.backup = args.kind == Kind::Download && args.take_backup.value_or(true);
   job.plan.verify = args.kind == Kind::Download && args.verify.value_or(true);
   job.backup_file = args.backup;
+  job.force_open = args.force;
   const Refuser who{KindName(args.kind), args.json};
   if (const std::string problem = UsageProblem(args); !problem.empty()) {
     code = Refuse(io, who, Refusal::Usage, problem);
@@ -208,6 +212,8 @@ void AddCommonOptions(CLI::App* sub, TransferArgs& args) {
                   "(default: port, else com1, of the settings file)")
       ->type_name("DEV");
   sub->add_flag("-q,--quiet", args.quiet, "print failures only");
+  sub->add_flag("--force", args.force,
+                "open the port even when another program is seen holding it open");
   sub->add_flag("--json", args.json, "print one JSON object per port");
 }
 
@@ -268,7 +274,7 @@ std::string PortLine(const SerialDeviceInfo& d) {
   if (!d.detected) details += " (no adapter detected)";
   if (!d.by_id.empty()) details += "  " + d.by_id;
   if (d.holder_pid != 0)
-    details += "  in use by " + d.holder_name + " (process " + std::to_string(d.holder_pid) + ")";
+    details += "  in use by " + d.holder_name + " (PID " + std::to_string(d.holder_pid) + ")";
   return line + details;
 }
 

@@ -75,6 +75,7 @@ PortReport RunPortJob(SerialPort& port, const JobPlatform& platform, const std::
   plan.open_attempts = 1;
   plan.keep_backup = KeepIn(platform, job, device, report);
   const TransferResult result = RunTransfer(port, device, plan, progress);
+  report.notes = port.TakeNotes();
   report.failure = result.failure;
   if (!result.failure && result.backup_error.empty())
     NoteDone(platform.files, job, device, result, report);
@@ -88,7 +89,9 @@ std::vector<PortReport> RunOnPorts(const std::vector<std::string>& ports, const 
   std::vector<std::thread> threads;
   for (size_t i = 0; i < ports.size(); ++i) {
     threads.emplace_back([&, i] {
-      PosixSerialPort port;
+      PosixPortOptions options;
+      options.force = job.force_open;
+      PosixSerialPort port(options);
       const PhaseProgress progress = [&board, i](Phase phase, int address) {
         if (address != kNoAddress) board.Update(i, PhaseName(phase), address);
       };

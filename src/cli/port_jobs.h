@@ -23,6 +23,7 @@ struct PortReport {
   std::string backup;      // where the device's old image was kept
   DeviceImage image{};     // what was read from the device (upload)
   double seconds = 0;
+  std::vector<std::string> notes;  // the port's warnings (a slow USB adapter)
 };
 
 // A subcommand's transfer, the same on every port: the plan, and where its
@@ -32,6 +33,7 @@ struct PortJob {
   std::string output;  // upload: the file or folder (empty: keep the image only)
   bool output_is_folder = false;
   std::string backup_file;  // download: the backup's name (empty: in the backup folder)
+  bool force_open = false;  // open a port that another program is seen holding
 };
 
 // What a port's job keeps its images in and times itself by.

@@ -97,7 +97,7 @@ int Diff(const TextArgs& args, CliStreams& io) {
   if (args.json) {
     io.out << JsonLine(DiffJson(changes));
   } else {
-    for (const Change& c : changes) io.out << c.place << ": " << c.from << " -> " << c.to << "\n";
+    for (const std::string& line : DiffLines(*before, *after)) io.out << line << "\n";
   }
   return changes.empty() ? kExitSame : kExitDifferent;
 }

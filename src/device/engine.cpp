@@ -5,8 +5,6 @@
 #include <cerrno>
 #include <system_error>
 
-#include "platform/posix/port_holder.h"
-
 namespace qt77 {
 
 namespace {
@@ -63,15 +61,22 @@ PortReason ReasonOf(int error) {
   }
 }
 
-PortError OpenFailure(const std::string& device, int error) {
+PortError OpenFailure(const std::string& device, const OpenRefusal& refusal) {
+  const int error = refusal.error;
   // The category's message, not strerror: ports are opened from many threads.
-  PortError e{device, ReasonOf(error),
-              error != 0 ? std::generic_category().message(error) : std::string(), 0, ""};
-  if (e.reason != PortReason::InUse) return e;
-  if (const std::optional<PortHolder> holder = FindPortHolder(device)) {
-    e.holder_pid = holder->pid;
-    e.holder_name = holder->name;
+  PortError e{device,
+              ReasonOf(error),
+              error > 0 ? std::generic_category().message(error) : std::string(),
+              0,
+              "",
+              0,
+              ""};
+  if (e.reason == PortReason::InUse) {
+    e.holder_pid = refusal.holder_pid;
+    e.holder_name = refusal.holder_name;
+    e.unseen = refusal.unseen;
   }
+  if (e.reason == PortReason::PermissionDenied) e.group = refusal.group;
   return e;
 }
 }  // namespace
@@ -80,7 +85,7 @@ Outcome OpenDevice(SerialPort& port, const std::string& device, int attempts) {
   for (int attempt = 0; attempt < attempts; ++attempt) {
     if (port.Open(device)) return std::nullopt;
   }
-  return OpenFailure(device, port.OpenError());
+  return OpenFailure(device, port.Refusal());
 }
 
 Outcome Ping(SerialPort& port, uint8_t* answer) {

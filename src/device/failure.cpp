@@ -19,16 +19,41 @@ std::string StepText(char command, int address) {
   return text;
 }
 
+// The one-line remedy for the services that take serial ports on their own.
+std::string GrabberRemedy(const std::string& name) {
+  if (name == "ModemManager")
+    return "; ModemManager probes serial ports: stop it (sudo systemctl stop ModemManager) or "
+           "keep it off the port with the udev rule in the README";
+  if (name == "brltty")
+    return "; brltty takes USB serial adapters for braille displays: remove it (sudo apt "
+           "remove brltty) unless you use one";
+  return "";
+}
+
+std::string InUseText(const PortError& e) {
+  if (e.holder_pid == 0) {
+    if (e.unseen == 0) return "in use by another program";
+    return "in use by another program (perhaps another user's, whose programs cannot be "
+           "looked into)";
+  }
+  return "in use by " + (e.holder_name.empty() ? std::string("a process") : e.holder_name) +
+         " (PID " + std::to_string(e.holder_pid) + ")" + GrabberRemedy(e.holder_name);
+}
+
+std::string DeniedText(const PortError& e) {
+  if (e.group.empty()) return "permission denied";
+  return "permission denied (the device belongs to group " + e.group + "): add yourself to group " +
+         e.group + ", then log in again";
+}
+
 std::string ReasonText(const PortError& e) {
   switch (e.reason) {
     case PortReason::NoSuchDevice:
       return "no such device";
     case PortReason::PermissionDenied:
-      return "permission denied";
+      return DeniedText(e);
     case PortReason::InUse:
-      if (e.holder_pid == 0) return "in use by another program";
-      return "in use by " + (e.holder_name.empty() ? std::string("process") : e.holder_name) +
-             " (process " + std::to_string(e.holder_pid) + ")";
+      return InUseText(e);
     case PortReason::NotSerial:
       return "not a serial device";
     case PortReason::Other:

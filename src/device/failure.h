@@ -19,6 +19,8 @@ struct PortError {
   std::string system_text;  // strerror of the failed call ("Permission denied")
   int holder_pid = 0;       // InUse: the process holding the port, when /proc tells
   std::string holder_name;  // its command name ("picocom")
+  int unseen = 0;           // InUse: processes not looked into (-1: all of other users)
+  std::string group;        // PermissionDenied: the group owning the device file
 };
 
 // Addresses: 0..511 for a step of the image (R n, W n); kNoAddress for the
@@ -60,7 +62,7 @@ using DeviceFailure = std::variant<PortError, NoAnswer, NoReply, ExtraByte, Vani
                                    Mismatch, Interrupted>;
 
 // What a person reads: "no reply to R at address 17", "cannot open
-// /dev/ttyUSB0: in use by picocom (process 812)".
+// /dev/ttyUSB0: in use by picocom (PID 812)".
 std::string Describe(const DeviceFailure& failure);
 // The image address a failure names, or kNoAddress.
 int AddressOf(const DeviceFailure& failure);

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qt77 {
 
@@ -16,6 +17,22 @@ enum class WaitResult {
   Failed,   // a line error, or the port vanished
 };
 
+// OpenError() codes of the network ports that no errno says.
+inline constexpr int kOpenErrorUnknownHost = -1;  // the host name is not known
+inline constexpr int kOpenErrorNoTelnet = -2;     // the server does not speak Telnet
+
+// What a failed Open found out beyond its errno.
+struct OpenRefusal {
+  int error = 0;  // as OpenError()
+  // EBUSY: the process holding the port, 0 when none is seen.
+  int holder_pid = 0;
+  std::string holder_name;
+  // Processes that could not be looked into for holding the port (another
+  // user's); -1 when the system hides them altogether.
+  int unseen = 0;
+  std::string group;  // EACCES: the group that owns the device file
+};
+
 class SerialPort {
  public:
   virtual ~SerialPort() = default;
@@ -24,6 +41,15 @@ class SerialPort {
   // The errno of the last failed Open (EBUSY for a port another program
   // holds, ENOTTY for a file that is no terminal); 0 when not known.
   virtual int OpenError() const { return 0; }
+  // What is known of why the last Open failed.
+  virtual OpenRefusal Refusal() const {
+    OpenRefusal refusal;
+    refusal.error = OpenError();
+    return refusal;
+  }
+  // Warnings about the port found since the last call, each said once per
+  // port (a USB adapter that will make transfers slow).
+  virtual std::vector<std::string> TakeNotes() { return {}; }
   virtual void Close() = 0;  // errors ignored; closing a closed port does nothing
   // Writes every byte unchanged; false if any of them could not be written.
   virtual bool Write(std::string_view bytes) = 0;

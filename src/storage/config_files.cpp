@@ -50,8 +50,10 @@ ConfigFile FromJson(FileStore& files, const std::string& name) {
   ImportResult imported = ImportJson(*text);
   if (!imported.config) return Refused(Code::NotAConfiguration, name, imported.error.Message());
   ConfigFile result;
+  // The configuration as the device or a file gets it: the macros numbered
+  // as the image numbers them, those that do not fit left out.
   result.image = BuildImage(*imported.config);
-  result.config = std::move(imported.config);
+  result.config = ReadConfig(result.image);
   return result;
 }
 }  // namespace

@@ -2,6 +2,7 @@
 #include "text/show_text.h"
 
 #include <algorithm>
+#include <map>
 
 #include "model/encodings.h"
 #include "model/option_values.h"
@@ -42,12 +43,35 @@ std::string Counted(size_t count, const std::string& what, const std::vector<int
   return pins.empty() ? text : text + " (" + PinsText(pins) + ")";
 }
 
-// What a position produces; `numbered` puts the macro's number in.
-std::string PositionText(const CodeText& code, bool rs232, bool numbered) {
+// The text with every byte that is not printable ASCII (a control
+// character, DEL, any byte of another encoding) written as \xNN, so that a
+// name or a value never drives the terminal it is shown on.
+std::string Printable(std::string_view text) {
+  std::string shown;
+  for (const char ch : text) {
+    const auto byte = static_cast<unsigned char>(ch);
+    if (byte >= 0x20 && byte < 0x7f) {
+      shown += ch;
+      continue;
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    shown += {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
+  }
+  return shown;
+}
+
+// What a position produces. A macro with the image's number is named by it
+// (its steps are on the macro's own line); one without shows its steps.
+std::string PositionText(const CodeText& code, bool rs232) {
+  if (!code.macro) return Printable(CodeName(code.code, rs232));
+  if (code.macro->number > 0) return "macro " + std::to_string(code.macro->number);
+  return "macro: " + Printable(StepsText(*code.macro));
+}
+
+// The same without the macro's number: what the diff compares.
+std::string PlainPositionText(const CodeText& code, bool rs232) {
   if (!code.macro) return CodeName(code.code, rs232);
-  std::string head = "macro";
-  if (numbered && code.macro->number > 0) head += " " + std::to_string(code.macro->number);
-  return head + ": " + StepsText(*code.macro);
+  return "macro: " + StepsText(*code.macro);
 }
 
 std::string Titled(std::string_view kind, int number, const std::vector<int>& pins, size_t i) {
@@ -59,15 +83,66 @@ std::string Padded(std::string text, size_t width) {
   return text;
 }
 
-std::string MatrixText(const ConfigText& config) {
+// A block of the show text: a label and a value a line, under a heading.
+struct Block {
+  std::string heading;
+  std::vector<std::pair<std::string, std::string>> lines;
+};
+
+Block OptionsBlock(const ConfigText& config) {
+  Block block{"Options:", {}};
+  for (const OptionText& option : config.options)
+    block.lines.emplace_back("  " + Printable(OptionName(option.row)), Printable(option.value));
+  return block;
+}
+
+Block InputsBlock(const ConfigText& config) {
+  Block block{"Inputs:", {}};
+  for (size_t k = 0; k < config.input_codes.size(); ++k)
+    block.lines.emplace_back("  " + Titled("INP", static_cast<int>(k), config.inputs, k),
+                             PositionText(config.input_codes[k], config.rs232));
+  return block;
+}
+
+// Every macro the image numbers, once each, in the order of their numbers.
+Block MacrosBlock(const ConfigText& config) {
+  std::map<int, const MacroText*> numbered;
+  auto note = [&numbered](const CodeText& code) {
+    if (code.macro && code.macro->number > 0) numbered.emplace(code.macro->number, &*code.macro);
+  };
+  for (const auto& row : config.matrix) std::for_each(row.begin(), row.end(), note);
+  std::for_each(config.input_codes.begin(), config.input_codes.end(), note);
+  Block block{"Macros:", {}};
+  for (const auto& [number, macro] : numbered)
+    block.lines.emplace_back("  macro " + std::to_string(number), Printable(StepsText(*macro)));
+  return block;
+}
+
+// Where the values of every block and the matrix's first column start: four
+// blanks after the longest label.
+size_t ValueColumn(const ConfigText& config, const std::vector<Block>& blocks) {
+  size_t longest = config.rows.empty() ? 0 : Titled("ROW", 0, config.rows, 0).size() + 2;
+  for (const Block& block : blocks) {
+    for (const auto& line : block.lines) longest = std::max(longest, line.first.size());
+  }
+  return longest + 4;
+}
+
+std::string BlockText(const Block& block, size_t column) {
+  if (block.lines.empty()) return {};
+  std::string text = block.heading + "\n";
+  for (const auto& [label, value] : block.lines) text += Padded(label, column) + value + "\n";
+  return text;
+}
+
+std::string MatrixText(const ConfigText& config, size_t head) {
   const size_t columns = config.columns.size();
   std::vector<size_t> widths(columns);
   for (size_t c = 0; c < columns; ++c) {
     widths[c] = Titled("COL", static_cast<int>(c), config.columns, c).size();
     for (const auto& row : config.matrix)
-      widths[c] = std::max(widths[c], PositionText(row[c], config.rs232, true).size());
+      widths[c] = std::max(widths[c], PositionText(row[c], config.rs232).size());
   }
-  const size_t head = Titled("ROW", 0, config.rows, 0).size() + 6;
   std::string text = Padded("Matrix:", head);
   for (size_t c = 0; c < columns; ++c)
     text += Padded(Titled("COL", static_cast<int>(c), config.columns, c),
@@ -75,28 +150,9 @@ std::string MatrixText(const ConfigText& config) {
   for (size_t r = 0; r < config.matrix.size(); ++r) {
     text += "\n" + Padded("  " + Titled("ROW", static_cast<int>(r), config.rows, r), head);
     for (size_t c = 0; c < columns; ++c)
-      text += Padded(PositionText(config.matrix[r][c], config.rs232, true),
+      text += Padded(PositionText(config.matrix[r][c], config.rs232),
                      c + 1 < columns ? widths[c] + 3 : 0);
   }
-  return text + "\n";
-}
-
-std::string InputsText(const ConfigText& config) {
-  std::string text = "Inputs:";
-  for (size_t k = 0; k < config.input_codes.size(); ++k) {
-    // A macro's steps are bracketed: its commas are not the list's.
-    const CodeText& code = config.input_codes[k];
-    const std::string what = PositionText(code, config.rs232, true);
-    text += (k == 0 ? " " : ", ") + Titled("INP", static_cast<int>(k), config.inputs, k) + " " +
-            (code.macro ? "[" + what + "]" : what);
-  }
-  return text + "\n";
-}
-
-std::string OptionsText(const ConfigText& config) {
-  std::string text = "Options:";
-  for (const OptionText& option : config.options)
-    text += (text.size() > 8 ? ", " : " ") + OptionName(option.row) + " " + option.value;
   return text + "\n";
 }
 
@@ -116,7 +172,7 @@ std::string OptionValue(const ConfigText& config, int row) {
 
 // The code at index i of a table, "none" past its end.
 std::string CodeAt(const std::vector<CodeText>& codes, size_t i, bool rs232) {
-  return i < codes.size() ? PositionText(codes[i], rs232, false) : "none";
+  return i < codes.size() ? PlainPositionText(codes[i], rs232) : "none";
 }
 
 void DiffCodes(Changes& lines, const ConfigText& a, const ConfigText& b) {
@@ -158,10 +214,13 @@ std::string ShowText(const ConfigText& config) {
   std::string text = "Layout: " + Counted(config.rows.size(), "row", config.rows) + ", " +
                      Counted(config.columns.size(), "column", config.columns) + ", " +
                      Counted(config.inputs.size(), "discrete input", config.inputs) + "\n";
-  text += OptionsText(config);
+  const std::vector<Block> blocks = {OptionsBlock(config), InputsBlock(config),
+                                     MacrosBlock(config)};
+  const size_t column = ValueColumn(config, blocks);
+  text += BlockText(blocks[0], column);
   text += std::string("Codes: ") + (config.rs232 ? "RS-232" : "PC keycode") + "\n";
-  if (!config.matrix.empty()) text += MatrixText(config);
-  if (!config.input_codes.empty()) text += InputsText(config);
+  if (!config.matrix.empty()) text += MatrixText(config, column);
+  text += BlockText(blocks[1], column) + BlockText(blocks[2], column);
   const int used = kMacroMemory - MacroMemoryFree(BuildModel(config));
   return text + "Macro memory: " + std::to_string(used) + " of " + std::to_string(kMacroMemory) +
          " bytes used\n";
@@ -185,7 +244,7 @@ Changes DiffChanges(const ConfigText& a, const ConfigText& b) {
 std::vector<std::string> DiffLines(const ConfigText& a, const ConfigText& b) {
   std::vector<std::string> lines;
   for (const Change& c : DiffChanges(a, b))
-    lines.push_back(c.place + ": " + c.from + " -> " + c.to);
+    lines.push_back(Printable(c.place) + ": " + Printable(c.from) + " -> " + Printable(c.to));
   return lines;
 }
 

@@ -9,8 +9,11 @@
 
 namespace qt77 {
 
-// Layout, options, codes mode, the matrix as a table, the inputs and the
-// macro memory used, one block a line; ends in a newline.
+// The layout, then one line per option, the codes mode, the matrix as a
+// grid, one line per input and per macro (the matrix and the inputs name a
+// macro by its number), and the macro memory used last. Labels and values
+// line up in one column; a byte that is not printable ASCII shows as \xNN.
+// Ends in a newline.
 std::string ShowText(const ConfigText& config);
 // One change between two configurations: where ("matrix ROW 01 / COL 00")
 // and the texts before and after ("S", "F").
@@ -22,7 +25,8 @@ struct Change {
 // Every change, in the order of the show text; empty when the two
 // configurations give the same image.
 std::vector<Change> DiffChanges(const ConfigText& before, const ConfigText& after);
-// One line a change, "matrix ROW 01 / COL 00: S -> F".
+// One line a change, "matrix ROW 01 / COL 00: S -> F", printable as the
+// show text is.
 std::vector<std::string> DiffLines(const ConfigText& before, const ConfigText& after);
 
 }  // namespace qt77

@@ -295,7 +295,7 @@ TEST(CliE2E, ABusyPortNamesItsHolder) {
   const CliRun r = Cli(dir, "verify good.cfg -p " + sim.device());
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.err.find(": in use by "), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("(process " + std::to_string(getpid()) + ")"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("(PID " + std::to_string(getpid()) + ")"), std::string::npos) << r.err;
 }
 
 TEST(CliE2E, ADeviceThatHangsUpNamesTheAddress) {
@@ -308,7 +308,7 @@ TEST(CliE2E, ADeviceThatHangsUpNamesTheAddress) {
   EXPECT_FALSE(std::filesystem::exists(dir.File("up.cfg")));
 }
 
-TEST(CliE2E, PortsListsANamedPseudoTerminalWithItsHolderAndOnlyWhenNamed) {
+TEST(CliE2E, PortsListsANamedPseudoTerminalWithItsUserAndOnlyWhenNamed) {
   TempDir dir;
   SimProcess sim(QT77_SIM_BIN, {});
   ASSERT_FALSE(sim.device().empty());
@@ -318,8 +318,15 @@ TEST(CliE2E, PortsListsANamedPseudoTerminalWithItsHolderAndOnlyWhenNamed) {
   ASSERT_EQ(named.size(), 1u);
   EXPECT_EQ(named[0]["path"], sim.device());
   EXPECT_EQ(named[0]["driver"], "pseudo-terminal");
-  EXPECT_EQ(named[0]["in_use"], true) << "the simulator holds its pseudo-terminal";
-  EXPECT_EQ(named[0]["holder_name"], "qt77-sim");
+  EXPECT_EQ(named[0]["in_use"], false) << "the simulator serving the other end is the device";
+  EXPECT_EQ(named[0]["holder_name"], "");
+  PosixSerialPort user;
+  ASSERT_TRUE(user.Open(sim.device()));
+  r = Cli(dir, "ports " + sim.device());
+  EXPECT_NE(r.out.find("  in use by qt77-e2e (PID " + std::to_string(getpid()) + ")\n"),
+            std::string::npos)
+      << r.out;
+  user.Close();
   r = Cli(dir, "ports");
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out.find("/dev/pts/"), std::string::npos) << r.out;

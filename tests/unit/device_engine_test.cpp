@@ -244,5 +244,42 @@ TEST(Engine, AStopEndsTheTransferBeforeTheNextStep) {
   }
 }
 
+struct RefusalCase {
+  const char* name;
+  PortError error;
+  const char* expected;
+};
+
+class PortRefusal : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(PortRefusal, SaysWhoHoldsThePortAndWhatToDo) {
+  EXPECT_EQ(Describe(GetParam().error), GetParam().expected);
+}
+
+PortError Refused(PortReason reason, int pid, const char* name, int unseen, const char* group) {
+  return PortError{"/dev/ttyUSB0", reason, "", pid, name, unseen, group};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PortRefusal,
+    ::testing::Values(
+        RefusalCase{"Holder", Refused(PortReason::InUse, 1234, "cat", 0, ""),
+                    "cannot open /dev/ttyUSB0: in use by cat (PID 1234)"},
+        RefusalCase{"ModemManager", Refused(PortReason::InUse, 812, "ModemManager", 0, ""),
+                    "cannot open /dev/ttyUSB0: in use by ModemManager (PID 812); ModemManager "
+                    "probes serial ports: stop it (sudo systemctl stop ModemManager) or keep it "
+                    "off the port with the udev rule in the README"},
+        RefusalCase{"Brltty", Refused(PortReason::InUse, 77, "brltty", 0, ""),
+                    "cannot open /dev/ttyUSB0: in use by brltty (PID 77); brltty takes USB "
+                    "serial adapters for braille displays: remove it (sudo apt remove brltty) "
+                    "unless you use one"},
+        RefusalCase{"HolderUnseen", Refused(PortReason::InUse, 0, "", 31, ""),
+                    "cannot open /dev/ttyUSB0: in use by another program (perhaps another "
+                    "user's, whose programs cannot be looked into)"},
+        RefusalCase{"Denied", Refused(PortReason::PermissionDenied, 0, "", 0, "dialout"),
+                    "cannot open /dev/ttyUSB0: permission denied (the device belongs to group "
+                    "dialout): add yourself to group dialout, then log in again"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace qt77::test

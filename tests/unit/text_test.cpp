@@ -194,31 +194,74 @@ TEST(TextImport, RefusesWithPathAndReason) {
 }
 
 TEST(TextShow, ExampleReadsAsLayoutOptionsTableAndMemory) {
-  EXPECT_EQ(
-      ShowText(Read(ExampleImage())),
-      "Layout: 2 rows (C A), 2 columns (B D), 20 discrete inputs (E..X)\n"
-      "Options: keyboard output to COMPUTER, keybd make/break MAKE/BREAK, switches/keypad to "
-      "COMPUTER, qt77 make/break MAKE/BREAK, rs-232 to computer DISABLED, baud rate setting "
-      "9600, computer type AT, typematic function DISABLED, typematic delay .50, typematic "
-      "interval 10.9\n"
-      "Codes: PC keycode\n"
-      "Matrix:         COL 00 (B)   COL 01 (D)\n"
-      "  ROW 00 (C)    A            D\n"
-      "  ROW 01 (A)    S            macro 1: make LSHIFT, make A, delay 50 ms, break A, break "
-      "LSHIFT\n"
-      "Inputs: INP 00 (E) Z, INP 01 (F) not used, INP 02 (G) [macro 2: make F, released: break F], "
-      "INP 03 (H) not used, INP 04 (I) not used, INP 05 (J) not used, INP 06 (K) not used, "
-      "INP 07 (L) not used, INP 08 (M) not used, INP 09 (N) not used, INP 10 (O) not used, "
-      "INP 11 (P) not used, INP 12 (Q) not used, INP 13 (R) not used, INP 14 (S) not used, "
-      "INP 15 (T) not used, INP 16 (U) not used, INP 17 (V) not used, INP 18 (W) not used, "
-      "INP 19 (X) not used\n"
-      "Macro memory: 12 of 330 bytes used\n");
+  EXPECT_EQ(ShowText(Read(ExampleImage())),
+            "Layout: 2 rows (C A), 2 columns (B D), 20 discrete inputs (E..X)\n"
+            "Options:\n"
+            "  keyboard output to    COMPUTER\n"
+            "  keybd make/break      MAKE/BREAK\n"
+            "  switches/keypad to    COMPUTER\n"
+            "  qt77 make/break       MAKE/BREAK\n"
+            "  rs-232 to computer    DISABLED\n"
+            "  baud rate setting     9600\n"
+            "  computer type         AT\n"
+            "  typematic function    DISABLED\n"
+            "  typematic delay       .50\n"
+            "  typematic interval    10.9\n"
+            "Codes: PC keycode\n"
+            "Matrix:                 COL 00 (B)   COL 01 (D)\n"
+            "  ROW 00 (C)            A            D\n"
+            "  ROW 01 (A)            S            macro 1\n"
+            "Inputs:\n"
+            "  INP 00 (E)            Z\n"
+            "  INP 01 (F)            not used\n"
+            "  INP 02 (G)            macro 2\n"
+            "  INP 03 (H)            not used\n"
+            "  INP 04 (I)            not used\n"
+            "  INP 05 (J)            not used\n"
+            "  INP 06 (K)            not used\n"
+            "  INP 07 (L)            not used\n"
+            "  INP 08 (M)            not used\n"
+            "  INP 09 (N)            not used\n"
+            "  INP 10 (O)            not used\n"
+            "  INP 11 (P)            not used\n"
+            "  INP 12 (Q)            not used\n"
+            "  INP 13 (R)            not used\n"
+            "  INP 14 (S)            not used\n"
+            "  INP 15 (T)            not used\n"
+            "  INP 16 (U)            not used\n"
+            "  INP 17 (V)            not used\n"
+            "  INP 18 (W)            not used\n"
+            "  INP 19 (X)            not used\n"
+            "Macros:\n"
+            "  macro 1               make LSHIFT, make A, delay 50 ms, break A, break LSHIFT\n"
+            "  macro 2               make F, released: break F\n"
+            "Macro memory: 12 of 330 bytes used\n");
   // An RS-232 matrix shows the codes as numbers, a layout with no pins none.
   const std::string full = ShowText(Read(FullRs232Matrix()));
   EXPECT_NE(full.find("Layout: 12 rows (L..A), 12 columns (M..X), 0 discrete inputs\n"),
             std::string::npos);
-  EXPECT_NE(full.find("  ROW 00 (L)    0            37           74           111"),
+  EXPECT_NE(full.find("  ROW 00 (L)            0            37           74           111"),
             std::string::npos);
+  EXPECT_EQ(full.find("Inputs:"), std::string::npos) << "no inputs, no block";
+}
+
+// A value from outside never reaches the terminal raw: a control character,
+// DEL or a byte of another encoding shows as \xNN in the show text and the
+// diff alike.
+TEST(TextShow, NamesAndValuesAreNeverRawControlCharacters) {
+  const ConfigText before = Read(ExampleImage());
+  ConfigText after = before;
+  after.options[0].value = "\x1b[2JCOMPUTER\x7f\xc2\x9b";
+  const std::string shown = ShowText(after);
+  EXPECT_NE(shown.find("  keyboard output to    \\x1b[2JCOMPUTER\\x7f\\xc2\\x9b\n"),
+            std::string::npos)
+      << shown;
+  for (const char ch : shown) {
+    const auto byte = static_cast<unsigned char>(ch);
+    EXPECT_TRUE(ch == '\n' || (byte >= 0x20 && byte < 0x7f)) << static_cast<int>(byte);
+  }
+  EXPECT_EQ(DiffLines(before, after).front(),
+            "options keyboard output to: COMPUTER -> \\x1b[2JCOMPUTER\\x7f\\xc2\\x9b");
 }
 
 TEST(TextDiff, ChangesByName) {

@@ -3,6 +3,7 @@
 #include "platform/posix/posix_serial.h"
 
 #include <fcntl.h>
+#include <linux/serial.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -11,11 +12,18 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/posix/file_group.h"
+#include "platform/posix/port_holder.h"
 
 namespace qt77 {
 
 struct PosixSerialPort::SavedSettings {
   termios settings{};
+  int driver_flags = 0;      // the serial driver's flags found at open
+  bool low_latency = false;  // this open asked for low latency: put the flags back
 };
 
 namespace {
@@ -77,36 +85,129 @@ void DrainBriefly(int fd, int ms) {
     poll(nullptr, 0, 1);
   }
 }
+
+// The driver's latency timer of a USB adapter, in ms; 0 when it has none.
+int LatencyTimerMs(SerialSystem& system, const std::string& device) {
+  std::error_code ec;
+  const std::string name = std::filesystem::canonical(device, ec).filename().string();
+  if (ec || name.empty()) return 0;
+  const auto line = system.ReadLine("/sys/class/tty/" + name + "/device/latency_timer");
+  return line ? std::atoi(line->c_str()) : 0;
+}
+
+std::string SlowAdapterNote(const std::string& device, int ms) {
+  const std::string name = std::filesystem::path(device).filename().string();
+  return device + ": the adapter holds received bytes for " + std::to_string(ms) +
+         " ms (its latency timer), which makes transfers several times slower; set it to 1 ms: "
+         "echo 1 | sudo tee /sys/class/tty/" +
+         name + "/device/latency_timer, or install the udev rule of the README";
+}
+
+std::string UnseenNote(const std::string& device, int unseen) {
+  if (unseen < 0)
+    return device +
+           ": the processes of other users are hidden here, so a program of theirs that holds "
+           "the port is not seen";
+  return device + ": " + std::to_string(unseen) +
+         " processes of other users could not be looked into, so a program of theirs that "
+         "holds the port is not seen";
+}
 }  // namespace
 
-PosixSerialPort::PosixSerialPort() : saved_(std::make_unique<SavedSettings>()) {}
+PosixSerialPort::PosixSerialPort(PosixPortOptions options)
+    : system_(options.system != nullptr ? *options.system : own_system_),
+      force_(options.force),
+      lock_(std::move(options.lock_folders)),
+      saved_(std::make_unique<SavedSettings>()) {}
 
 PosixSerialPort::~PosixSerialPort() { Close(); }
 
 bool PosixSerialPort::Open(const std::string& device) {
   Close();
-  open_error_ = 0;
+  refusal_ = {};
   received_.clear();
-  fd_ = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd_ < 0) {
-    open_error_ = errno;
-    return false;
+  // A program that holds the port without any lock (cat, a terminal
+  // program) would take the replies: it is named before anything is sent.
+  if (!force_ && RefusedByHolder(device)) return false;
+  const LockAttempt lock = lock_.Take(device);
+  if (lock.state == LockState::Held) {
+    refusal_.holder_pid = lock.pid;
+    return FailOpen(EBUSY, device);
   }
+  fd_ = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd_ < 0) return FailOpen(errno, device);
   // A port that another program holds must not open: the lock keeps out
   // every program that locks its port (root's too); TIOCEXCL keeps out any
   // later open but root's.
-  if (flock(fd_, LOCK_EX | LOCK_NB) != 0) return FailOpen(EBUSY);
-  if (tcgetattr(fd_, &saved_->settings) != 0 || ioctl(fd_, TIOCEXCL) != 0) return FailOpen(errno);
-  if (!Configure()) return FailOpen(errno != 0 ? errno : EINVAL);
+  if (flock(fd_, LOCK_EX | LOCK_NB) != 0) return FailOpen(EBUSY, device);
+  if (tcgetattr(fd_, &saved_->settings) != 0 || ioctl(fd_, TIOCEXCL) != 0)
+    return FailOpen(errno, device);
+  if (!Configure()) return FailOpen(errno != 0 ? errno : EINVAL, device);
+  RequestLowLatency(device);
   vanished_ = false;
   return true;
 }
 
-bool PosixSerialPort::FailOpen(int error) {
-  open_error_ = error;
-  close(fd_);
-  fd_ = -1;
+bool PosixSerialPort::RefusedByHolder(const std::string& device) {
+  const HolderLookup found = LookForHolders(device);
+  if (found.holder) {
+    refusal_ = {EBUSY, found.holder->pid, found.holder->name, found.unseen, ""};
+    return true;
+  }
+  if (found.unseen != 0) Note(UnseenNote(device, found.unseen));
   return false;
+}
+
+bool PosixSerialPort::FailOpen(int error, const std::string& device) {
+  refusal_.error = error;
+  if (error == EBUSY && refusal_.holder_pid == 0) {
+    if (const std::optional<PortHolder> holder = FindPortHolder(device)) {
+      refusal_.holder_pid = holder->pid;
+      refusal_.holder_name = holder->name;
+    }
+  } else if (error == EBUSY && refusal_.holder_name.empty()) {
+    refusal_.holder_name = ProcessName(refusal_.holder_pid);
+  }
+  if (error == EACCES || error == EPERM) refusal_.group = FileGroup(device);
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+  lock_.Release();
+  return false;
+}
+
+// Without low latency an FTDI adapter holds each reply for its latency
+// timer (16 ms), and lock-step pays that on every step. A driver that has no
+// such flag (a pseudo-terminal) refuses, which is no failure.
+void PosixSerialPort::RequestLowLatency(const std::string& device) {
+  saved_->low_latency = false;
+  serial_struct info{};
+  if (system_.Ioctl(fd_, TIOCGSERIAL, &info) == 0) {
+    saved_->driver_flags = info.flags;
+    info.flags |= ASYNC_LOW_LATENCY;
+    if ((saved_->driver_flags & ASYNC_LOW_LATENCY) == 0)
+      saved_->low_latency = system_.Ioctl(fd_, TIOCSSERIAL, &info) == 0;
+  }
+  const int latency_ms = LatencyTimerMs(system_, device);
+  if (latency_ms > 1) Note(SlowAdapterNote(device, latency_ms));
+}
+
+void PosixSerialPort::RestoreDriverFlags() {
+  if (!saved_->low_latency) return;
+  saved_->low_latency = false;
+  serial_struct info{};
+  if (system_.Ioctl(fd_, TIOCGSERIAL, &info) != 0) return;
+  info.flags = saved_->driver_flags;
+  system_.Ioctl(fd_, TIOCSSERIAL, &info);
+}
+
+void PosixSerialPort::Note(const std::string& text) {
+  if (noted_.insert(text).second) notes_.push_back(text);
+}
+
+std::vector<std::string> PosixSerialPort::TakeNotes() {
+  std::vector<std::string> taken;
+  taken.swap(notes_);
+  return taken;
 }
 
 bool PosixSerialPort::Configure() {
@@ -125,6 +226,7 @@ void PosixSerialPort::Close() {
   if (fd_ < 0) return;
   if (!vanished_) {
     DrainBriefly(fd_, kDrainMs);
+    RestoreDriverFlags();
     tcsetattr(fd_, TCSANOW, &saved_->settings);
     // The exclusive mark lives as long as the terminal, which may outlive
     // this open (a pseudo-terminal whose other side stays): take it back.
@@ -132,7 +234,9 @@ void PosixSerialPort::Close() {
   }
   close(fd_);
   fd_ = -1;
+  lock_.Release();
   vanished_ = false;
+  saved_->low_latency = false;
   received_.clear();
 }
 

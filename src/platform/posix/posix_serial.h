@@ -4,21 +4,35 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "platform/posix/serial_system.h"
+#include "platform/posix/uucp_lock.h"
 #include "platform/serial_port.h"
 
 namespace qt77 {
 
+struct PosixPortOptions {
+  // Opens even when another process is seen holding the device open (the
+  // locks of other serial programs are honoured still).
+  bool force = false;
+  std::vector<std::string> lock_folders = DefaultLockFolders();
+  SerialSystem* system = nullptr;  // nullptr: the system's own calls
+};
+
 class PosixSerialPort : public SerialPort {
  public:
-  PosixSerialPort();
+  explicit PosixSerialPort(PosixPortOptions options = {});
   ~PosixSerialPort() override;
   PosixSerialPort(const PosixSerialPort&) = delete;
   PosixSerialPort& operator=(const PosixSerialPort&) = delete;
 
   bool Open(const std::string& device) override;
-  int OpenError() const override { return open_error_; }
+  int OpenError() const override { return refusal_.error; }
+  OpenRefusal Refusal() const override { return refusal_; }
+  std::vector<std::string> TakeNotes() override;
   void Close() override;
   bool Write(std::string_view bytes) override;
   int Waiting() override;
@@ -27,18 +41,28 @@ class PosixSerialPort : public SerialPort {
 
  private:
   struct SavedSettings;  // the line settings found at open, put back at close
+  bool RefusedByHolder(const std::string& device);
   bool Configure();
-  bool FailOpen(int error);  // closes the half-opened port; false
+  bool FailOpen(int error, const std::string& device);  // closes the half-opened port; false
+  void RequestLowLatency(const std::string& device);
+  void RestoreDriverFlags();
+  void Note(const std::string& text);  // once per port
   bool WaitWritable(int timeout_ms);
   void NoteError();
   // One read of what has come into received_; false when nothing came.
   bool Fill();
   static constexpr size_t kReadChunk = 64;  // marks the port vanished when errno says it went away
 
+  SerialSystem own_system_;
+  SerialSystem& system_;
+  bool force_;
+  UucpLock lock_;
   int fd_ = -1;
-  int open_error_ = 0;
-  bool vanished_ = false;  // the port reported a hang-up or an I/O error
-  std::string received_;   // bytes read from the port and not yet taken
+  OpenRefusal refusal_;
+  std::vector<std::string> notes_;  // not yet taken
+  std::set<std::string> noted_;     // every note said so far
+  bool vanished_ = false;           // the port reported a hang-up or an I/O error
+  std::string received_;            // bytes read from the port and not yet taken
   std::unique_ptr<SavedSettings> saved_;
 };
 

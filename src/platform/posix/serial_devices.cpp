@@ -47,8 +47,10 @@ std::string ByIdLink(const std::string& path) {
   return {};
 }
 
+// Only another user of the port: the process serving a pseudo-terminal's
+// other end is the device.
 void AddHolder(SerialDeviceInfo& info) {
-  if (const std::optional<PortHolder> holder = FindPortHolder(info.path)) {
+  if (const std::optional<PortHolder> holder = LookForHolders(info.path).holder) {
     info.holder_pid = holder->pid;
     info.holder_name = holder->name;
   }

@@ -1,0 +1,330 @@
+// The termios backend on real lines, through its system-call seam and on
+// pseudo-terminals: low latency asked at open and the driver's flags put
+// back at close, the adapter's latency timer, the lock files that serial
+// programs keep, and the programs that hold a port named before it opens.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <linux/serial.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/posix/port_holder.h"
+#include "platform/posix/posix_serial.h"
+#include "platform/posix/serial_system.h"
+#include "platform/posix/uucp_lock.h"
+#include "support/pty_app.h"
+#include "support/sim_process.h"
+
+namespace qt77::test {
+namespace {
+
+// A serial driver as a USB adapter's would answer: its flags, and the
+// latency timer in sysfs. Every other call goes to the system.
+class FakeDriver : public SerialSystem {
+ public:
+  int flags = 0;
+  bool refuses = false;  // no serial driver flags (a pseudo-terminal's answer)
+  std::optional<std::string> latency_timer;
+  std::vector<int> flags_set;  // each TIOCSSERIAL's flags, in order
+
+  int Ioctl(int fd, unsigned long request, void* arg) override {
+    if (request != TIOCGSERIAL && request != TIOCSSERIAL)
+      return SerialSystem::Ioctl(fd, request, arg);
+    if (refuses) {
+      errno = ENOTTY;
+      return -1;
+    }
+    auto* info = static_cast<serial_struct*>(arg);
+    if (request == TIOCGSERIAL) {
+      *info = serial_struct{};
+      info->flags = flags;
+    } else {
+      flags_set.push_back(info->flags);
+      flags = info->flags;
+    }
+    return 0;
+  }
+  std::optional<std::string> ReadLine(const std::string& path) override {
+    if (path.find("/latency_timer") == std::string::npos) return std::nullopt;
+    return latency_timer;
+  }
+};
+
+// A pseudo-terminal whose far side this test holds; the near side is the
+// port under test.
+struct Pty {
+  Pty() {
+    int slave = -1;
+    char name[128];
+    EXPECT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+    fcntl(master, F_SETFD, FD_CLOEXEC);
+    close(slave);
+    path = name;
+  }
+  ~Pty() { close(master); }
+  int master = -1;
+  std::string path;
+};
+
+PosixPortOptions Options(SerialSystem* system, const std::string& lock_folder) {
+  PosixPortOptions options;
+  options.system = system;
+  options.lock_folders = {lock_folder};
+  return options;
+}
+
+struct LatencyCase {
+  const char* name;
+  int flags_found;
+  bool refuses;
+  std::vector<int> expected_sets;  // at open, then at close
+};
+
+class LowLatency : public ::testing::TestWithParam<LatencyCase> {};
+
+TEST_P(LowLatency, IsAskedAtOpenAndTheOldFlagsComeBackAtClose) {
+  const LatencyCase& c = GetParam();
+  Pty pty;
+  TempDir locks;
+  FakeDriver driver;
+  driver.flags = c.flags_found;
+  driver.refuses = c.refuses;
+  PosixSerialPort port(Options(&driver, locks.path()));
+  ASSERT_TRUE(port.Open(pty.path)) << "a driver that refuses is no failure";
+  port.Close();
+  EXPECT_EQ(driver.flags_set, c.expected_sets);
+  EXPECT_EQ(driver.flags, c.flags_found) << "the old flags are back";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LowLatency,
+                         ::testing::Values(LatencyCase{"Asked",
+                                                       ASYNC_SKIP_TEST,
+                                                       false,
+                                                       {ASYNC_SKIP_TEST | ASYNC_LOW_LATENCY,
+                                                        ASYNC_SKIP_TEST}},
+                                           LatencyCase{"AlreadyLow", ASYNC_LOW_LATENCY, false, {}},
+                                           LatencyCase{"Refused", 0, true, {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct TimerCase {
+  const char* name;
+  std::optional<std::string> latency_timer;
+  bool warned;
+};
+
+class LatencyTimer : public ::testing::TestWithParam<TimerCase> {};
+
+TEST_P(LatencyTimer, AboveOneMillisecondIsSaidOncePerPort) {
+  const TimerCase& c = GetParam();
+  Pty pty;
+  TempDir locks;
+  FakeDriver driver;
+  driver.latency_timer = c.latency_timer;
+  PosixSerialPort port(Options(&driver, locks.path()));
+  for (int open = 0; open < 2; ++open) {
+    ASSERT_TRUE(port.Open(pty.path));
+    port.Close();
+  }
+  const std::vector<std::string> notes = port.TakeNotes();
+  if (!c.warned) {
+    EXPECT_TRUE(notes.empty()) << notes.front();
+    return;
+  }
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].rfind(pty.path + ": the adapter holds received bytes for 16 ms", 0), 0u)
+      << notes[0];
+  EXPECT_NE(notes[0].find("latency_timer"), std::string::npos) << notes[0];
+  EXPECT_TRUE(port.TakeNotes().empty()) << "taken notes are gone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LatencyTimer,
+                         ::testing::Values(TimerCase{"Default", "16", true},
+                                           TimerCase{"Low", "1", false},
+                                           TimerCase{"NoAdapter", std::nullopt, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A child process that lives until killed, and one that is gone.
+pid_t LivingChild() {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    pause();
+    _exit(0);
+  }
+  return pid;
+}
+
+pid_t DeadPid() {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(0);
+  waitpid(pid, nullptr, 0);
+  return pid;
+}
+
+void Reap(pid_t pid) {
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+}
+
+std::string TenColumns(int pid) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%10d\n", pid);
+  return text;
+}
+
+TEST(UucpLocks, TheLockHoldsThePidWhileOpenAndGoesAtClose) {
+  Pty pty;
+  TempDir locks;
+  FakeDriver driver;
+  PosixSerialPort port(Options(&driver, locks.path()));
+  ASSERT_TRUE(port.Open(pty.path));
+  const std::string lock = locks.File(UucpLockName(pty.path));
+  EXPECT_EQ(ReadWholeFile(lock), TenColumns(getpid()));
+  EXPECT_EQ(FilesIn(locks.path()), std::vector<std::string>{lock}) << "no file of its own is left";
+  port.Close();
+  EXPECT_TRUE(FilesIn(locks.path()).empty());
+}
+
+struct LockCase {
+  const char* name;
+  enum class Owner { Living, Dead, Garbage } owner;
+  bool opens;
+};
+
+class ExistingLock : public ::testing::TestWithParam<LockCase> {};
+
+TEST_P(ExistingLock, ALiveOwnerRefusesTheOpenAndAStaleLockIsTakenOver) {
+  const LockCase& c = GetParam();
+  Pty pty;
+  TempDir locks;
+  const pid_t owner = c.owner == LockCase::Owner::Living ? LivingChild() : DeadPid();
+  const std::string lock = locks.File(UucpLockName(pty.path));
+  WriteWholeFile(lock, c.owner == LockCase::Owner::Garbage ? "not a pid\n" : TenColumns(owner));
+  FakeDriver driver;
+  PosixSerialPort port(Options(&driver, locks.path()));
+  EXPECT_EQ(port.Open(pty.path), c.opens);
+  if (c.opens) {
+    EXPECT_EQ(ReadWholeFile(lock), TenColumns(getpid()));
+  } else {
+    EXPECT_EQ(port.OpenError(), EBUSY);
+    EXPECT_EQ(port.Refusal().holder_pid, owner);
+    EXPECT_EQ(ReadWholeFile(lock), TenColumns(owner)) << "another's lock stays";
+  }
+  port.Close();
+  if (c.owner == LockCase::Owner::Living) Reap(owner);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ExistingLock,
+                         ::testing::Values(LockCase{"Living", LockCase::Owner::Living, false},
+                                           LockCase{"Dead", LockCase::Owner::Dead, true},
+                                           LockCase{"Garbage", LockCase::Owner::Garbage, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(UucpLocks, TwoPortsOfOneProcessDoNotShareTheLock) {
+  Pty pty;
+  TempDir locks;
+  FakeDriver driver;
+  PosixSerialPort first(Options(&driver, locks.path()));
+  PosixSerialPort second(Options(&driver, locks.path()));
+  ASSERT_TRUE(first.Open(pty.path));
+  EXPECT_FALSE(second.Open(pty.path));
+  EXPECT_EQ(second.OpenError(), EBUSY);
+  second.Close();
+  EXPECT_EQ(FilesIn(locks.path()).size(), 1u) << "the refused port leaves the lock alone";
+}
+
+TEST(UucpLocks, WithoutAWritableFolderThePortOpensOnItsOwnLock) {
+  Pty pty;
+  TempDir dir;
+  FakeDriver driver;
+  PosixPortOptions options = Options(&driver, dir.File("missing"));
+  options.lock_folders.push_back("/proc");
+  PosixSerialPort port(options);
+  EXPECT_TRUE(port.Open(pty.path));
+}
+
+struct NameCase {
+  const char* device;
+  const char* expected;
+};
+
+class LockNames : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(LockNames, AreThePathBelowDevWithSlashesAsUnderscores) {
+  EXPECT_EQ(UucpLockName(GetParam().device), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LockNames,
+                         ::testing::Values(NameCase{"/dev/ttyUSB7", "LCK..ttyUSB7"},
+                                           NameCase{"/dev/pts/93", "LCK..pts_93"},
+                                           NameCase{"/dev/./pts/94", "LCK..pts_94"},
+                                           NameCase{"/tmp/qt77-none/ttyV0", "LCK..ttyV0"}));
+
+TEST(UucpLocks, ALinkIsLockedByTheDeviceItLeadsTo) {
+  Pty pty;
+  TempDir dir;
+  std::filesystem::create_symlink(pty.path, dir.File("board"));
+  EXPECT_EQ(UucpLockName(dir.File("board")), UucpLockName(pty.path));
+}
+
+// `sleep` holding `device` open on its standard input, as `cat` or a
+// terminal program would hold it, without a lock.
+pid_t SleepHolding(const std::string& device) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int fd = open(device.c_str(), O_RDWR | O_NOCTTY);
+    if (fd < 0 || dup2(fd, 0) < 0) _exit(1);
+    execlp("sleep", "sleep", "60", static_cast<char*>(nullptr));
+    _exit(1);
+  }
+  for (int i = 0; i < 500 && ProcessName(pid) != "sleep"; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return pid;
+}
+
+TEST(PortHolders, AProgramHoldingThePortIsNamedBeforeOpeningUnlessForced) {
+  Pty pty;
+  TempDir locks;
+  const pid_t holder = SleepHolding(pty.path);
+  FakeDriver driver;
+  PosixSerialPort port(Options(&driver, locks.path()));
+  EXPECT_FALSE(port.Open(pty.path));
+  EXPECT_EQ(port.OpenError(), EBUSY);
+  EXPECT_EQ(port.Refusal().holder_pid, holder);
+  EXPECT_EQ(port.Refusal().holder_name, "sleep");
+  EXPECT_TRUE(FilesIn(locks.path()).empty()) << "nothing is locked for a refused port";
+  PosixPortOptions forced = Options(&driver, locks.path());
+  forced.force = true;
+  PosixSerialPort forced_port(forced);
+  EXPECT_TRUE(forced_port.Open(pty.path));
+  forced_port.Close();
+  Reap(holder);
+  EXPECT_TRUE(port.Open(pty.path)) << "the holder is gone";
+}
+
+TEST(PortHolders, TheSimulatorServingAPseudoTerminalIsTheDeviceNotAHolder) {
+  SimProcess sim(QT77_SIM_BIN, {});
+  ASSERT_FALSE(sim.device().empty());
+  const HolderLookup found = LookForHolders(sim.device());
+  EXPECT_FALSE(found.holder) << found.holder->name;
+  ASSERT_TRUE(found.far_side);
+  EXPECT_EQ(found.far_side->name, "qt77-sim");
+  TempDir locks;
+  FakeDriver driver;
+  PosixSerialPort port(Options(&driver, locks.path()));
+  EXPECT_TRUE(port.Open(sim.device()));
+}
+
+}  // namespace
+}  // namespace qt77::test
