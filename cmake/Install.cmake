@@ -14,4 +14,6 @@ install(FILES examples/keypad.cfg DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 install(FILES completion/qt77-config DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 install(FILES completion/qt77-config DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
   RENAME qt77-sim)
+# The zsh completion of both, where Debian's zsh looks for packaged ones.
+install(FILES completion/_qt77-config DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
 include(${CMAKE_CURRENT_LIST_DIR}/Package.cmake)

@@ -8,7 +8,7 @@ foreach(program qt77-config qt77-sim)
       ${CMAKE_BINARY_DIR}/man/${program}.1)
   add_test(NAME Completion.${program}
     COMMAND bash ${QT77_INSTALL_TESTS}/completion_test.sh $<TARGET_FILE:${program}>
-      ${CMAKE_SOURCE_DIR}/completion/qt77-config)
+      ${CMAKE_SOURCE_DIR}/completion/qt77-config ${CMAKE_SOURCE_DIR}/completion/_qt77-config)
 endforeach()
 add_test(NAME Setup.InstallsWhatATargetLacks
   COMMAND bash ${QT77_INSTALL_TESTS}/setup_test.sh ${CMAKE_SOURCE_DIR}/scripts/setup.sh)

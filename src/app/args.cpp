@@ -7,7 +7,11 @@ namespace qt77 {
 
 Options ParseArgs(const std::vector<std::string>& args) { return ParseCommandLine(args); }
 
-std::string UsageHint() { return "Try 'qt77-config --help' for more information."; }
+std::string UsageHint(const Options& options) {
+  const std::string command =
+      options.command.empty() ? kProgramName : std::string(kProgramName) + " " + options.command;
+  return "Try '" + command + " --help' for more information.";
+}
 
 std::string VersionText() { return std::string(kProgramName) + " " + kProgramVersion + "\n"; }
 

@@ -13,7 +13,8 @@ using Options = CommandLine;
 
 Options ParseArgs(const std::vector<std::string>& args);
 std::string UsageText();
-std::string UsageHint();
+// The pointer to --help after a complaint: "Try 'qt77-config download --help' ...".
+std::string UsageHint(const Options& options);
 std::string VersionText();
 
 }  // namespace qt77

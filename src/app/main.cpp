@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);  // a write to a pipe whose reader left fails as a write
   const qt77::Options options = qt77::ParseArgs(std::vector<std::string>(argv + 1, argv + argc));
   if (!options.error.empty()) {
-    std::cerr << "qt77-config: " << options.error << "\n" << qt77::UsageHint() << "\n";
+    std::cerr << "qt77-config: " << options.error << "\n" << qt77::UsageHint(options) << "\n";
     if (options.json) PrintText(qt77::UsageErrorJson(options));
     return 2;
   }

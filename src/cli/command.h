@@ -5,9 +5,11 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace CLI {
 class App;
@@ -59,6 +61,23 @@ inline constexpr int kExitDevice = 1;  // a device or transfer failure
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitFile = 3;
 inline constexpr int kExitMismatch = 4;  // verify found differing bytes
+
+// One line of a subcommand's "Exit status:" list in its --help.
+struct ExitStatus {
+  std::string_view code;  // "0", "128+N"
+  std::string_view meaning;
+};
+
+// The "Exit status:" list of a subcommand's --help, one line a code. Each
+// subcommand gives its own as its footer, e.g. for diff:
+//   sub->footer(ExitStatusText({{"0", "the same"}, {"1", "different"}, ...}));
+std::string ExitStatusText(std::initializer_list<ExitStatus> codes);
+
+// The footer line of the device subcommands that says which way upload and
+// download go.
+inline constexpr std::string_view kDirectionNote =
+    "The menu and the subcommands speak of the device's side: upload is from the\n"
+    "QT-77 to the PC, download from the PC to the QT-77.\n\n";
 
 // Runs the chosen subcommand; returns the process's exit code.
 using CliAction = std::function<int(CliStreams&)>;

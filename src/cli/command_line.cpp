@@ -75,9 +75,45 @@ void ApplyFlagOrder(const CLI::App& app, CommandLine& line) {
   }
 }
 
+// The name of the first thing a user must give for `option`: "FILE" for a
+// positional, "-p DEV" for an option.
+std::string UsageName(const CLI::Option& option) {
+  if (option.get_positional()) return option.get_name();
+  const std::vector<std::string>& shorts = option.get_snames();
+  std::string name = shorts.empty() ? "--" + option.get_lnames().front() : "-" + shorts.front();
+  return option.get_type_name().empty() ? name : name + " " + option.get_type_name();
+}
+
+// The usage line of a subcommand names the program and what must be given:
+// "Usage: qt77-config download FILE -p DEV... [OPTIONS]".
+class UsageFormatter : public CLI::Formatter {
+ public:
+  std::string make_usage(const CLI::App* app, std::string name) const override {
+    if (app->get_parent() == nullptr) return CLI::Formatter::make_usage(app, name);
+    std::string usage = "Usage: " + name;
+    bool optional = false;
+    for (const CLI::Option* option : app->get_options()) {
+      if (option == app->get_help_ptr()) continue;
+      const bool many = option->get_expected_max() >= CLI::detail::expected_max_vector_size;
+      const std::string part = UsageName(*option) + (many ? "..." : "");
+      if (option->get_required()) usage += " " + part;
+      if (!option->get_required() && option->get_positional()) usage += " [" + part + "]";
+      optional = optional || (!option->get_required() && !option->get_positional());
+    }
+    return usage + (optional ? " [OPTIONS]\n" : "\n");
+  }
+  // A positional argument is named by its name alone: "FILE REQUIRED".
+  std::string make_option_opts(const CLI::Option* option) const override {
+    if (!option->get_positional()) return CLI::Formatter::make_option_opts(option);
+    const bool many = option->get_expected_max() >= CLI::detail::expected_max_vector_size;
+    return std::string(many ? " ..." : "") + (option->get_required() ? " REQUIRED" : "");
+  }
+};
+
 // Every option and every group of subcommands of the program.
 void DefineCommandLine(CLI::App& app, CommandLine& line) {
   app.description("Configure the QT-77 keyboard encoder over a serial line.");
+  app.formatter(std::make_shared<UsageFormatter>());  // the subcommands take it over
   app.require_subcommand(0, 1);
   DefineProgramOptions(app, line);
   // The groups of subcommands, each registering itself; they take this footer.
@@ -88,20 +124,60 @@ void DefineCommandLine(CLI::App& app, CommandLine& line) {
              kMenuKeys + "\n" + kSubcommandFooter);
 }
 
-// The option a CLI11 complaint is about: its text up to the first ':'.
+// The command a complaint is about: the subcommand named, or the program.
+const CLI::App& Chosen(const CLI::App& app) {
+  const auto chosen = app.get_subcommands();
+  return chosen.empty() ? app : *chosen.front();
+}
+
+// The option or subcommand a CLI11 complaint names: its text up to the first ':'.
 std::string OptionOf(const CLI::Error& e) {
   const std::string what = e.what();
   return what.substr(0, what.find(':'));
 }
 
+// A word that no option or argument takes.
+std::string Unexpected(const std::string& word, const CLI::App& command) {
+  if (word.size() > 1 && word[0] == '-')
+    return "unknown option '" + word.substr(0, word.find('=')) + "'";
+  if (command.get_parent() == nullptr) return "unknown subcommand '" + word + "'";
+  return "unexpected argument '" + word + "'";
+}
+
+// What a command lacks: the first required option or argument not given.
+std::string Missing(const CLI::App& command) {
+  for (const CLI::Option* option : command.get_options()) {
+    if (option->get_required() && option->count() == 0)
+      return command.get_name() + " needs " + UsageName(*option);
+  }
+  return command.get_name() + " needs more arguments";
+}
+
+// "A excludes B", "A requires B": the two names of such a complaint.
+std::pair<std::string, std::string> PairOf(const std::string& what, const std::string& verb) {
+  const size_t at = what.find(verb);
+  if (at == std::string::npos) return {what, ""};
+  return {what.substr(0, at), what.substr(at + verb.size())};
+}
+
 std::string UsageComplaint(const CLI::ParseError& e, const CLI::App& app) {
-  if (dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr && !app.remaining().empty())
-    return "unknown option '" + app.remaining().front() + "'";
+  const CLI::App& command = Chosen(app);
+  const std::vector<std::string> extra = app.remaining(true);
+  if (!extra.empty()) return Unexpected(extra.front(), command);
   const std::string option = OptionOf(e);
   const bool device = option == "--com1" || option == "--com2";
-  if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr ||
-      dynamic_cast<const CLI::ValidationError*>(&e) != nullptr) {
-    if (device) return "option '" + option + "' needs a device file";
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr)
+    return "option '" + option + "' needs " + (device ? "a device file" : "a value");
+  if (dynamic_cast<const CLI::ValidationError*>(&e) != nullptr && device)
+    return "option '" + option + "' needs a device file";
+  if (dynamic_cast<const CLI::RequiredError*>(&e) != nullptr) return Missing(command);
+  if (dynamic_cast<const CLI::ExcludesError*>(&e) != nullptr) {
+    const auto [first, second] = PairOf(e.what(), " excludes ");
+    return "'" + first + "' and '" + second + "' exclude each other";
+  }
+  if (dynamic_cast<const CLI::RequiresError*>(&e) != nullptr) {
+    const auto [first, second] = PairOf(e.what(), " requires ");
+    return "'" + first + "' needs '" + second + "'";
   }
   return e.what();
 }
@@ -118,12 +194,6 @@ void NoteSubcommand(const CLI::App& app, const std::vector<std::string>& args, C
     }
   }
 }
-
-// The help of the command that --help was given to.
-std::string HelpOf(const CLI::App& app) {
-  const auto chosen = app.get_subcommands();
-  return chosen.empty() ? app.help() : chosen.front()->help();
-}
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
@@ -138,7 +208,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     line.com2_given = app.count("--com2") != 0;
   } catch (const CLI::CallForHelp&) {
     line.help = true;
-    line.help_text = HelpOf(app);
+    line.help_text = app.help();
   } catch (const CLI::CallForVersion&) {
     line.version = true;
   } catch (const CLI::ParseError& e) {

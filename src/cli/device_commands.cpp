@@ -217,6 +217,37 @@ void AddCommonOptions(CLI::App* sub, TransferArgs& args) {
   sub->add_flag("--json", args.json, "print one JSON object per port");
 }
 
+// The exit codes of one transfer subcommand, for its --help.
+std::string TransferExits(Kind kind) {
+  constexpr ExitStatus kDevice{"1", "a device or transfer failure on any of the ports"};
+  constexpr ExitStatus kUsage{"2", "a usage error"};
+  constexpr ExitStatus kSignal{"128+N",
+                               "stopped by signal N (130 for Ctrl-C); the summary says where"};
+  switch (kind) {
+    case Kind::Upload:
+      return ExitStatusText({{"0", "every image read and saved"},
+                             kDevice,
+                             kUsage,
+                             {"3", "a file error: an image could not be saved"},
+                             kSignal});
+    case Kind::Download:
+      return ExitStatusText({{"0", "every device written (and read back the same)"},
+                             kDevice,
+                             kUsage,
+                             {"3", "a file error: FILE could not be read or is refused"},
+                             {"4", "a read-back differs from FILE"},
+                             kSignal});
+    case Kind::Verify:
+      break;
+  }
+  return ExitStatusText({{"0", "every device holds FILE"},
+                         kDevice,
+                         kUsage,
+                         {"3", "a file error: FILE could not be read or is refused"},
+                         {"4", "a device's image differs from FILE"},
+                         kSignal});
+}
+
 // The download's checks, each with its negation so that the command line
 // overrides the settings file either way.
 void AddDownloadChecks(CLI::App* sub) {
@@ -246,14 +277,14 @@ void AddTransferCommand(CLI::App& app, CliAction& chosen, Kind kind, const char*
   auto args = std::make_shared<TransferArgs>();
   args->kind = kind;
   CLI::App* sub = app.add_subcommand(KindName(kind), help);
+  sub->footer(std::string(kDirectionNote) + TransferExits(kind));
   if (kind == Kind::Upload) {
     sub->add_option("-o,--output", args->file,
                     "the file to save the image in ('-': standard output)")
         ->type_name("FILE")
         ->required();
   } else {
-    sub->add_option("file", args->file, "a configuration: FILE.json, or a 512-byte image")
-        ->type_name("FILE")
+    sub->add_option("FILE", args->file, "a configuration: FILE.json, or a 512-byte image")
         ->required();
   }
   AddCommonOptions(sub, *args);
@@ -313,7 +344,8 @@ void AddPortsCommand(CLI::App& app, CliAction& chosen) {
   auto json = std::make_shared<bool>(false);
   CLI::App* sub = app.add_subcommand(
       "ports", "list the serial devices of the machine (pseudo-terminals only when named)");
-  sub->add_option("device", *named, "describe these device files only")->type_name("DEV");
+  sub->add_option("DEV", *named, "describe these device files only");
+  sub->footer(ExitStatusText({{"0", "success"}, {"2", "a usage error"}}));
   sub->add_flag("--json", *json, "print a JSON array");
   sub->callback([&chosen, named, json] {
     chosen = [named, json](CliStreams& io) { return RunPorts(*named, *json, io); };

@@ -116,6 +116,7 @@ CLI::App* Command(CLI::App& app, CliAction& chosen, const std::shared_ptr<TextAr
 
 void AddTextCommands(CLI::App& app, CliAction& chosen) {
   auto args = std::make_shared<TextArgs>();
+
   const char* file_help = "a configuration: FILE.json, or a 512-byte image";
   CLI::App* show = Command(app, chosen, args, "show", "print a configuration as text", Show);
   show->add_option("FILE", args->file, file_help)->required();
@@ -141,6 +142,15 @@ void AddTextCommands(CLI::App& app, CliAction& chosen) {
   CLI::App* diff = Command(
       app, chosen, args, "diff",
       "list the changes from A to B by name (exit 0 same, 1 different, 3 file error)", Diff);
+  const std::string file_exits =
+      ExitStatusText({{"0", "success"},
+                      {"2", "a usage error"},
+                      {"3", "a file error: a file could not be read or written"}});
+  for (CLI::App* command : {show, exported, imported}) command->footer(file_exits);
+  diff->footer(ExitStatusText({{"0", "A and B are the same"},
+                               {"1", "A and B differ"},
+                               {"2", "a usage error"},
+                               {"3", "a file error: A or B could not be read"}}));
   diff->add_option("A", args->file, file_help)->required();
   diff->add_option("B", args->other, file_help)->required();
   diff->add_flag("--json", args->json, "print the changes as one JSON object");

@@ -3,9 +3,12 @@
 # that `BINARY --help` and each subcommand's `--help` print must be offered
 # after a dash, the port options must offer serial devices only, and the
 # options that take a file must offer files.
-# Usage: completion_test.sh BINARY COMPLETION-FILE
+# The zsh completion offers, for each form, exactly the options of its --help,
+# and parses where zsh is installed.
+# Usage: completion_test.sh BINARY COMPLETION-FILE ZSH-COMPLETION-FILE
 set -euo pipefail
 binary=$1
+zsh_file=$3
 . "$(dirname "$0")/help_options.sh"
 . "$2"
 command=$(basename "$binary")
@@ -32,8 +35,12 @@ for sub in $subcommands; do
 done
 for sub in "" $subcommands; do
   candidates=$(offered $sub -)
-  for option in $(help_options "$binary" $sub); do
+  accepted=$(help_options "$binary" $sub)
+  for option in $accepted; do
     grep -qxF -- "$option" <<<"$candidates" || fail "'$command $sub -' does not offer '$option'"
+  done
+  for option in $candidates; do
+    grep -qxF -- "$option" <<<"$accepted" || fail "'$command $sub -' offers '$option', which it does not take"
   done
 done
 
@@ -53,9 +60,35 @@ done
 # A path that is no serial device, such as a simulator's, completes as a file.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-touch "$work/board.cfg"
+touch "$work/board.cfg" "$work/my board.cfg"
 for line in "${device_lines[@]:0:1}" "${file_lines[@]}"; do
   [ "$(offered $line "$work/bo")" = "$work/board.cfg" ] ||
     fail "'$command $line $work/bo' does not offer $work/board.cfg"
+  # A name with a blank is one candidate, however the blank was typed.
+  for typed in "$work/my b" "$work/my\\ b" "'$work/my b" "\"$work/my"; do
+    mapfile -t got < <(offered $line "$typed")
+    [ "${#got[@]}" = 1 ] && [ "${got[0]}" = "$work/my board.cfg" ] ||
+      fail "'$command $line $typed' offers ${got[*]@Q}, not '$work/my board.cfg'"
+  done
 done
+# The pseudo-terminal multiplexer is never offered, as a device or a file.
+for line in "${device_lines[@]}" "${file_lines[@]}"; do
+  for prefix in /dev/pts/ /dev/pt; do
+    if offered $line $prefix | grep -q ptmx; then fail "'$command $line $prefix' offers ptmx"; fi
+  done
+done
+# zsh_options FUNCTION: the options that the _arguments specs of FUNCTION in
+# the zsh completion name (exclusion lists and descriptions left out).
+zsh_options() {
+  awk -v want="$1() {" '$0 == want { inside = 1; next } inside && /^}/ { exit } inside && /^[[:space:]]+'\''/' "$zsh_file" |
+    sed -E 's/\([^)]*\)//g; s/\[[^]]*\]//g' | { grep -oE -- "--?[a-z][-a-z0-9]*" || true; } | sort -u
+}
+for sub in "" $subcommands; do
+  if [ "$command" = qt77-config ]; then function=_qt77_config_form_$sub; else function=_qt77_sim; fi
+  zsh_offered=$(zsh_options "$function")
+  accepted=$(help_options "$binary" $sub)
+  [ "$zsh_offered" = "$accepted" ] ||
+    fail "zsh's $function offers: $(echo $zsh_offered); '$command $sub --help' lists: $(echo $accepted)"
+done
+if command -v zsh >/dev/null && ! zsh -n "$zsh_file"; then fail "$zsh_file does not parse"; fi
 exit $status

@@ -6,19 +6,27 @@
 # Subcommands are the first words of the lines under a "Subcommands:" heading,
 # as CLI11 prints them.
 
-# help_options BINARY [SUBCOMMAND]: one option name a line.
-help_options() {
+# help_option_groups BINARY [SUBCOMMAND]: one option a line, its names
+# separated by blanks ("-p --port").
+help_option_groups() {
   "$@" --help | awk '
     /^[[:space:]]+-/ {
       line = $0
       sub(/^[[:space:]]+/, "", line)
+      names = ""
       while (match(line, /^-[-A-Za-z0-9_?]+/)) {
-        print substr(line, 1, RLENGTH)
+        names = names (names == "" ? "" : " ") substr(line, 1, RLENGTH)
         line = substr(line, RLENGTH + 1)
         if (line !~ /^, ?-/) break
         sub(/^, ?/, "", line)
       }
-    }' | sort -u
+      print names
+    }'
+}
+
+# help_options BINARY [SUBCOMMAND]: one option name a line.
+help_options() {
+  help_option_groups "$@" | tr ' ' '\n' | sort -u
 }
 
 # help_subcommands BINARY: one subcommand name a line.

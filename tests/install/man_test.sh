@@ -2,6 +2,9 @@
 # Renders a man page and holds it to its program: the page must render without
 # a warning, and every option that `BINARY --help` and each subcommand's
 # `--help` print, and every subcommand, must appear in the rendered text.
+# A program with subcommands has a subsection of OPTIONS for each form
+# (`.SS "qt77-config download"`) that describes exactly the options that form
+# takes, and a SYNOPSIS entry for each form that shows them all.
 # Usage: man_test.sh BINARY PAGE. Exits 77 (skipped) where neither man nor
 # groff is installed.
 set -euo pipefail
@@ -54,6 +57,58 @@ for sub in "" $subcommands; do
       echo "FAIL: option '$option'${sub:+ of '$sub'} is not in $page" >&2
       status=1
     fi
+  done
+done
+# The page's source with the escapes of dashes and fonts taken out.
+plain=$(sed -E 's/\\f[BIRP]//g; s/\\-/-/g' "$page")
+
+# option_words: the option names in the text on standard input, one a line.
+option_words() {
+  { grep -oE -- '(^|[^-[:alnum:]])--?[[:alnum:]][-[:alnum:]]*' || true; } | sed -E 's/^[^-]//' | sort -u
+}
+
+# form_labels FORM: the options that the tagged paragraphs of the subsection
+# `.SS "FORM"` name.
+form_labels() {
+  awk -v want="$1" '
+    /^\.S[HS]/ { heading = $0; sub(/^\.S[HS] +/, "", heading); gsub(/"/, "", heading)
+                 inside = heading == want; next }
+    inside && /^\.T[PQ]/ { label = 1; next }
+    inside && label { print; label = 0 }' <<<"$plain" | option_words
+}
+
+# form_synopsis SUBCOMMAND: the options in the SYNOPSIS lines of the form
+# (no subcommand: the full-screen form).
+form_synopsis() {
+  awk -v want="$1" '
+    /^\.SY/ { block = ""; n = 0; name = ""; inside = 1; next }
+    /^\.YS/ { if (inside && name == want) { print block; found = 1 } inside = 0; next }
+    inside { if (++n == 1 && ($1 == ".B" || $1 == ".RI")) name = $2 ~ /^[a-z]+$/ ? $2 : "-"
+             block = block "\n" $0 }
+    END { exit !found }' <<<"$plain" | option_words
+}
+
+# Under each form of a program with subcommands stand the options that form
+# takes and no other, and its SYNOPSIS shows every one of them.
+for sub in ${subcommands:+"" $subcommands}; do
+  form="$(basename "$binary")${sub:+ $sub}"
+  labels=$(form_labels "$form")
+  if ! synopsis=$(form_synopsis "$sub"); then
+    echo "FAIL: the SYNOPSIS of $page has no form '$form'" >&2
+    status=1
+  fi
+  accepted=$(help_options "$binary" $sub)
+  while read -r names; do
+    case " $names " in *" --help "* | *" --version "*) [ -n "$sub" ] && continue ;; esac
+    grep -qxF -f <(tr ' ' '\n' <<<"$names") <<<"$labels" ||
+      { echo "FAIL: '$names' is not described under '$form' in $page" >&2; status=1; }
+    case " $names " in *" --help "* | *" --version "*) continue ;; esac
+    grep -qxF -f <(tr ' ' '\n' <<<"$names") <<<"$synopsis" ||
+      { echo "FAIL: the SYNOPSIS of '$form' lacks '$names'" >&2; status=1; }
+  done < <(help_option_groups "$binary" $sub)
+  for label in $labels; do
+    grep -qxF -- "$label" <<<"$accepted" ||
+      { echo "FAIL: $page describes '$label' under '$form', which does not take it" >&2; status=1; }
   done
 done
 exit $status

@@ -32,7 +32,8 @@ holds() {
   local root=$1 prefix=$2 file
   for file in bin/qt77-config bin/qt77-sim share/man/man1/qt77-config.1 share/man/man1/qt77-sim.1 \
     share/doc/qt77-config/README.md share/doc/qt77-config/examples/keypad.cfg \
-    share/bash-completion/completions/qt77-config share/bash-completion/completions/qt77-sim; do
+    share/bash-completion/completions/qt77-config share/bash-completion/completions/qt77-sim \
+    share/zsh/vendor-completions/_qt77-config; do
     [ -f "$root$prefix/$file" ] || fail "$prefix/$file is not installed"
   done
   if find "$root" -name '*test*' -o -name '*bench*' -o -name '*gtest*' | grep .; then

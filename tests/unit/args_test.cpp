@@ -26,7 +26,7 @@ TEST(Args, DevicesDefaultsAndErrors) {
   EXPECT_EQ(ParseArgs({"-x"}).error, "unknown option '-x'");
   EXPECT_EQ(ParseArgs({"--com2"}).error, "option '--com2' needs a device file");
   EXPECT_EQ(ParseArgs({"--com1="}).error, "option '--com1' needs a device file");
-  EXPECT_EQ(ParseArgs({"stray"}).error, "unknown option 'stray'");
+  EXPECT_EQ(ParseArgs({"stray"}).error, "unknown subcommand 'stray'");
 }
 
 // A flag and its negation both given: the later one counts, as in other tools.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "support/cli_run.h"
 
 namespace qt77 {
@@ -34,6 +36,75 @@ TEST(CommandLine, HelpOfASubcommandAndComplaints) {
   EXPECT_EQ(no_port.code, kExitUsage);
   EXPECT_NE(no_port.err.find("--port is required"), std::string::npos) << no_port.err;
   EXPECT_NE(ParseCommandLine({"upload", "-p", "/dev/a", "--no-verify", "-o", "x"}).error, "");
+}
+
+// Each subcommand's help names the program in its usage line, shows what
+// must be given, and lists its own exit codes.
+TEST(CommandLine, EachSubcommandsHelpHasItsUsageAndItsExitCodes) {
+  struct Case {
+    const char* command;
+    const char* usage;
+    std::vector<std::string> exits;  // the exit status lines, in order
+  };
+  const Case cases[] = {
+      {"ports", "Usage: qt77-config ports [DEV...] [OPTIONS]\n", {"0", "2"}},
+      {"upload", "Usage: qt77-config upload -o FILE [OPTIONS]\n", {"0", "1", "2", "3", "128+N"}},
+      {"download",
+       "Usage: qt77-config download FILE [OPTIONS]\n",
+       {"0", "1", "2", "3", "4", "128+N"}},
+      {"verify", "Usage: qt77-config verify FILE [OPTIONS]\n", {"0", "1", "2", "3", "4", "128+N"}},
+      {"show", "Usage: qt77-config show FILE [OPTIONS]\n", {"0", "2", "3"}},
+      {"export", "Usage: qt77-config export FILE [OPTIONS]\n", {"0", "2", "3"}},
+      {"import", "Usage: qt77-config import FILE -o OUT.cfg\n", {"0", "2", "3"}},
+      {"diff", "Usage: qt77-config diff A B [OPTIONS]\n", {"0", "1", "2", "3"}},
+  };
+  for (const Case& c : cases) {
+    const std::string help = ParseCommandLine({c.command, "--help"}).help_text;
+    EXPECT_NE(help.find(c.usage), std::string::npos) << help;
+    const size_t list = help.find("Exit status:\n");
+    ASSERT_NE(list, std::string::npos) << c.command;
+    std::vector<std::string> codes;
+    std::istringstream lines(help.substr(list + 13));
+    for (std::string line; std::getline(lines, line) && !line.empty();)
+      codes.push_back(line.substr(2, line.find(' ', 2) - 2));
+    EXPECT_EQ(codes, c.exits) << c.command;
+  }
+  const std::string diff = ParseCommandLine({"diff", "--help"}).help_text;
+  EXPECT_NE(diff.find("  0      A and B are the same\n  1      A and B differ\n"),
+            std::string::npos);
+  EXPECT_NE(ProgramHelp().find("Usage: qt77-config [OPTIONS] [SUBCOMMAND]"), std::string::npos);
+}
+
+// A refused command line gets one line in the program's own words and the
+// command whose --help to try.
+TEST(CommandLine, ComplaintsNameWhatIsWrongAndWhereToLook) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;
+    const char* command;  // whose --help the hint names; empty: the program's
+  };
+  const Case cases[] = {
+      {{"download", "--bogus"}, "unknown option '--bogus'", "download"},
+      {{"download", "a.cfg", "--bogus=1", "-p", "x"}, "unknown option '--bogus'", "download"},
+      {{"download", "a.cfg", "b.cfg", "-p", "x"}, "unexpected argument 'b.cfg'", "download"},
+      {{"diff", "a", "b", "c"}, "unexpected argument 'c'", "diff"},
+      {{"stray"}, "unknown subcommand 'stray'", ""},
+      {{"-x"}, "unknown option '-x'", ""},
+      {{"import", "a.json"}, "import needs -o OUT.cfg", "import"},
+      {{"upload", "-p", "x"}, "upload needs -o FILE", "upload"},
+      {{"verify", "-p", "x"}, "verify needs FILE", "verify"},
+      {{"diff", "a"}, "diff needs B", "diff"},
+      {{"download", "a.cfg", "-p"}, "option '--port' needs a value", "download"},
+      {{"export", "a.cfg", "-o"}, "option '--output' needs a value", "export"},
+      {{"show", "a.cfg", "--json", "--svg"}, "'--json' and '--svg' exclude each other", "show"},
+      {{"show", "a.cfg", "-o", "x.svg"}, "'--output' needs '--svg'", "show"},
+      {{"--com1"}, "option '--com1' needs a device file", ""},
+  };
+  for (const Case& c : cases) {
+    const CommandLine line = ParseCommandLine(c.args);
+    EXPECT_EQ(line.error, c.error) << c.args[0];
+    EXPECT_EQ(line.command, c.command) << c.args[0];
+  }
 }
 
 }  // namespace

@@ -111,7 +111,7 @@ TEST_F(TextCommands, JsonGivesOneObjectForEveryOutcome) {
            R"(: no such file or directory"})"},
       {{"show", "--json"},
        2,
-       R"({"command":"show","status":"usage error","reason":"usage","message":"FILE is required"})"},
+       R"({"command":"show","status":"usage error","reason":"usage","message":"show needs FILE"})"},
       {{"--json"},
        2,
        R"({"command":null,"status":"usage error","reason":"usage",)"
@@ -125,7 +125,7 @@ TEST_F(TextCommands, JsonGivesOneObjectForEveryOutcome) {
 }
 
 TEST_F(TextCommands, ImportNeedsAnOutputAndRefusesABadFile) {
-  EXPECT_EQ(ParseCommandLine({"import", "panel.json"}).error, "--output is required");
+  EXPECT_EQ(ParseCommandLine({"import", "panel.json"}).error, "import needs -o OUT.cfg");
   files.files["bad.json"] = "[1, 2";
   const CliRun run = RunCli({"import", "bad.json", "-o", "out.cfg"}, files);
   EXPECT_EQ(run.code, kExitFile);

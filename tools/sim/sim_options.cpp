@@ -2,16 +2,23 @@
 #include "sim_options.h"
 
 #include <CLI/CLI.hpp>
+#include <cctype>
+#include <cerrno>
 #include <cstdlib>
 
 namespace qt77sim {
 
 namespace {
+// Decimal, or hexadecimal after 0x: a leading zero is a decimal digit like
+// any other, so "09" is nine.
 bool ToLong(const std::string& text, long low, long high, long& out) {
-  if (text.empty()) return false;
+  const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  const std::string digits = hex ? text.substr(2) : text;
+  if (digits.empty() || !std::isxdigit(static_cast<unsigned char>(digits[0]))) return false;
+  errno = 0;
   char* end = nullptr;
-  const long value = std::strtol(text.c_str(), &end, 0);
-  if (*end != '\0' || value < low || value > high) return false;
+  const long value = std::strtol(digits.c_str(), &end, hex ? 16 : 10);
+  if (*end != '\0' || errno != 0 || value < low || value > high) return false;
   out = value;
   return true;
 }
@@ -128,7 +135,7 @@ std::string SimHelpText() {
          "  --reply-k V        the byte that answers K (default 75, \"K\")\n"
          "  --reply-w V        the byte that answers W (default 87, \"W\")\n"
          "  --reply-s V        the byte that answers S (default 83, \"S\")\n"
-         "  --help             show this help and exit\n"
+         "  -h, --help         show this help and exit\n"
          "  --version          show the version and exit\n"
          "\n"
          "Commands count in the order they arrive, E included. Numbers may be given\n"
