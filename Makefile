@@ -13,7 +13,7 @@ TEST_FUZZ_SECONDS ?= 10
 FUZZ_SECONDS ?= 600
 CMAKE_CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all setup setup-test program build run test test-sanitize bench demo fuzz \
+.PHONY: all setup setup-test program build run test test-sanitize bench demo demo-test fuzz \
 	install package format clean
 
 all: build
@@ -58,6 +58,9 @@ bench: build
 
 demo: program
 	./scripts/demo.sh $(BUILD)
+
+demo-test: program
+	./scripts/demo.sh $(BUILD) test
 
 fuzz:
 	@./scripts/setup.sh fuzz

@@ -4,11 +4,28 @@
 # keypad configuration of examples/, runs the program with that
 # pseudo-terminal as COM1, and stops the simulator when the program ends.
 # U in the program brings the keypad over; D sends it back.
-# Usage: scripts/demo.sh [BUILD-FOLDER]   (make demo passes its build folder)
+# With "test" it shows the wiring test instead: the simulator presses the
+# buttons of the RS-232 keypad of examples/ one after another (each press and
+# its release, then a code the keypad does not send) and `qt77-config test`
+# shows them arriving; q ends it with the summary.
+# Usage: scripts/demo.sh [BUILD-FOLDER [test]]   (make demo and make demo-test)
 set -euo pipefail
 
 build="${1:-build}"
+mode="${2:-menu}"
 sample="$(dirname "$0")/../examples/keypad.cfg"
+sim_options=(--load "$sample")
+if [ "$mode" = test ]; then
+  sample="$(dirname "$0")/../examples/keypad-rs232.json"
+  # The keypad's codes row by row, a press every 0.8 s from 2 s on, each
+  # released 0.3 s later.
+  sim_options=()
+  at=2000
+  for code in 31 32 33 08 34 35 36 7F 37 38 39 1B 2D 30 3D 0D 70 51; do
+    sim_options+=(--emit "$code@$at" --emit "F0$code@$((at + 300))")
+    at=$((at + 800))
+  done
+fi
 sim="$build/qt77-sim"
 app="$build/qt77-config"
 for binary in "$sim" "$app"; do
@@ -32,7 +49,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$sim" --baud 9600 --load "$sample" --save "$work/device.bin" >"$work/sim.out" 2>"$work/sim.err" &
+"$sim" --baud 9600 "${sim_options[@]}" --save "$work/device.bin" >"$work/sim.out" 2>"$work/sim.err" &
 sim_pid=$!
 
 # The simulator prints its pseudo-terminal's path as its first line.
@@ -48,5 +65,9 @@ if [ -z "$port" ]; then
 fi
 
 status=0
-"$app" --com1 "$port" || status=$?
+if [ "$mode" = test ]; then
+  "$app" test "$sample" -p "$port" || status=$?
+else
+  "$app" --com1 "$port" || status=$?
+fi
 exit "$status"

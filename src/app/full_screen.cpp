@@ -1,6 +1,8 @@
 // Start-up, the menu and the ways out of the full-screen program.
 #include "app/full_screen.h"
 
+#include <unistd.h>
+
 #include <ostream>
 
 #include "platform/ncurses/ncurses_terminal.h"
@@ -9,6 +11,7 @@
 #include "platform/posix/system_clock.h"
 #include "tui/menu_loop.h"
 #include "tui/unsaved.h"
+#include "tui/wiring/test_page.h"
 
 namespace qt77 {
 
@@ -56,6 +59,28 @@ int RunFullScreen(const RunChoices& choices, const UserEnvironment& env,
   // The port's warnings (a slow USB adapter) wait until the screen is gone.
   for (const std::string& note : serial.TakeNotes()) err << "qt77-config: " << note << "\n";
   return status;
+}
+
+TestOutcome RunTestScreen(const TerminalEnvironment& terminal_env, PressMatcher& matcher,
+                          const std::string& port) {
+  if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0)
+    return {1, "the test page needs a terminal on standard input and output (or give --plain)",
+            false};
+  if (const std::string problem = TerminalProblem(terminal_env.term); !problem.empty())
+    return {1, problem, false};
+  NcursesTerminal terminal(terminal_env.colour);
+  SystemClock clock;
+  PosixSerialPort serial;
+  PosixFileStore files;
+  Session session(Platform{terminal, clock, serial, files});
+  TestOutcome outcome;
+  try {
+    outcome = RunTestPage(session, matcher, port);
+  } catch (const TerminationRequested& t) {
+    outcome.status = 128 + t.signal;
+  }
+  terminal.Shutdown();
+  return outcome;
 }
 
 }  // namespace qt77

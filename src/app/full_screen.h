@@ -9,6 +9,7 @@
 
 #include "app/settings.h"
 #include "platform/posix/user_dirs.h"
+#include "wiring/test_controls.h"
 
 namespace qt77 {
 
@@ -33,5 +34,11 @@ struct TerminalEnvironment {
 // request). Messages go to `err`, after the terminal is restored.
 int RunFullScreen(const RunChoices& choices, const UserEnvironment& env,
                   const TerminalEnvironment& terminal_env, std::ostream& err);
+
+// Runs the wiring test's page on the terminal, which must be standard input
+// and output; the terminal is restored before it returns, however the page
+// ended.
+TestOutcome RunTestScreen(const TerminalEnvironment& terminal_env, PressMatcher& matcher,
+                          const std::string& port);
 
 }  // namespace qt77

@@ -53,6 +53,9 @@ int main(int argc, char** argv) {
   if (options.help) return PrintText(options.help_text);
   if (options.version) return PrintText(qt77::VersionText());
   const qt77::UserEnvironment env = qt77::EnvironmentOfProcess();
+  const char* term = std::getenv("TERM");
+  const qt77::TerminalEnvironment terminal{term != nullptr ? term : "",
+                                           qt77::ColourWanted(std::getenv("NO_COLOR"))};
   if (options.action) {
     qt77::PosixFileStore files;
     qt77::SystemClock clock;
@@ -60,6 +63,9 @@ int main(int argc, char** argv) {
         std::cout, std::cerr, files, clock, isatty(STDERR_FILENO) != 0, [&env] {
           return qt77::LoadDeviceDefaults(qt77::SettingsPath(env));
         }};
+    streams.test_page = [&terminal](qt77::PressMatcher& matcher, const std::string& port) {
+      return qt77::RunTestScreen(terminal, matcher, port);
+    };
     return options.action(streams);
   }
   const qt77::StartupChoices startup = qt77::ChooseStartup(ChoicesOf(options), env);
@@ -72,8 +78,5 @@ int main(int argc, char** argv) {
                  "(it is a full-screen program)\n";
     return 1;
   }
-  const char* term = std::getenv("TERM");
-  const qt77::TerminalEnvironment terminal{term != nullptr ? term : "",
-                                           qt77::ColourWanted(std::getenv("NO_COLOR"))};
   return qt77::RunFullScreen(startup.run, env, terminal, std::cerr);
 }

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "wiring/test_controls.h"
+
 namespace CLI {
 class App;
 }
@@ -47,6 +49,9 @@ struct CliStreams {
   Clock& clock;
   bool err_is_terminal = false;  // progress lines go to err only when true
   DefaultsSource defaults = {};  // empty: no settings file
+  // The full-screen face's wiring test page, handed in by main(); without it
+  // the test runs in line mode.
+  TestPage test_page = {};
 };
 
 // The defaults from `io`, none when it has no source.

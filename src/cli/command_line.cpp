@@ -8,6 +8,7 @@
 #include "cli/device_commands.h"
 #include "cli/script_output.h"
 #include "cli/text_commands.h"
+#include "cli/wiring_command.h"
 #include "qt77_version.h"
 
 namespace qt77 {
@@ -120,6 +121,7 @@ void DefineCommandLine(CLI::App& app, CommandLine& line) {
   app.footer(kSubcommandFooter);
   AddDeviceCommands(app, line.action);
   AddTextCommands(app, line.action);
+  AddWiringCommand(app, line.action);
   app.footer(std::string("Without a subcommand qt77-config is the full-screen program.\n\n") +
              kMenuKeys + "\n" + kSubcommandFooter);
 }

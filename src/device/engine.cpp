@@ -23,8 +23,11 @@ std::string AddressedCommand(char letter, int address) {
 }
 
 // Nothing may be waiting: a byte there is a reply no command asked for.
+// What came in with the last reply is what counts; right after a reply, or
+// right before the next command, asking the line again would only add a
+// system call per command and see the same queue.
 Outcome CheckQuiet(SerialPort& port, Step step) {
-  const int waiting = port.Waiting();
+  const int waiting = port.Pending();
   if (waiting < 0) return Vanished{step.address, step.command};
   if (waiting > 0) return ExtraByte{step.address, step.command};
   return std::nullopt;

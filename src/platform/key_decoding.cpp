@@ -5,7 +5,9 @@
 
 #include <curses.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "platform/cp437.h"
 
@@ -19,6 +21,16 @@ constexpr KeyDefinition kExtraKeys[] = {
     {"\033OQ", KEY_F(2)},   {"\033[12~", KEY_F(2)}, {"\033[3~", KEY_DC},   {"\033OP", KEY_F(1)},
     {"\033[11~", KEY_F(1)}, {"\033[H", KEY_HOME},   {"\033[F", KEY_END},   {"\033OH", KEY_HOME},
     {"\033OF", KEY_END},
+};
+
+// The sequences a terminal sends for its named keys, besides kExtraKeys.
+constexpr KeyDefinition kSequenceKeys[] = {
+    {"\033[2~", KEY_IC},     {"\033[5~", KEY_PPAGE},  {"\033[6~", KEY_NPAGE},
+    {"\033[1~", KEY_HOME},   {"\033[4~", KEY_END},    {"\033[Z", KEY_BTAB},
+    {"\033OR", KEY_F(3)},    {"\033OS", KEY_F(4)},    {"\033[13~", KEY_F(3)},
+    {"\033[14~", KEY_F(4)},  {"\033[15~", KEY_F(5)},  {"\033[17~", KEY_F(6)},
+    {"\033[18~", KEY_F(7)},  {"\033[19~", KEY_F(8)},  {"\033[20~", KEY_F(9)},
+    {"\033[21~", KEY_F(10)}, {"\033[23~", KEY_F(11)}, {"\033[24~", KEY_F(12)},
 };
 
 // PC scan codes of F1 to F12 alone, with Shift, with Ctrl and with Alt.
@@ -127,5 +139,70 @@ std::string KeystrokeOf(bool named, int code) {
 }
 
 std::span<const KeyDefinition> ExtraKeyDefinitions() { return kExtraKeys; }
+
+namespace {
+// The curses code of the sequence `bytes` starts with: its code and length
+// when whole, 0 and -1 when `bytes` may still grow into one, 0 and 0 when
+// it starts none.
+std::pair<int, int> SequenceAt(std::string_view bytes) {
+  bool growing = false;
+  for (const std::span<const KeyDefinition> table :
+       {std::span<const KeyDefinition>(kExtraKeys),
+        std::span<const KeyDefinition>(kSequenceKeys)}) {
+    for (const KeyDefinition& key : table) {
+      const std::string_view sequence = key.sequence;
+      if (bytes.substr(0, sequence.size()) == sequence)
+        return {key.code, static_cast<int>(sequence.size())};
+      if (sequence.substr(0, bytes.size()) == bytes) growing = true;
+    }
+  }
+  return {0, growing ? -1 : 0};
+}
+
+// The length of the UTF-8 character `lead` begins; 1 for a stray byte.
+size_t Utf8Length(unsigned char lead) {
+  if (lead >= 0xF0 && lead < 0xF8) return 4;
+  if (lead >= 0xE0) return lead < 0xF0 ? 3 : 1;
+  if (lead >= 0xC0) return 2;
+  return 1;
+}
+
+int Utf8CodePoint(std::string_view bytes) {
+  const auto lead = static_cast<unsigned char>(bytes[0]);
+  if (bytes.size() == 1) return lead < 0x80 ? lead : -1;
+  int code = lead & (0x7F >> bytes.size());
+  for (size_t i = 1; i < bytes.size(); ++i) code = (code << 6) | (bytes[i] & 0x3F);
+  return code;
+}
+}  // namespace
+
+std::vector<std::string> KeySequenceDecoder::Feed(std::string_view bytes) {
+  pending_ += bytes;
+  return Decode(false);
+}
+
+std::vector<std::string> KeySequenceDecoder::Flush() { return Decode(true); }
+
+std::vector<std::string> KeySequenceDecoder::Decode(bool final) {
+  std::vector<std::string> keys;
+  while (!pending_.empty()) {
+    std::string key;
+    size_t used = 1;
+    if (pending_[0] == '\033') {
+      const auto [code, length] = SequenceAt(pending_);
+      if (length < 0 && !final) break;
+      if (length > 0) used = static_cast<size_t>(length);
+      key = length > 0 ? NamedKeystroke(code) : CharacterKeystroke(27);
+    } else {
+      used = Utf8Length(static_cast<unsigned char>(pending_[0]));
+      if (pending_.size() < used && !final) break;
+      used = std::min(used, pending_.size());
+      key = CharacterKeystroke(Utf8CodePoint(std::string_view(pending_).substr(0, used)));
+    }
+    pending_.erase(0, used);
+    if (!key.empty()) keys.push_back(std::move(key));
+  }
+  return keys;
+}
 
 }  // namespace qt77

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qt77 {
 
@@ -33,5 +34,23 @@ struct KeyDefinition {
 // Cursor keys, F1, F2, Del, Home and End in both families (ESC [ and ESC O),
 // to be defined where the terminal's terminfo entry lacks them.
 std::span<const KeyDefinition> ExtraKeyDefinitions();
+
+// The same keystrokes from the bytes a terminal sends, for reading keys
+// without the full screen: UTF-8 characters, and the key sequences of xterm
+// and its kin in both families (cursor keys, Ins, Del, Home, End, the page
+// keys, F1 to F12, Shift-Tab).
+class KeySequenceDecoder {
+ public:
+  // The keystrokes that `bytes` complete; a sequence cut short waits for
+  // the next bytes.
+  std::vector<std::string> Feed(std::string_view bytes);
+  // What waits taken as it stands: a lone Esc is the Esc key.
+  std::vector<std::string> Flush();
+  bool Pending() const { return !pending_.empty(); }
+
+ private:
+  std::vector<std::string> Decode(bool final);
+  std::string pending_;
+};
 
 }  // namespace qt77

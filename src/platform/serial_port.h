@@ -55,6 +55,10 @@ class SerialPort {
   virtual bool Write(std::string_view bytes) = 0;
   // Bytes waiting in the receive queue; -1 on a line error or a vanished port.
   virtual int Waiting() = 0;
+  // The bytes that came in with the last byte read and are not read yet,
+  // without asking the line again: whether a reply came alone. A port that
+  // takes in only one byte at a time asks the line (Waiting).
+  virtual int Pending() { return Waiting(); }
   // One byte 0..255 from the queue; -1 on error.
   virtual int ReadByte() = 0;
   // Returns Ready as soon as a byte is waiting (at once if one already is),

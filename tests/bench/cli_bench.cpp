@@ -1,7 +1,8 @@
 // Prints how long a headless download with verify takes against a
 // simulator paced like a 9600-baud line, one device and eight at once, and
 // how a minimal lock-step client replaying the same commands over the same
-// kind of line compares, for the download and for the menu's upload.
+// kind of line, with the same quiet window, compares, for the download and
+// for the menu's upload and download.
 // Prints figures only; never fails on them.
 #include <fcntl.h>
 #include <poll.h>
@@ -32,7 +33,11 @@ double SecondsSince(BenchClock::time_point start) {
   return std::chrono::duration<double>(BenchClock::now() - start).count();
 }
 
-// The lock-step client: each command written, one poll, one read.
+// The quiet window the program keeps after the last reply of a phase.
+constexpr int kQuietMs = 25;
+
+// The lock-step client: each command written, one poll, one read; an entry
+// of length 0 is the quiet window, one poll that must time out.
 extern "C" int LockStep(const char* device, const unsigned char* commands, const int* lengths,
                         int count) {
   int fd = open(device, O_RDWR | O_NOCTTY);
@@ -44,9 +49,13 @@ extern "C" int LockStep(const char* device, const unsigned char* commands, const
   tcsetattr(fd, TCSANOW, &t);
   int answered = 0;
   for (int i = 0; i < count; commands += lengths[i], ++i) {
+    struct pollfd p = {fd, POLLIN, 0};
+    if (lengths[i] == 0) {
+      if (poll(&p, 1, kQuietMs) != 0) break;
+      continue;
+    }
     if (write(fd, commands, lengths[i]) != lengths[i]) break;
     if (commands[0] == 'Q') continue;
-    struct pollfd p = {fd, POLLIN, 0};
     unsigned char byte;
     if (poll(&p, 1, 1000) != 1 || read(fd, &byte, 1) != 1) break;
     ++answered;
@@ -58,10 +67,13 @@ extern "C" int LockStep(const char* device, const unsigned char* commands, const
 struct Script {
   std::string bytes;
   std::vector<int> lengths;
+  int replies = 0;
   void Add(std::string command) {
     lengths.push_back(static_cast<int>(command.size()));
     bytes += command;
+    if (command != "Q") ++replies;
   }
+  void AddQuiet() { lengths.push_back(0); }
   void AddAddressed(char letter, int address, int value = -1) {
     std::string c{letter, static_cast<char>(address / 256), static_cast<char>(address % 256)};
     if (value >= 0) c.push_back(static_cast<char>(value));
@@ -69,14 +81,33 @@ struct Script {
   }
 };
 
+void AddWrite(Script& s) {
+  s.Add("K");
+  for (int a = 0; a < 512; ++a) s.AddAddressed('W', a, 0);
+  s.Add("S");
+  s.AddQuiet();
+}
+
+void AddRead(Script& s) {
+  for (int a = 0; a < 512; ++a) s.AddAddressed('R', a);
+  s.AddQuiet();
+}
+
 // E, K, W 0..511, S, R 0..511, Q: the download with verify and no backup.
 Script DownloadScript() {
   Script s;
   s.Add("E");
-  s.Add("K");
-  for (int a = 0; a < 512; ++a) s.AddAddressed('W', a, 0);
-  s.Add("S");
-  for (int a = 0; a < 512; ++a) s.AddAddressed('R', a);
+  AddWrite(s);
+  AddRead(s);
+  s.Add("Q");
+  return s;
+}
+
+// E, K, W 0..511, S, Q: the menu's download.
+Script MenuDownloadScript() {
+  Script s;
+  s.Add("E");
+  AddWrite(s);
   s.Add("Q");
   return s;
 }
@@ -85,7 +116,7 @@ Script DownloadScript() {
 Script UploadScript() {
   Script s;
   s.Add("E");
-  for (int a = 0; a < 512; ++a) s.AddAddressed('R', a);
+  AddRead(s);
   s.Add("Q");
   return s;
 }
@@ -98,7 +129,7 @@ double TimeClient(const Script& script) {
       LockStep(sim.device().c_str(), reinterpret_cast<const unsigned char*>(script.bytes.data()),
                script.lengths.data(), static_cast<int>(script.lengths.size()));
   const double seconds = SecondsSince(start);
-  return answered == static_cast<int>(script.lengths.size()) - 1 ? seconds : -1;
+  return answered == script.replies ? seconds : -1;
 }
 
 // qt77-config download with verify on `count` simulators at once.
@@ -119,7 +150,8 @@ double TimeDownload(int count, const std::string& file) {
   return status == 0 ? seconds : -1;
 }
 
-double TimeMenuUpload() {
+// The menu's U or D over the termios port, the screen kept in memory.
+double TimeMenu(MenuEntry (*command)(Session&)) {
   SimProcess sim(QT77_SIM_BIN, {"--baud", "9600"});
   if (sim.device().empty()) return -1;
   PosixSerialPort port;
@@ -127,7 +159,7 @@ double TimeMenuUpload() {
   fixture.session.com1_device = sim.device();
   fixture.terminal.Type("   ");
   const auto start = BenchClock::now();
-  UploadConfig(fixture.session);
+  command(fixture.session);
   return SecondsSince(start);
 }
 
@@ -170,6 +202,9 @@ int main() {
     std::printf("download+verify did not complete\n");
   }
   PrintRatio("download+verify", one, Best([] { return TimeClient(DownloadScript()); }));
-  PrintRatio("menu upload", Best(TimeMenuUpload), Best([] { return TimeClient(UploadScript()); }));
+  PrintRatio("menu upload", Best([] { return TimeMenu(qt77::UploadConfig); }),
+             Best([] { return TimeClient(UploadScript()); }));
+  PrintRatio("menu download", Best([] { return TimeMenu(qt77::DownloadConfig); }),
+             Best([] { return TimeClient(MenuDownloadScript()); }));
   return 0;
 }

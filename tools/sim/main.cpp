@@ -1,5 +1,6 @@
 // qt77-sim: a stand-in for the QT-77 on a pseudo-terminal or a serial
 // device, answering the transfer protocol with the faults a test asks for.
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -62,17 +63,32 @@ struct Simulator {
     return options.device.empty() ? line.CreatePty(error) : line.OpenDevice(options.device, error);
   }
 
-  // Bytes in, commands out, until a stop signal, a hang-up or a lost line.
-  void Serve() {
+  // The presses whose time has come go on the line; the time of the next.
+  SimClock::time_point Emit(SimClock::time_point started, size_t& next) {
+    const auto& emits = options.emits;
+    for (; next < emits.size(); ++next) {
+      const auto when = started + std::chrono::milliseconds(emits[next].at_ms);
+      if (when > SimClock::now()) return when;
+      Trace("emit " + std::to_string(emits[next].bytes.size()) + " bytes");
+      line.Send(emits[next].bytes, 0, SimClock::now());
+    }
+    return SimClock::time_point::max();
+  }
+
+  // Bytes in, commands out, until a stop signal, a hang-up or a lost line;
+  // the presses asked for go out at their times.
+  void Serve(SimClock::time_point started) {
     CommandParser parser;
     SimClock::time_point last_byte = SimClock::now();
+    size_t next_emit = 0;
     while (!StopRequested()) {
-      const auto deadline =
+      const auto emit_at = Emit(started, next_emit);
+      const auto partial_limit =
           parser.Partial() ? last_byte + kPartialCommandLimit : SimClock::time_point::max();
       std::vector<unsigned char> bytes;
-      if (!line.Read(bytes, deadline)) return;
+      if (!line.Read(bytes, std::min(emit_at, partial_limit))) return;
       const auto read_at = SimClock::now();
-      if (bytes.empty() && parser.Partial() && read_at >= deadline) {
+      if (bytes.empty() && parser.Partial() && read_at >= partial_limit) {
         Trace("? partial command dropped");
         parser.Drop();
       }
@@ -100,6 +116,7 @@ int Main(const std::vector<std::string>& args) {
     std::cout << "qt77-sim " << qt77::kProgramVersion << "\n";
     return 0;
   }
+  const SimClock::time_point started = SimClock::now();
   Simulator sim{options, Device(options), {}, nullptr};
   std::string error;
   if (!sim.Start(error)) {
@@ -111,7 +128,7 @@ int Main(const std::vector<std::string>& args) {
   // Stray bytes go first, so they wait in the line before any client opens it.
   if (!options.stray.empty()) sim.line.Send(options.stray, 0, SimClock::now());
   std::cout << sim.line.path() << std::endl;
-  sim.Serve();
+  sim.Serve(started);
   sim.line.Close();
   sim.Save();
   if (sim.trace != nullptr) std::fclose(sim.trace);

@@ -2,6 +2,7 @@
 #include "sim_options.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -32,6 +33,15 @@ bool ToBytes(const std::string& hex, std::vector<unsigned char>& out) {
     out.push_back(static_cast<unsigned char>(value));
   }
   return true;
+}
+
+// "HEX@MS": the bytes and the milliseconds after start-up.
+bool ToEmission(const std::string& text, Emission& out) {
+  const size_t at = text.find('@');
+  long ms = 0;
+  if (at == std::string::npos || !ToLong(text.substr(at + 1), 0, 86400000, ms)) return false;
+  out.at_ms = static_cast<int>(ms);
+  return ToBytes(text.substr(0, at), out.bytes);
 }
 
 // A number option: decimal or 0x hexadecimal, within [low, high].
@@ -70,6 +80,17 @@ void DefineSimOptions(CLI::App& app, SimOptions& o) {
     if (!ToBytes(v, o.stray))
       throw CLI::ValidationError("bad value '" + v + "' for option '--stray'");
   });
+  app.add_option_function<std::vector<std::string>>(
+      "--emit", [&o](const std::vector<std::string>& values) {
+        for (const std::string& v : values) {
+          Emission emission;
+          if (!ToEmission(v, emission))
+            throw CLI::ValidationError("bad value '" + v + "' for option '--emit'");
+          o.emits.push_back(emission);
+        }
+        std::stable_sort(o.emits.begin(), o.emits.end(),
+                         [](const Emission& a, const Emission& b) { return a.at_ms < b.at_ms; });
+      });
   AddNumber(app, "--reply-e", o.reply_e, 0, 255);
   AddNumber(app, "--reply-k", o.reply_k, 0, 255);
   AddNumber(app, "--reply-w", o.reply_w, 0, 255);
@@ -121,6 +142,12 @@ std::string SimHelpText() {
          "  --trace FILE       append one line per command received (\"R 1 255\")\n"
          "  --baud N           pace both directions like an N-baud line (9600 gives\n"
          "                     about 1.04 ms per byte); default: no pacing\n"
+         "\n"
+         "Presses:\n"
+         "  --emit HEX@MS      put these bytes on the line MS milliseconds after start-up,\n"
+         "                     as a switch pressed in RS-232 mode sends its code\n"
+         "                     (\"38@500\"; \"F038@700\" is its release with make/break);\n"
+         "                     give it again for more presses\n"
          "\n"
          "Faults:\n"
          "  --silent           never answer\n"

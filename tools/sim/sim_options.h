@@ -9,6 +9,13 @@
 
 namespace qt77sim {
 
+// Bytes put on the line a time after start-up, as a pressed switch sends
+// its code in RS-232 mode.
+struct Emission {
+  std::vector<unsigned char> bytes;
+  int at_ms = 0;
+};
+
 struct SimOptions {
   std::string device;                // empty: create a pseudo-terminal
   std::string load_file;             // 512-byte image to start from (empty: all zeros)
@@ -22,6 +29,7 @@ struct SimOptions {
   int stuck_at = -1;                 // a W of this address leaves the byte as it was
   int double_gap_ms = 0;             // time between those two bytes
   std::vector<unsigned char> stray;  // bytes put on the line at start-up
+  std::vector<Emission> emits;       // in the order of their times
   int reply_e = 'E', reply_k = 'K', reply_w = 'W', reply_s = 'S';
   bool help = false;
   bool version = false;

@@ -61,6 +61,12 @@ NcursesTerminal::NcursesTerminal(bool colour) {
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   PrepareTerminalSignals();
   initscr();
+  // Until the screen has once been left and resumed, ncurses sends every
+  // cursor movement of an update in a write of its own; resumed, an update
+  // goes out in one write.
+  endwin();
+  refresh();
+  curs_set(0);  // as cursor_shown_ starts
   active_ = true;
   raw();
   noecho();
@@ -194,9 +200,11 @@ void NcursesTerminal::Present(const TextScreen& screen) {
   // A presentation that changes nothing (a transfer's byte whose percentage
   // stays the same) costs no terminal update.
   if (!changed && cursor == cursor_shown_) return;
+  // curs_set sends its sequence at once, in a write of its own: only when
+  // the cursor's visibility changes.
+  if (cursor.shown != cursor_shown_.shown) curs_set(cursor.shown ? 1 : 0);
   cursor_shown_ = cursor;
   move(row - 1, column - 1);
-  curs_set(cursor.shown ? 1 : 0);
   refresh();
 }
 

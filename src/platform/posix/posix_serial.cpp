@@ -277,20 +277,21 @@ bool PosixSerialPort::Write(std::string_view bytes) {
   return true;
 }
 
+// The queue is asked by reading it: what has come moves into received_ at
+// once, so that the read that takes the next reply needs no second call.
 int PosixSerialPort::Waiting() {
   if (fd_ < 0 || vanished_) return -1;
-  if (!received_.empty()) return static_cast<int>(received_.size());
-  int count = 0;
-  if (ioctl(fd_, FIONREAD, &count) != 0) {
-    NoteError();
-    return -1;
-  }
-  // A port that has hung up shows an empty queue here; the next wait, read
-  // or write on it fails.
-  return count;
+  bool failed = false;
+  if (received_.empty() && !Fill(false, &failed) && failed) return -1;
+  return static_cast<int>(received_.size());
 }
 
-bool PosixSerialPort::Fill() {
+int PosixSerialPort::Pending() {
+  if (fd_ < 0 || vanished_) return -1;
+  return static_cast<int>(received_.size());
+}
+
+bool PosixSerialPort::Fill(bool after_poll, bool* failed) {
   unsigned char bytes[kReadChunk];
   for (;;) {
     const ssize_t n = read(fd_, bytes, sizeof bytes);
@@ -299,16 +300,18 @@ bool PosixSerialPort::Fill() {
       return true;
     }
     if (n < 0 && errno == EINTR) continue;
-    if (n == 0)
-      vanished_ = true;  // raw mode with VMIN 0: after POLLIN only a hang-up reads nothing
+    // Raw with VMIN 0 an empty queue reads nothing; after poll() said
+    // something came, nothing is a hang-up.
+    if (n == 0 && after_poll) vanished_ = true;
     if (n < 0 && errno != EAGAIN) NoteError();
+    if (failed != nullptr) *failed = vanished_ || (n < 0 && errno != EAGAIN);
     return false;
   }
 }
 
 int PosixSerialPort::ReadByte() {
   if (fd_ < 0 || vanished_) return -1;
-  if (received_.empty() && !Fill()) return -1;
+  if (received_.empty() && !Fill(false)) return -1;
   const auto byte = static_cast<unsigned char>(received_.front());
   received_.erase(0, 1);
   return byte;
@@ -325,7 +328,7 @@ WaitResult PosixSerialPort::WaitForByte(int timeout_ms) {
     if (r == 0) return WaitResult::Timeout;
     if (r > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0) {
       // One read takes what has come: the reply and anything behind it.
-      if (Fill()) return WaitResult::Ready;
+      if (Fill(true)) return WaitResult::Ready;
       if (vanished_ || (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
         vanished_ = true;
         return WaitResult::Failed;

@@ -36,6 +36,7 @@ class PosixSerialPort : public SerialPort {
   void Close() override;
   bool Write(std::string_view bytes) override;
   int Waiting() override;
+  int Pending() override;
   int ReadByte() override;
   WaitResult WaitForByte(int timeout_ms) override;
 
@@ -49,8 +50,10 @@ class PosixSerialPort : public SerialPort {
   void Note(const std::string& text);  // once per port
   bool WaitWritable(int timeout_ms);
   void NoteError();
-  // One read of what has come into received_; false when nothing came.
-  bool Fill();
+  // One read of what has come into received_; false when nothing came
+  // (`failed` then tells an error from an empty queue). After poll() said
+  // the port is readable, reading nothing means it hung up.
+  bool Fill(bool after_poll, bool* failed = nullptr);
   static constexpr size_t kReadChunk = 64;  // marks the port vanished when errno says it went away
 
   SerialSystem own_system_;

@@ -1,0 +1,175 @@
+// The test subcommand: its configuration, its line mode and its summary.
+#include "cli/wiring_command.h"
+
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <memory>
+#include <ostream>
+
+#include "device/transfer_plan.h"
+#include "platform/key_decoding.h"
+#include "platform/posix/line_input.h"
+#include "platform/posix/posix_serial.h"
+#include "platform/posix/stop_signals.h"
+#include "storage/config_files.h"
+#include "wiring/test_controls.h"
+#include "wiring/wiring_summary.h"
+
+namespace qt77 {
+
+namespace {
+struct WiringArgs {
+  std::string file;  // empty: upload the configuration from the port
+  std::string port;
+  bool plain = false, json = false;
+};
+
+// How long the line mode waits before it looks at the signals again.
+constexpr int kWakeMs = 200;
+// A lone Esc is told from the start of a key sequence by this pause.
+constexpr int kEscPauseMs = 25;
+
+// The configuration from the file, or read from the device; nullopt after
+// the complaint, with the exit code in `code`.
+std::optional<ConfigText> TestConfig(const WiringArgs& args, CliStreams& io, int& code) {
+  if (!args.file.empty()) {
+    ConfigFile file = ReadConfigByName(io.files, args.file);
+    if (!file.config) io.err << "qt77-config: " << file.error->Message() << "\n";
+    code = kExitFile;
+    return std::move(file.config);
+  }
+  PosixSerialPort serial;
+  TransferPlan plan;  // an upload; nothing else goes to the device
+  const StopSignals signals;
+  plan.stop = [&signals] { return signals.Signal() != 0; };
+  const TransferResult result = RunTransfer(serial, args.port, plan);
+  code = kExitDevice;
+  if (result.failure) {
+    io.err << "qt77-config: " << args.port << ": " << Describe(*result.failure) << "\n";
+    return std::nullopt;
+  }
+  std::optional<ConfigText> config = ReadConfig(result.read);
+  if (!config)
+    io.err << "qt77-config: " << args.port << ": the device's configuration is not valid\n";
+  return config;
+}
+
+void Print(const PressMatcher& matcher, const std::vector<Arrival>& arrivals, std::ostream& out) {
+  for (const Arrival& a : arrivals) out << ArrivalLine(matcher, a) << "\n";
+  out.flush();
+}
+
+// The keys of standard input: in PC keycode mode the arrivals, in RS-232
+// mode only the end key. False when the test ends.
+bool TakeKeys(PressMatcher& matcher, const std::vector<std::string>& keys, std::ostream& out) {
+  for (const std::string& key : keys) {
+    const TestControl control = ControlOf(matcher, key);
+    if (control == TestControl::End) return false;
+    if (control == TestControl::Clear) matcher.Clear();
+    if (control == TestControl::None && !matcher.rs232()) Print(matcher, matcher.Feed(key), out);
+  }
+  return true;
+}
+
+// The received bytes, each an arrival; false when the line failed.
+bool TakeCodes(PressMatcher& matcher, SerialPort& serial, int wait_ms, std::ostream& out) {
+  const WaitResult result = serial.WaitForByte(wait_ms);
+  if (result == WaitResult::Failed) return false;
+  if (result == WaitResult::Timeout && matcher.Pending()) Print(matcher, matcher.Flush(), out);
+  for (int n = serial.Waiting(); n > 0; --n) {
+    const int byte = serial.ReadByte();
+    if (byte < 0) return false;
+    Print(matcher, matcher.Feed(std::string(1, static_cast<char>(byte))), out);
+  }
+  return serial.Waiting() >= 0;
+}
+
+// One line per arrival until the end key, the end of the input (standard
+// input in PC keycode mode, the line in RS-232 mode) or a signal.
+TestOutcome RunLineMode(PressMatcher& matcher, const std::string& port, std::ostream& out) {
+  PosixSerialPort serial;
+  if (matcher.rs232()) {
+    if (const Outcome failure = OpenDevice(serial, port))
+      return {kExitDevice, port + ": " + Describe(*failure), false};
+  }
+  const StopSignals signals;
+  LineInput input(STDIN_FILENO);
+  KeySequenceDecoder decoder;
+  bool input_open = true, line_failed = false;
+  for (bool going = true; going && signals.Signal() == 0;) {
+    const bool waiting = matcher.Pending() && !matcher.rs232();
+    int wait_ms = decoder.Pending() ? kEscPauseMs : waiting ? kSequencePauseMs : kWakeMs;
+    if (matcher.rs232()) {
+      going = TakeCodes(matcher, serial, kWakeMs / 4, out);
+      line_failed = !going;
+      wait_ms = 0;
+    }
+    if (!input_open) continue;
+    std::string bytes;
+    const LineInput::Result got = input.Wait(wait_ms, bytes);
+    std::vector<std::string> keys = decoder.Feed(bytes);
+    if (got == LineInput::Result::Timeout && bytes.empty()) {
+      keys = decoder.Flush();
+      if (keys.empty() && waiting) Print(matcher, matcher.Flush(), out);
+    }
+    if (got == LineInput::Result::End) {
+      for (std::string& key : decoder.Flush()) keys.push_back(std::move(key));
+      input_open = false;
+      going = matcher.rs232();
+    }
+    going = TakeKeys(matcher, keys, out) && going;
+  }
+  serial.Close();
+  Print(matcher, matcher.Flush(), out);
+  return {signals.Signal() != 0 ? 128 + signals.Signal() : 0,
+          line_failed ? port + ": the line failed; the test ended there" : "", true};
+}
+
+int RunWiringTest(const WiringArgs& args, CliStreams& io) {
+  if (args.file.empty() && args.port.empty()) {
+    io.err << "qt77-config: test needs a configuration FILE, or -p PORT to upload it from\n";
+    return kExitUsage;
+  }
+  int code = kExitOk;
+  const std::optional<ConfigText> config = TestConfig(args, io, code);
+  if (!config) return code;
+  if (config->rs232 && args.port.empty()) {
+    io.err << "qt77-config: the configuration sends RS-232 codes: give -p PORT, the serial "
+              "port they arrive on\n";
+    return kExitUsage;
+  }
+  PressMatcher matcher(*config);
+  TestOutcome outcome;
+  if (args.plain || !io.test_page) {
+    outcome = RunLineMode(matcher, args.port, io.out);
+  } else {
+    outcome = io.test_page(matcher, args.port);
+  }
+  if (!outcome.error.empty()) io.err << "qt77-config: " << outcome.error << "\n";
+  if (!outcome.ran) return kExitDevice;
+  io.out << (args.json ? SummaryJson(matcher) : SummaryText(matcher)) << "\n";
+  io.out.flush();
+  return AllSeen(matcher) ? kExitOk : kExitDevice;
+}
+}  // namespace
+
+void AddWiringCommand(CLI::App& app, CliAction& chosen) {
+  auto args = std::make_shared<WiringArgs>();
+  CLI::App* sub = app.add_subcommand(
+      "test", "press every button and see which crossing or input it lands on (exit 0: all seen)");
+  sub->add_option("FILE", args->file,
+                  "the configuration (FILE.json or a 512-byte image); without it, it is\n"
+                  "uploaded from the device on --port")
+      ->type_name("FILE");
+  sub->add_option("-p,--port", args->port,
+                  "the serial port: RS-232 codes arrive on it, and the upload comes from it")
+      ->type_name("DEV");
+  sub->add_flag("--plain", args->plain,
+                "no full screen: one line per arrival on standard output, then the summary");
+  sub->add_flag("--json", args->json, "print the summary as one JSON object");
+  sub->callback(
+      [&chosen, args] { chosen = [args](CliStreams& io) { return RunWiringTest(*args, io); }; });
+}
+
+}  // namespace qt77
