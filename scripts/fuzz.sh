@@ -53,7 +53,7 @@ if ! clang++ -fsanitize=fuzzer "$probe/probe.cpp" -o "$probe/probe" >/dev/null 2
 fi
 
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DQT77_FUZZ=ON \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQT77_HARDENING=OFF >/dev/null
 mapfile -t names < <(find tests/fuzz -maxdepth 1 -name '*_fuzz.cpp' -printf '%f\n' |
   sed 's/_fuzz\.cpp$//' | sort)
 targets=()

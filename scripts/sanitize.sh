@@ -31,7 +31,7 @@ run_leg() {
   local compiler=$1 folder=$2
   echo "== sanitize: $compiler, address and undefined behaviour, in $folder"
   cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER="$compiler" \
-    -DBUILD_TESTING=ON -DQT77_WERROR=ON -DCMAKE_CXX_FLAGS="$flags" \
+    -DQT77_HARDENING=OFF -DBUILD_TESTING=ON -DQT77_WERROR=ON -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="$flags" >/dev/null
   cmake --build "$folder" -j "$jobs"
   (cd "$folder" && ctest --output-on-failure -j "$jobs")

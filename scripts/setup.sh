@@ -6,14 +6,16 @@
 # Usage: scripts/setup.sh [run|test|package|fuzz]   (default: test)
 #   run      what building and running the program needs
 #   test     that, and what the tests need (GoogleTest, libvterm, the SVG and
-#            XML checkers, man, dpkg-dev, file); clang for the fuzz run if it can
+#            XML checkers, man, dpkg-dev, file, lintian); clang and its
+#            libFuzzer runtime for the fuzz run and the clang sanitizer build
+#            where the archive has them (their absence skips those)
 #   package  that of run, and dpkg-dev and file for the package's dependencies
 #   fuzz     that of run, and clang with its libFuzzer runtime
 set -euo pipefail
 
 program=(g++ cmake make pkg-config libncurses-dev libcli11-dev nlohmann-json3-dev
   libtomlplusplus-dev)
-tests=(libgtest-dev libvterm-dev librsvg2-bin libxml2-utils man-db dpkg-dev file)
+tests=(libgtest-dev libvterm-dev librsvg2-bin libxml2-utils man-db dpkg-dev file lintian)
 fuzzing=(clang libclang-rt-14-dev)
 
 target="${1:-test}"
@@ -37,12 +39,25 @@ not_installed() {
   for p in "$@"; do installed "$p" || echo "$p"; done
 }
 
+# available PACKAGE...: those of them that the archive lists as it stands
+# (no update for them), so that a machine whose archive has no clang does not
+# look again on every run.
+available() {
+  local p
+  for p in "$@"; do apt-cache show "$p" >/dev/null 2>&1 && echo "$p"; done
+}
+
 mapfile -t missing < <(not_installed "${required[@]}")
-if [ ${#missing[@]} -eq 0 ]; then
+mapfile -t want < <(available $(not_installed "${optional[@]}"))
+if [ ${#missing[@]} -eq 0 ] && [ ${#want[@]} -eq 0 ]; then
   exit 0
 fi
 
 if [ "$(id -u)" -ne 0 ]; then
+  if [ ${#missing[@]} -eq 0 ]; then
+    echo "setup: optional packages not installed: ${want[*]} (what needs them is skipped)" >&2
+    exit 0
+  fi
   echo "qt77-config ($target) needs these packages: ${missing[*]}" >&2
   echo "Install them with:" >&2
   echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
@@ -50,11 +65,12 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 
 export DEBIAN_FRONTEND=noninteractive
-echo "setup: installing ${missing[*]}"
 apt-get update
-apt-get install -y "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  apt-get install -y "${missing[@]}"
+fi
 # Without clang the fuzz run and the clang sanitizer build are skipped.
-mapfile -t want < <(not_installed "${optional[@]}")
 if [ ${#want[@]} -gt 0 ]; then
   apt-get install -y "${want[@]}" || echo "setup: optional packages not installed: ${want[*]}" >&2
 fi

@@ -7,6 +7,7 @@
 #include <memory>
 #include <ostream>
 
+#include "cli/script_output.h"
 #include "device/transfer_plan.h"
 #include "platform/key_decoding.h"
 #include "platform/posix/line_input.h"
@@ -35,8 +36,7 @@ constexpr int kEscPauseMs = 25;
 std::optional<ConfigText> TestConfig(const WiringArgs& args, CliStreams& io, int& code) {
   if (!args.file.empty()) {
     ConfigFile file = ReadConfigByName(io.files, args.file);
-    if (!file.config) io.err << "qt77-config: " << file.error->Message() << "\n";
-    code = kExitFile;
+    if (!file.config) code = Refuse(io, {"test", args.json}, Refusal::File, file.error->Message());
     return std::move(file.config);
   }
   PosixSerialPort serial;
@@ -126,19 +126,29 @@ TestOutcome RunLineMode(PressMatcher& matcher, const std::string& port, std::ost
           line_failed ? port + ": the line failed; the test ended there" : "", true};
 }
 
-int RunWiringTest(const WiringArgs& args, CliStreams& io) {
-  if (args.file.empty() && args.port.empty()) {
-    io.err << "qt77-config: test needs a configuration FILE, or -p PORT to upload it from\n";
-    return kExitUsage;
-  }
+// The arguments with the settings file's port when none is given; the
+// usage complaint, or empty.
+std::string WithDefaultPort(WiringArgs& args, CliStreams& io) {
+  if (!args.port.empty()) return {};
+  const DefaultsResult defaults = DefaultsOf(io);
+  if (!defaults.error.empty()) return defaults.error;
+  args.port = defaults.defaults.port.value_or("");
+  if (args.file.empty() && args.port.empty())
+    return "test needs a configuration FILE, or -p PORT to upload it from";
+  return {};
+}
+
+int RunWiringTest(WiringArgs args, CliStreams& io) {
+  const Refuser who{"test", args.json};
+  if (const std::string problem = WithDefaultPort(args, io); !problem.empty())
+    return Refuse(io, who, Refusal::Usage, problem);
   int code = kExitOk;
   const std::optional<ConfigText> config = TestConfig(args, io, code);
   if (!config) return code;
-  if (config->rs232 && args.port.empty()) {
-    io.err << "qt77-config: the configuration sends RS-232 codes: give -p PORT, the serial "
-              "port they arrive on\n";
-    return kExitUsage;
-  }
+  if (config->rs232 && args.port.empty())
+    return Refuse(io, who, Refusal::Usage,
+                  "the configuration sends RS-232 codes: give -p PORT, the serial port they "
+                  "arrive on");
   PressMatcher matcher(*config);
   TestOutcome outcome;
   if (args.plain || !io.test_page) {
@@ -163,11 +173,16 @@ void AddWiringCommand(CLI::App& app, CliAction& chosen) {
                   "uploaded from the device on --port")
       ->type_name("FILE");
   sub->add_option("-p,--port", args->port,
-                  "the serial port: RS-232 codes arrive on it, and the upload comes from it")
+                  "the serial port: RS-232 codes arrive on it, and the upload comes from it\n"
+                  "(default: port, else com1, of the settings file)")
       ->type_name("DEV");
   sub->add_flag("--plain", args->plain,
                 "no full screen: one line per arrival on standard output, then the summary");
   sub->add_flag("--json", args->json, "print the summary as one JSON object");
+  sub->footer(ExitStatusText({{"0", "every position the configuration uses was seen"},
+                              {"1", "a position was not seen, or the port failed"},
+                              {"2", "a usage error"},
+                              {"3", "a file error: FILE could not be read"}}));
   sub->callback(
       [&chosen, args] { chosen = [args](CliStreams& io) { return RunWiringTest(*args, io); }; });
 }

@@ -24,6 +24,14 @@ class OutputFile {
   // Destroying a file that was not closed abandons it: the old file stays.
   virtual ~OutputFile() = default;
   virtual bool WriteByte(uint8_t byte) = 0;
+  // Writes every byte of `bytes`; false when any of it failed. A store that
+  // can hand the system a whole buffer at once does so.
+  virtual bool Write(std::string_view bytes) {
+    for (char byte : bytes) {
+      if (!WriteByte(static_cast<uint8_t>(byte))) return false;
+    }
+    return true;
+  }
   // Finishes the file (the new content replaces the old); false on error.
   virtual bool Close() = 0;
 };
@@ -41,10 +49,7 @@ inline std::optional<std::string> ReadAll(InputFile& file) {
 // Writes the bytes and finishes the file; false, with the old file kept,
 // when any of it failed.
 inline bool WriteAll(OutputFile& file, std::string_view bytes) {
-  for (char byte : bytes) {
-    if (!file.WriteByte(static_cast<uint8_t>(byte))) return false;
-  }
-  return file.Close();
+  return file.Write(bytes) && file.Close();
 }
 
 // A file opened for reading, or why it did not open.

@@ -3,6 +3,8 @@
 
 #include <functional>
 #include <initializer_list>
+#include <unordered_map>
+#include <vector>
 
 #include "model/image.h"
 #include "model/option_values.h"
@@ -91,6 +93,61 @@ std::string IndexPath(const std::string& base, size_t index) {
   return base + "[" + std::to_string(index) + "]";
 }
 
+// The member names of one kind of object, numbered: the signal titles
+// ("ROW 00" ...) or the option names by row. `suffixes` are the names as a
+// JSON path puts them after the object's path (`["ROW 00"]`, `.typematic`).
+struct NameTable {
+  std::vector<std::string> names;
+  std::vector<std::string> suffixes;
+  std::unordered_map<std::string, int> numbers;
+
+  void Add(std::string name, int number) {
+    if (static_cast<size_t>(number) >= names.size()) {
+      names.resize(static_cast<size_t>(number) + 1);
+      suffixes.resize(static_cast<size_t>(number) + 1);
+    }
+    suffixes[static_cast<size_t>(number)] = MemberPath("", name);
+    if (suffixes[static_cast<size_t>(number)].front() != '[')
+      suffixes[static_cast<size_t>(number)].insert(0, ".");
+    numbers.emplace(name, number);
+    names[static_cast<size_t>(number)] = std::move(name);
+  }
+  // The number of a name; -1 for a name not in the table.
+  int Find(const std::string& name) const {
+    const auto found = numbers.find(name);
+    return found == numbers.end() ? -1 : found->second;
+  }
+};
+
+NameTable SignalNames(std::string_view kind) {
+  NameTable table;
+  for (int i = 0; i < kSignalCount; ++i) table.Add(SignalTitle(kind, i), i);
+  return table;
+}
+
+NameTable OptionNames() {
+  NameTable table;
+  for (int row = 1; row <= kOptionRows; ++row) {
+    if (!IsSpacerRow(row)) table.Add(OptionName(row), row);
+  }
+  return table;
+}
+
+// The member names an import looks up.
+struct MemberNames {
+  NameTable options = OptionNames();
+  NameTable rows = SignalNames("ROW");
+  NameTable columns = SignalNames("COL");
+  NameTable inputs = SignalNames("INP");
+};
+
+// Built once, on the first import, and never changed: a constant of the
+// program like the option rows and signal titles it is made from.
+const MemberNames& KnownMembers() {
+  static const MemberNames names;
+  return names;
+}
+
 // The first failure found; every reading step returns false after it.
 class Reader {
  public:
@@ -100,9 +157,29 @@ class Reader {
   }
   TextError Error() const { return error_.value_or(TextError{}); }
 
+  const MemberNames& names = KnownMembers();
+
  private:
   std::optional<TextError> error_;
 };
+
+// The members of an object named in `table`, by number up to `count`;
+// the first member not among them fails with `unknown`.
+std::optional<std::vector<const Json*>> MembersByNumber(Reader& in, const Json& json,
+                                                        const std::string& path,
+                                                        const NameTable& table, int count,
+                                                        const std::string& unknown) {
+  std::vector<const Json*> members(static_cast<size_t>(count), nullptr);
+  for (const auto& [name, member] : json.items()) {
+    const int number = table.Find(name);
+    if (number < 0 || number >= count) {
+      in.Fail(MemberPath(path, name), unknown);
+      return std::nullopt;
+    }
+    members[static_cast<size_t>(number)] = &member;
+  }
+  return members;
+}
 
 bool IsKind(Reader& in, const Json& value, const std::string& path, Json::value_t kind,
             std::string_view what) {
@@ -133,7 +210,7 @@ bool ReadPins(Reader& in, const Json& list, const std::string& path, std::vector
   for (size_t i = 0; i < list.size(); ++i) {
     const std::string item = IndexPath(path, i);
     if (!IsKind(in, list[i], item, Json::value_t::string, "a pin letter")) return false;
-    const std::string letter = list[i].get<std::string>();
+    const std::string& letter = list[i].get_ref<const std::string&>();
     const int code = letter.size() == 1 ? PinCodeOfLetter(letter[0]) : -1;
     if (code < 0 && letter != "-") return in.Fail(item, Quoted(letter) + " is not a pin (A to X)");
     pins.push_back(code < 0 ? 0 : code);
@@ -162,14 +239,13 @@ bool ReadLayout(Reader& in, const Json& json, ConfigText& config) {
   return true;
 }
 
-bool ReadOption(Reader& in, const Json& json, const std::string& path, int row,
-                ConfigText& config) {
-  const Json* value = Required(in, json, path, OptionName(row));
-  if (!value) return false;
-  const std::string item = MemberPath(path, OptionName(row));
+// `scratch` is a model the value is tried on.
+bool ReadOption(Reader& in, const Json* value, const std::string& path, int row,
+                ConfigModel& scratch, ConfigText& config) {
+  const std::string item = path + in.names.options.suffixes[static_cast<size_t>(row)];
+  if (!value) return in.Fail(item, "missing");
   if (!IsKind(in, *value, item, Json::value_t::string, "a value text")) return false;
-  ConfigModel scratch;
-  const std::string text = value->get<std::string>();
+  const std::string& text = value->get_ref<const std::string&>();
   if (!SetOptionValue(scratch, row, text))
     return in.Fail(item, Quoted(text) + " is not a value of this option");
   config.options.push_back({row, text});
@@ -179,14 +255,14 @@ bool ReadOption(Reader& in, const Json& json, const std::string& path, int row,
 bool ReadOptions(Reader& in, const Json& json, ConfigText& config) {
   const std::string path = "options";
   if (!IsKind(in, json, path, Json::value_t::object, "an object")) return false;
-  for (const auto& [name, member] : json.items()) {
-    bool known = false;
-    for (int row = 1; row <= kOptionRows; ++row)
-      known = known || (!IsSpacerRow(row) && OptionName(row) == name);
-    if (!known) return in.Fail(MemberPath(path, name), "unknown option");
-  }
+  const auto members =
+      MembersByNumber(in, json, path, in.names.options, kOptionRows + 1, "unknown option");
+  if (!members) return false;
+  ConfigModel scratch;
   for (int row = 1; row <= kOptionRows; ++row) {
-    if (!IsSpacerRow(row) && !ReadOption(in, json, path, row, config)) return false;
+    if (!IsSpacerRow(row) &&
+        !ReadOption(in, (*members)[static_cast<size_t>(row)], path, row, scratch, config))
+      return false;
   }
   return true;
 }
@@ -206,7 +282,7 @@ bool ReadSteps(Reader& in, const Json& list, const std::string& path, std::vecto
   for (size_t i = 0; i < list.size(); ++i) {
     const std::string item = IndexPath(path, i);
     if (!IsKind(in, list[i], item, Json::value_t::string, "a step")) return false;
-    const std::string text = list[i].get<std::string>();
+    const std::string& text = list[i].get_ref<const std::string&>();
     const int step = StepOfName(text);
     if (step >= 0) {
       steps.push_back(step);
@@ -253,25 +329,25 @@ bool ReadCode(Reader& in, const Json& json, const std::string& path, bool rs232,
   if (rs232) return ReadRs232Code(in, json, path, code);
   if (json.is_object()) return ReadMacro(in, json, path, code);
   if (!json.is_string()) return in.Fail(path, "not a key name, \"not used\" or a macro");
-  const std::string name = json.get<std::string>();
+  const std::string& name = json.get_ref<const std::string&>();
   code.code = KeyCodeOfName(name);
   return code.code >= 0 || in.Fail(path, "unknown key " + Quoted(name));
 }
 
 // An object with the members `kind 00` .. of `count` signals, each read by
 // `read`.
-bool ReadSignals(Reader& in, const Json& json, const std::string& path, std::string_view kind,
+bool ReadSignals(Reader& in, const Json& json, const std::string& path, const NameTable& titles,
                  int count, const std::function<bool(const Json&, const std::string&)>& read) {
   if (!IsKind(in, json, path, Json::value_t::object, "an object")) return false;
-  for (const auto& [name, member] : json.items()) {
-    bool known = false;
-    for (int i = 0; i < count; ++i) known = known || SignalTitle(kind, i) == name;
-    if (!known)
-      return in.Fail(MemberPath(path, name), "not a " + std::string(kind) + " of the layout");
-  }
+  const std::string kind = titles.names[0].substr(0, 3);
+  const auto members =
+      MembersByNumber(in, json, path, titles, count, "not a " + kind + " of the layout");
+  if (!members) return false;
   for (int i = 0; i < count; ++i) {
-    const Json* member = Required(in, json, path, SignalTitle(kind, i));
-    if (!member || !read(*member, MemberPath(path, SignalTitle(kind, i)))) return false;
+    const std::string item = path + titles.suffixes[static_cast<size_t>(i)];
+    const Json* member = (*members)[static_cast<size_t>(i)];
+    if (!member) return in.Fail(item, "missing");
+    if (!read(*member, item)) return false;
   }
   return true;
 }
@@ -281,7 +357,7 @@ bool ReadCodes(Reader& in, const Json* matrix, const Json* inputs, ConfigText& c
   const bool rs232 = config.rs232;
   auto read_row = [&](const Json& row, const std::string& path) {
     std::vector<CodeText>& codes = config.matrix.emplace_back();
-    return ReadSignals(in, row, path, "COL", static_cast<int>(config.columns.size()),
+    return ReadSignals(in, row, path, in.names.columns, static_cast<int>(config.columns.size()),
                        [&](const Json& code, const std::string& item) {
                          return ReadCode(in, code, item, rs232, codes.emplace_back());
                        });
@@ -289,9 +365,9 @@ bool ReadCodes(Reader& in, const Json* matrix, const Json* inputs, ConfigText& c
   auto read_input = [&](const Json& code, const std::string& item) {
     return ReadCode(in, code, item, rs232, config.input_codes.emplace_back());
   };
-  return ReadSignals(in, *matrix, "matrix", "ROW", static_cast<int>(config.rows.size()),
+  return ReadSignals(in, *matrix, "matrix", in.names.rows, static_cast<int>(config.rows.size()),
                      read_row) &&
-         ReadSignals(in, *inputs, "inputs", "INP", static_cast<int>(config.inputs.size()),
+         ReadSignals(in, *inputs, "inputs", in.names.inputs, static_cast<int>(config.inputs.size()),
                      read_input);
 }
 

@@ -149,8 +149,8 @@ pid_t StartCli(const TempDir& dir, const std::vector<std::string>& args) {
   if (chdir(dir.path().c_str()) != 0) _exit(127);
   setenv("XDG_STATE_HOME", dir.File("state").c_str(), 1);
   setenv("XDG_CONFIG_HOME", dir.File("config").c_str(), 1);
-  freopen("out.txt", "w", stdout);
-  freopen("err.txt", "w", stderr);
+  if (freopen("out.txt", "w", stdout) == nullptr || freopen("err.txt", "w", stderr) == nullptr)
+    _exit(127);
   std::vector<char*> argv{const_cast<char*>(QT77_CONFIG_BIN)};
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);

@@ -3,8 +3,11 @@
 # temporary root with dpkg -x and runs the installed program; installs the
 # tree with `cmake --install` under DESTDIR and a prefix of its own as well.
 # Both must hold the program's files and nothing of the tests.
+# Debian's checker must find no error and no warning in the package, and
+# none of its hardening tags even when pedantic.
 # Usage: package_test.sh CMAKE CPACK BUILD-FOLDER VERSION. Exits 77 (skipped)
-# where dpkg-deb or dpkg-shlibdeps is missing.
+# where dpkg-deb or dpkg-shlibdeps is missing, and where lintian is missing
+# once the rest has passed.
 set -euo pipefail
 cmake=$1
 cpack=$2
@@ -30,8 +33,10 @@ fail() {
 # below PREFIX and no test or benchmark program.
 holds() {
   local root=$1 prefix=$2 file
-  for file in bin/qt77-config bin/qt77-sim share/man/man1/qt77-config.1 share/man/man1/qt77-sim.1 \
-    share/doc/qt77-config/README.md share/doc/qt77-config/examples/keypad.cfg \
+  for file in bin/qt77-config bin/qt77-sim share/man/man1/qt77-config.1.gz \
+    share/man/man1/qt77-sim.1.gz share/doc/qt77-config/README.md \
+    share/doc/qt77-config/copyright share/doc/qt77-config/changelog.gz \
+    share/doc/qt77-config/examples/keypad.cfg \
     share/bash-completion/completions/qt77-config share/bash-completion/completions/qt77-sim \
     share/zsh/vendor-completions/_qt77-config; do
     [ -f "$root$prefix/$file" ] || fail "$prefix/$file is not installed"
@@ -51,11 +56,25 @@ echo "Depends: $depends"
 for library in libc6 libncursesw6; do
   grep -q "$library" <<<"$depends" || fail "Depends lacks $library"
 done
+if command -v lintian >/dev/null; then
+  # lintian says on stderr that it runs as root; the tags are on stdout.
+  lintian "$deb" 2>/dev/null >"$work/lintian" || true
+  if grep -E '^[EW]: ' "$work/lintian" >&2; then fail "lintian reports errors or warnings"; fi
+  lintian --pedantic "$deb" 2>/dev/null >"$work/pedantic" || true
+  if grep -E 'hardening' "$work/pedantic" >&2; then fail "lintian reports hardening tags"; fi
+fi
+[ "$(dpkg-deb -f "$deb" Recommends)" = bash-completion ] || fail "Recommends is not bash-completion"
 dpkg -x "$deb" "$work/root"
+cmp "$work/root/usr/share/doc/qt77-config/copyright" "$(dirname "$0")/../../LICENSE" ||
+  fail "the package's copyright is not the LICENSE"
 holds "$work/root" /usr
 installed_version=$("$work/root/usr/bin/qt77-config" --version) || fail "installed --version failed"
 [ "$installed_version" = "qt77-config $version" ] || fail "installed --version says '$installed_version'"
 
 DESTDIR=$work/dest "$cmake" --install "$build" --prefix /opt/qt77 >/dev/null
 holds "$work/dest" /opt/qt77
+if [ $status = 0 ] && ! command -v lintian >/dev/null; then
+  echo "skipped: lintian is not installed, the package is not checked with it"
+  exit 77
+fi
 exit $status

@@ -15,6 +15,12 @@ for last; do :; done
 grep -qxF "$last" "$STUB_DIR/missing" || printf 'install ok installed'
 STUB
 printf '#!/bin/sh\necho "apt-get $*" >>"$STUB_DIR/calls"\n' >"$work/bin/apt-get"
+# apt-cache show: the archive has every package but those in $work/unlisted.
+cat >"$work/bin/apt-cache" <<'STUB'
+#!/bin/sh
+for last; do :; done
+! grep -qxF "$last" "$STUB_DIR/unlisted"
+STUB
 printf '#!/bin/sh\necho "$STUB_UID"\n' >"$work/bin/id"
 chmod +x "$work/bin/"*
 export STUB_DIR=$work PATH="$work/bin:$PATH"
@@ -24,6 +30,7 @@ status=0
 case_of() {
   local target=$1 uid=$2 missing=$3 expected=$4 expected_status=$5 got=0
   printf '%s\n' $missing >"$work/missing"
+  printf '%s\n' ${UNLISTED:-} >"$work/unlisted"
   : >"$work/calls"
   STUB_UID=$uid "$setup" "$target" >/dev/null 2>"$work/err" || got=$?
   local calls
@@ -42,6 +49,10 @@ case_of run 0 "cmake" "apt-get update|apt-get install -y cmake" 0
 case_of test 0 "cmake libvterm-dev" "apt-get update|apt-get install -y cmake libvterm-dev" 0
 case_of test 0 "man-db clang" \
   "apt-get update|apt-get install -y man-db|apt-get install -y clang" 0
+case_of test 0 "clang" "apt-get update|apt-get install -y clang" 0
+case_of test 1000 "clang" "" 0
+UNLISTED=clang case_of test 0 "clang" "" 0
+UNLISTED=clang case_of test 0 "man-db clang" "apt-get update|apt-get install -y man-db" 0
 case_of package 0 "dpkg-dev file libgtest-dev" "apt-get update|apt-get install -y dpkg-dev file" 0
 case_of fuzz 0 "libclang-rt-14-dev" "apt-get update|apt-get install -y libclang-rt-14-dev" 0
 case_of run 1000 "g++" "" 1

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/scripted_terminal.h"
 
@@ -81,6 +82,42 @@ TEST(KeyDecoding, ExtraSequencesCoverBothCursorKeyFamiliesOnce) {
   }
   for (int code : {k.up, k.down, k.left, k.right, k.f0 + 1, k.f0 + 2}) {
     EXPECT_EQ(codes.count(code), 2u) << code;  // ESC [ and ESC O
+  }
+}
+
+// Bytes as a terminal sends them, fed in pieces, become the same keystrokes;
+// a lone Esc or a cut sequence waits until Flush.
+TEST(KeyDecoding, ByteSequencesBecomeKeystrokes) {
+  struct SequenceCase {
+    const char* name;
+    std::vector<std::string> pieces;
+    std::vector<std::string> fed;      // the keystrokes Feed gives
+    std::vector<std::string> flushed;  // and then Flush
+  };
+  const std::vector<SequenceCase> cases = {
+      {"characters", {"ab\r"}, {"a", "b", "\r"}, {}},
+      {"Backspace and a newline", {"\x7f\n"}, {"\b", "\r"}, {}},
+      {"cursor keys of both families", {"\033[A\033OB"}, {Extended('H'), Extended('P')}, {}},
+      {"a sequence in two pieces", {"\033[2", "1~"}, {Extended(68)}, {}},
+      {"F5, F12, Page Down, Shift-Tab",
+       {"\033[15~\033[24~\033[6~\033[Z"},
+       {Extended(63), Extended(134), Extended('Q'), Extended(15)},
+       {}},
+      {"a lone Esc", {"\033"}, {}, {"\033"}},
+      {"Esc then a letter", {"\033x"}, {"\033", "x"}, {}},
+      {"a cut sequence", {"\033["}, {}, {"\033", "["}},
+      {"UTF-8 in pieces", {"\xc3", "\xa9"}, {std::string(1, '\x82')}, {}},
+      {"a character code page 437 lacks", {"\xe2\x82\xac"}, {}, {}},
+  };
+  for (const SequenceCase& c : cases) {
+    KeySequenceDecoder decoder;
+    std::vector<std::string> fed;
+    for (const std::string& piece : c.pieces) {
+      for (std::string& key : decoder.Feed(piece)) fed.push_back(std::move(key));
+    }
+    EXPECT_EQ(fed, c.fed) << c.name;
+    EXPECT_EQ(decoder.Flush(), c.flushed) << c.name;
+    EXPECT_FALSE(decoder.Pending()) << c.name;
   }
 }
 

@@ -97,27 +97,45 @@ TEST_F(PosixFiles, AbandonedSaveKeepsTheOldFileAndLeavesNothing) {
 
 TEST_F(PosixFiles, WriteFailureKeepsTheOldFile) {
   // A file size limit makes the 101st byte fail as a full disk would; the
-  // limit is set in a child process so the test runner keeps its own.
-  Put("cfg", std::string(512, 'o'));
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{100, 100};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    PosixFileStore store;
-    auto out = store.OpenWrite(Path("cfg"));
-    int written = 0;
-    while (out != nullptr && written < 512 && out->WriteByte('n')) ++written;
-    const bool close_failed = out != nullptr && !out->Close();
-    _exit(written == 100 && close_failed ? 0 : 1);
+  // limit is set in a child process so the test runner keeps its own. Byte
+  // by byte (the menu's W) and as one buffer (every other save) alike.
+  for (const bool whole : {false, true}) {
+    Put("cfg", std::string(512, 'o'));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{100, 100};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      PosixFileStore store;
+      auto out = store.OpenWrite(Path("cfg"));
+      int written = 0;
+      if (whole) {
+        written = out != nullptr && !out->Write(std::string(512, 'n')) ? 100 : -1;
+      } else {
+        while (out != nullptr && written < 512 && out->WriteByte('n')) ++written;
+      }
+      const bool close_failed = out != nullptr && !out->Close();
+      _exit(written == 100 && close_failed ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "the write at byte 100 fails and so does the close; whole " << whole;
+    EXPECT_EQ(Get(Path("cfg")), std::string(512, 'o'));
+    EXPECT_EQ(Entries(folder_), std::set<std::string>{"cfg"});
   }
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the write at byte 100 fails and so does the close";
-  EXPECT_EQ(Get(Path("cfg")), std::string(512, 'o'));
-  EXPECT_EQ(Entries(folder_), std::set<std::string>{"cfg"});
+}
+
+TEST_F(PosixFiles, AWholeBufferLandsWhole) {
+  std::string bytes(200000, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
+  auto out = store_.OpenWrite(Path("big"));
+  ASSERT_NE(out, nullptr);
+  EXPECT_TRUE(out->Write(bytes));
+  EXPECT_TRUE(out->Close());
+  EXPECT_EQ(Get(Path("big")), bytes);
 }
 
 TEST_F(PosixFiles, SymbolicLinkIsFollowedAndKept) {
@@ -221,7 +239,9 @@ int RunAsNobody(Check check) {
 TEST_F(PosixFiles, ExistsWhateverTheModeButNotForAFolder) {
   Put("secret", "old");
   chmod(Path("secret").c_str(), 0200);
-  chown(Path("secret").c_str(), 65534, 65534);
+  // As root the file goes to nobody; as anyone else it stays ours, which
+  // nobody may not read either.
+  [[maybe_unused]] const int given_away = chown(Path("secret").c_str(), 65534, 65534);
   chmod(folder_.c_str(), 0777);
   fs::create_directory(Path("sub"));
   fs::create_symlink("secret", Path("link"));

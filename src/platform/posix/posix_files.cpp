@@ -73,13 +73,19 @@ mode_t CurrentUmask() {
   return mask;
 }
 
-bool WriteOneByte(int fd, uint8_t byte) {
-  for (;;) {
-    const ssize_t n = write(fd, &byte, 1);
-    if (n == 1) return true;
+// Writes all of `bytes`, as many at a time as the system takes.
+bool WriteBytes(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
-    return false;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(n));
   }
+  return true;
+}
+
+bool WriteOneByte(int fd, uint8_t byte) {
+  return WriteBytes(fd, std::string_view(reinterpret_cast<const char*>(&byte), 1));
 }
 
 // Makes the folder's new entry durable. A folder that cannot be opened or
@@ -134,6 +140,7 @@ class InPlaceOutput : public OutputFile {
   InPlaceOutput& operator=(const InPlaceOutput&) = delete;
 
   bool WriteByte(uint8_t byte) override { return fd_ >= 0 && WriteOneByte(fd_, byte); }
+  bool Write(std::string_view bytes) override { return fd_ >= 0 && WriteBytes(fd_, bytes); }
   bool Close() override {
     if (fd_ < 0) return false;
     const int rc = close(fd_);
@@ -161,6 +168,11 @@ class AtomicOutput : public OutputFile {
   bool WriteByte(uint8_t byte) override {
     if (fd_ < 0 || failed_) return false;
     failed_ = !WriteOneByte(fd_, byte);
+    return !failed_;
+  }
+  bool Write(std::string_view bytes) override {
+    if (fd_ < 0 || failed_) return false;
+    failed_ = !WriteBytes(fd_, bytes);
     return !failed_;
   }
 
