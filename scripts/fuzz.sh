@@ -3,7 +3,8 @@
 # qt77-<name>-fuzz) with clang in build-fuzz and runs them one after the other
 # for FUZZ_SECONDS seconds in all (default 60, shared among the targets; 0 runs
 # the first until interrupted), each on a scratch corpus in
-# build-fuzz/corpus/<name> first and the committed seeds second, then prints
+# build-fuzz/corpus/<name> first and its committed seeds in
+# tests/fuzz/seeds/<name> second, then prints
 # how many inputs each ran and how many a second. A target's own libFuzzer
 # flags, one a line, may stand in tests/fuzz/<name>_fuzz.options.
 # Exits non-zero when a fuzzer finds a crash; skips, successfully, where
@@ -68,7 +69,7 @@ fuzz_one() {
   mkdir -p "$corpus" "$build/artifacts"
   echo "fuzz: running $target for ${time} s (log in $log)"
   if ! "$build/$target" -max_total_time="$time" -print_final_stats=1 "${options[@]}" \
-    -artifact_prefix="$build/artifacts/" "$corpus" tests/fuzz/seeds >"$log" 2>&1; then
+    -artifact_prefix="$build/artifacts/" "$corpus" "tests/fuzz/seeds/$name" >"$log" 2>&1; then
     tail -n 40 "$log" >&2
     echo "fuzz: $target FAILED; the input that crashed is in $build/artifacts/" >&2
     return 1

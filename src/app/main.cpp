@@ -16,6 +16,7 @@
 #include "platform/ncurses/ncurses_terminal.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/system_clock.h"
+#include "platform/posix/terminal_rows.h"
 
 namespace {
 
@@ -63,6 +64,9 @@ int main(int argc, char** argv) {
         std::cout, std::cerr, files, clock, isatty(STDERR_FILENO) != 0, [&env] {
           return qt77::LoadDeviceDefaults(qt77::SettingsPath(env));
         }};
+    streams.err_moves_cursor =
+        streams.err_is_terminal && qt77::TerminalProblem(terminal.term).empty();
+    streams.err_rows = qt77::TerminalRows(STDERR_FILENO);
     streams.test_page = [&terminal](qt77::PressMatcher& matcher, const std::string& port) {
       return qt77::RunTestScreen(terminal, matcher, port);
     };

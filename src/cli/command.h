@@ -52,6 +52,10 @@ struct CliStreams {
   // The full-screen face's wiring test page, handed in by main(); without it
   // the test runs in line mode.
   TestPage test_page = {};
+  // The terminal of err can move the cursor (not TERM=dumb): the progress
+  // lines are redrawn in place; otherwise each phase's end is a plain line.
+  bool err_moves_cursor = false;
+  int err_rows = 0;  // the height of err's terminal; 0 when unknown
 };
 
 // The defaults from `io`, none when it has no source.

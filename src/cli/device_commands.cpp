@@ -176,6 +176,20 @@ std::optional<PortJob> MakeJob(const TransferArgs& args, CliStreams& io, int& co
   return job;
 }
 
+ProgressStyle ProgressStyleOf(const TransferArgs& args, const CliStreams& io) {
+  if (!io.err_is_terminal || args.quiet) return ProgressStyle::Off;
+  // Lines redrawn in place must all be on the screen: cursor-up stops at
+  // its top.
+  const bool fit = io.err_rows == 0 || args.ports.size() < static_cast<size_t>(io.err_rows);
+  return io.err_moves_cursor && fit ? ProgressStyle::Redraw : ProgressStyle::Plain;
+}
+
+// How many times the plan goes over the image.
+int PassesOf(const TransferPlan& plan) {
+  if (plan.kind != Kind::Download) return 1;
+  return 1 + (plan.backup ? 1 : 0) + (plan.verify ? 1 : 0);
+}
+
 int RunTransferCommand(const TransferArgs& given, CliStreams& io) {
   const DefaultsResult defaults = DefaultsOf(io);
   if (!defaults.error.empty()) {
@@ -187,7 +201,7 @@ int RunTransferCommand(const TransferArgs& given, CliStreams& io) {
   int code = kExitOk;
   std::optional<PortJob> job = MakeJob(args, io, code);
   if (!job) return code;
-  ProgressBoard board(io.err, io.err_is_terminal && !args.quiet, args.ports);
+  ProgressBoard board(io.err, ProgressStyleOf(args, io), args.ports, PassesOf(job->plan));
   const StopSignals signals;
   job->plan.stop = [&signals] { return signals.Signal() != 0; };
   const std::vector<PortReport> reports = RunOnPorts(args.ports, *job, board, {io.files, io.clock});

@@ -92,8 +92,11 @@ std::vector<PortReport> RunOnPorts(const std::vector<std::string>& ports, const 
       PosixPortOptions options;
       options.force = job.force_open;
       PosixSerialPort port(options);
+      // The passes over the image, each from its beginning; opening and the
+      // presence check have no addresses to count.
       const PhaseProgress progress = [&board, i](Phase phase, int address) {
-        if (address != kNoAddress) board.Update(i, PhaseName(phase), address);
+        if (phase != Phase::Opening && phase != Phase::Checking)
+          board.Update(i, PhaseName(phase), address);
       };
       reports[i] = RunPortJob(port, platform, ports[i], job, progress);
     });

@@ -3,6 +3,7 @@
 // folders. Names are in the locale's encoding, as the file system spells them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -36,10 +37,13 @@ class OutputFile {
   virtual bool Close() = 0;
 };
 
-// Every byte up to the end of the file; nullopt when a read failed.
-inline std::optional<std::string> ReadAll(InputFile& file) {
+// Every byte up to the end of the file, but no more than `limit`: a reader
+// that refuses a text over a size reads one byte past it and stops, whatever
+// the file's length. nullopt when a read failed.
+inline std::optional<std::string> ReadAll(InputFile& file, size_t limit = SIZE_MAX) {
   std::string bytes;
-  for (int byte = file.ReadByte(); byte != InputFile::kEnd; byte = file.ReadByte()) {
+  for (int byte = file.ReadByte(); byte != InputFile::kEnd && bytes.size() < limit;
+       byte = file.ReadByte()) {
     if (byte == InputFile::kError) return std::nullopt;
     bytes.push_back(static_cast<char>(byte));
   }

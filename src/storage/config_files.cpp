@@ -45,7 +45,7 @@ ConfigFile FromImage(FileStore& files, const std::string& name) {
 ConfigFile FromJson(FileStore& files, const std::string& name) {
   const OpenedFile in = files.OpenRead(name);
   if (in.file == nullptr) return Refused(Code::CannotRead, name, in.failure);
-  const std::optional<std::string> text = ReadAll(*in.file);
+  const std::optional<std::string> text = ReadAll(*in.file, kMaxJsonBytes + 1);
   if (!text) return Refused(Code::CannotRead, name, "a read error");
   ImportResult imported = ImportJson(*text);
   if (!imported.config) return Refused(Code::NotAConfiguration, name, imported.error.Message());

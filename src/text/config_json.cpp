@@ -78,21 +78,6 @@ Json ConfigJson(const ConfigText& config) {
 std::string ExportJson(const ConfigText& config) { return ConfigJson(config).dump(2) + "\n"; }
 
 namespace {
-std::string Quoted(std::string_view text) { return Json(std::string(text)).dump(); }
-
-// `base.name`, or `base["name"]` for a name that is not a plain word.
-std::string MemberPath(const std::string& base, std::string_view name) {
-  const bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](char ch) {
-    return (ch >= 'a' && ch <= 'z') || ch == '_';
-  });
-  if (!plain) return base + "[" + Quoted(name) + "]";
-  return base.empty() ? std::string(name) : base + "." + std::string(name);
-}
-
-std::string IndexPath(const std::string& base, size_t index) {
-  return base + "[" + std::to_string(index) + "]";
-}
-
 // The member names of one kind of object, numbered: the signal titles
 // ("ROW 00" ...) or the option names by row. `suffixes` are the names as a
 // JSON path puts them after the object's path (`["ROW 00"]`, `.typematic`).
@@ -212,7 +197,8 @@ bool ReadPins(Reader& in, const Json& list, const std::string& path, std::vector
     if (!IsKind(in, list[i], item, Json::value_t::string, "a pin letter")) return false;
     const std::string& letter = list[i].get_ref<const std::string&>();
     const int code = letter.size() == 1 ? PinCodeOfLetter(letter[0]) : -1;
-    if (code < 0 && letter != "-") return in.Fail(item, Quoted(letter) + " is not a pin (A to X)");
+    if (code < 0 && letter != "-")
+      return in.Fail(item, QuotedText(letter) + " is not a pin (A to X)");
     pins.push_back(code < 0 ? 0 : code);
   }
   return true;
@@ -247,7 +233,7 @@ bool ReadOption(Reader& in, const Json* value, const std::string& path, int row,
   if (!IsKind(in, *value, item, Json::value_t::string, "a value text")) return false;
   const std::string& text = value->get_ref<const std::string&>();
   if (!SetOptionValue(scratch, row, text))
-    return in.Fail(item, Quoted(text) + " is not a value of this option");
+    return in.Fail(item, QuotedText(text) + " is not a value of this option");
   config.options.push_back({row, text});
   return true;
 }
@@ -272,7 +258,7 @@ bool ReadMode(Reader& in, const Json& json, ConfigText& config) {
     config.rs232 = json == Json(kRs232Codes);
     return true;
   }
-  return in.Fail("codes", "not " + Quoted(kPcCodes) + " or " + Quoted(kRs232Codes));
+  return in.Fail("codes", "not " + QuotedText(kPcCodes) + " or " + QuotedText(kRs232Codes));
 }
 
 bool ReadSteps(Reader& in, const Json& list, const std::string& path, std::vector<int>& steps) {
@@ -291,8 +277,8 @@ bool ReadSteps(Reader& in, const Json& list, const std::string& path, std::vecto
     const size_t blank = text.find(' ');
     const std::string verb = text.substr(0, blank);
     if ((verb == "make" || verb == "break") && blank != std::string::npos)
-      return in.Fail(item, "unknown key " + Quoted(text.substr(blank + 1)));
-    return in.Fail(item, "unknown step " + Quoted(text));
+      return in.Fail(item, "unknown key " + QuotedText(text.substr(blank + 1)));
+    return in.Fail(item, "unknown step " + QuotedText(text));
   }
   return true;
 }
@@ -331,7 +317,7 @@ bool ReadCode(Reader& in, const Json& json, const std::string& path, bool rs232,
   if (!json.is_string()) return in.Fail(path, "not a key name, \"not used\" or a macro");
   const std::string& name = json.get_ref<const std::string&>();
   code.code = KeyCodeOfName(name);
-  return code.code >= 0 || in.Fail(path, "unknown key " + Quoted(name));
+  return code.code >= 0 || in.Fail(path, "unknown key " + QuotedText(name));
 }
 
 // An object with the members `kind 00` .. of `count` signals, each read by
@@ -395,7 +381,7 @@ bool ReadHeader(Reader& in, const Json& json) {
     return false;
   const Json* format = Required(in, json, "", "format");
   if (!format) return false;
-  if (*format != Json(kFormatName)) return in.Fail("format", "not " + Quoted(kFormatName));
+  if (*format != Json(kFormatName)) return in.Fail("format", "not " + QuotedText(kFormatName));
   const Json* version = Required(in, json, "", "version");
   if (!version) return false;
   if (*version != Json(kFormatVersion))
@@ -419,17 +405,15 @@ bool ReadConfigJson(Reader& in, const Json& json, ConfigText& config) {
 }  // namespace
 
 ImportResult ImportJson(std::string_view text) {
-  Json json;
-  try {
-    json = Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    // The library's message less its "[json.exception.parse_error.N] " tag.
-    const std::string what = e.what();
-    return {std::nullopt, {"", "not JSON: " + what.substr(what.find(']') + 2)}};
-  }
+  ParsedJson parsed = ParseJsonText(text);
+  if (parsed.error) return {std::nullopt, std::move(*parsed.error)};
   Reader in;
   ConfigText config;
-  if (!ReadConfigJson(in, json, config)) return {std::nullopt, in.Error()};
+  try {
+    if (!ReadConfigJson(in, parsed.value, config)) return {std::nullopt, in.Error()};
+  } catch (const Json::exception& e) {
+    return {std::nullopt, {"", "not readable: " + JsonReason(e)}};
+  }
   return {std::move(config), {}};
 }
 

@@ -9,19 +9,12 @@
 #include <string_view>
 
 #include "text/config_text.h"
+#include "text/json_reading.h"
 
 namespace qt77 {
 
 inline constexpr std::string_view kFormatName = "qt77-config";
 inline constexpr int kFormatVersion = 1;
-
-// What is wrong with an imported text and where: `matrix["ROW 03"]["COL 01"]`
-// and `unknown key "Shiftt"`. The path is empty for the text as a whole.
-struct TextError {
-  std::string path;
-  std::string reason;
-  std::string Message() const { return path.empty() ? reason : path + ": " + reason; }
-};
 
 struct ImportResult {
   std::optional<ConfigText> config;  // set when the text was accepted

@@ -26,7 +26,7 @@ TestControl ControlOf(const PressMatcher& matcher, const std::string& keystroke)
 
 std::string ControlsText(const PressMatcher& matcher) {
   if (UsesFunctionKeyControls(matcher))
-    return "F10 ends, F9 clears the marks (the configuration sends q, r or Esc)";
+    return "F10 ends, F9 clears: the panel itself sends q, r or Esc";
   return "q or Esc ends, r clears the marks";
 }
 

@@ -23,7 +23,8 @@ bool UsesFunctionKeyControls(const PressMatcher& matcher);
 // Whether `keystroke` (from the user's keyboard) ends the test or clears the
 // marks: q or Esc and r, or F10 and F9.
 TestControl ControlOf(const PressMatcher& matcher, const std::string& keystroke);
-// "q or Esc ends, r clears the marks", or the F10 and F9 form saying why.
+// "q or Esc ends, r clears the marks", or the F10 and F9 form saying why;
+// at most 55 characters, the width of the page's header.
 std::string ControlsText(const PressMatcher& matcher);
 
 // How the test ended: 0 by its end key or the end of its input, 128 + N by

@@ -87,6 +87,20 @@ TEST(CliE2E, ProgressShowsOnATerminalOneLinePerPort) {
   EXPECT_TRUE(std::filesystem::exists(dir.File("pts-" + a.device().substr(9) + ".cfg")));
 }
 
+// Where the terminal cannot move the cursor, each phase's end is a plain
+// line and no escape sequence is sent.
+TEST(CliE2E, ProgressOnADumbTerminalIsPlainLines) {
+  TempDir dir;
+  SimProcess sim(QT77_SIM_BIN, {});
+  ASSERT_FALSE(sim.device().empty());
+  PtyOptions options = InFolder(dir.path());
+  options.env.push_back("TERM=dumb");
+  PtyApp p({QT77_CONFIG_BIN, "upload", "-p", sim.device(), "-o", "up.cfg"}, options);
+  EXPECT_EQ(p.WaitExit(10000), 0) << p.Dump();
+  EXPECT_EQ(p.Row(1).rfind(sim.device() + ": reading done in ", 0), 0u) << p.Dump();
+  EXPECT_EQ(p.Row(2).rfind(sim.device() + ": read into up.cfg (512 bytes)  ", 0), 0u) << p.Dump();
+}
+
 TEST(CliE2E, DownloadKeepsABackupWritesAndVerifiesBeforeTheClosingCommand) {
   TempDir dir;
   WriteWholeFile(dir.File("old.bin"), Image(1));

@@ -148,6 +148,37 @@ TEST(UnsavedE2E, EditedWorkIsKeptAtEveryWayOut) {
   }
 }
 
+// Damaged texts loaded with R are refused as data errors: the program goes
+// on with its edits, and Q keeps them and leaves the terminal as it was.
+TEST(UnsavedE2E, DamagedTextsInRKeepTheEdits) {
+  TempDir dir;
+  WriteWholeFile(dir.File("deep.json"), std::string(100000, '['));
+  WriteWholeFile(dir.File("huge.json"), "{\"version\": 1e400}");
+  WriteWholeFile(dir.File("twice.json"), "{\"format\": \"qt77-config\", \"format\": 1}");
+  Program p(dir);
+  ASSERT_TRUE(p.WaitForMainMenu(kTimeout)) << p.Dump();
+  p.EditRows();
+  for (const char* name : {"deep.json", "huge.json", "twice.json"}) {
+    p.Key("r");
+    ASSERT_TRUE(p.WaitForText(21, "READ FROM FILE  ==>", kTimeout)) << p.Dump();
+    p.Send(name);
+    p.Key(keyseq::kEnter);
+    ASSERT_TRUE(p.WaitForText(5, " (PRESS ANY KEY) ", kTimeout)) << name << p.Dump();
+    p.Key("x");
+    ASSERT_TRUE(p.WaitForTextAnywhere(" DATA INCORRECT! ", kTimeout)) << name << p.Dump();
+    p.Key("x");
+    ASSERT_TRUE(p.WaitForMainMenu(kTimeout)) << name << p.Dump();
+  }
+  p.Send("q");
+  EXPECT_EQ(p.WaitExit(kTimeout), 0);
+  const std::vector<std::filesystem::path> kept = UnsavedFiles(dir);
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(ReadWholeFile(kept[0])[508], 3) << "the row count as edited";
+  p.Pump(100);
+  EXPECT_NE(p.Dump().find("qt77-config: unsaved configuration kept in "), std::string::npos)
+      << p.Dump();
+}
+
 TEST(UnsavedE2E, NothingIsKeptAfterASave) {
   TempDir dir;
   Program p(dir);

@@ -137,5 +137,18 @@ TEST_F(TextCommands, ImportNeedsAnOutputAndRefusesABadFile) {
   EXPECT_EQ(unwritable.err, "qt77-config: cannot write sub\n");
 }
 
+// A huge text is refused by its size after reading just past the bound, not
+// read whole: a 16 MiB file is read as far as 1 MiB.
+TEST_F(TextCommands, AHugeTextIsRefusedByItsSize) {
+  files.files["huge.json"] = std::string(16u << 20, ' ');
+  for (const char* command : {"show", "export"}) {
+    const CliRun run = RunCli({command, "huge.json"}, files);
+    EXPECT_EQ(run.code, kExitFile) << command;
+    EXPECT_EQ(
+        run.err,
+        "qt77-config: huge.json: larger than 1 MiB (a configuration's text is about 10 kB)\n");
+  }
+}
+
 }  // namespace
 }  // namespace qt77

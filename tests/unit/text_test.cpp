@@ -3,6 +3,7 @@
 // and the key names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -12,6 +13,7 @@
 #include "model/key_positions.h"
 #include "text/config_json.h"
 #include "text/key_names.h"
+#include "text/printable.h"
 #include "text/show_text.h"
 
 namespace qt77 {
@@ -191,6 +193,83 @@ TEST(TextImport, RefusesWithPathAndReason) {
       ImportJson("{\"format\": ").error.Message(),
       "not JSON: parse error at line 1, column 12: syntax error while parsing value - unexpected "
       "end of input; expected '[', '{', or a literal");
+}
+
+// Damaged texts of any size and shape are refused with their place, never
+// thrown out of import nor walked deeper than the form goes.
+TEST(TextImport, RefusesDamagedTextsWithTheirPlace) {
+  const std::string good = ExportJson(Read(ExampleImage()));
+  std::string duplicated = good;
+  duplicated.insert(duplicated.find("\"COL 01\""), "\"COL 00\": \"A\", ");
+  std::string too_many = "{\"reserved\": [";
+  for (int i = 0; i < 513; ++i) too_many += "0,";
+  too_many.back() = ']';
+  too_many += "}";
+  struct Case {
+    std::string text;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"{\"version\": 1e400}",
+       "version: not JSON: number overflow parsing '1e400' at line 1, column 17"},
+      {"{\"a\": [1, -" + std::string(400, '9') + "]}",
+       // The long number is quoted as far as a message line goes.
+       "a[1]: not JSON: number overflow parsing '-" + std::string(174, '9') +
+           "... at line 1, column 411"},
+      {"{\n  \"format\": 2e999999\n}",
+       "format: not JSON: number overflow parsing '2e999999' at line 2, column 20"},
+      {std::string(100000, '['), "[0][0][0][0][0]: nested deeper than 5 levels"},
+      {[] {
+         std::string deep;
+         for (int i = 0; i < 100000; ++i) deep += "{\"a\":";
+         return deep;
+       }(),
+       "a.a.a.a.a: nested deeper than 5 levels"},
+      {"{\"format\": \"qt77-config\", \"format\": \"qt77-config\"}", "format: given twice"},
+      {duplicated, R"(matrix["ROW 00"]["COL 00"]: given twice)"},
+      {too_many, "reserved[512]: more than 512 members or items"},
+      {std::string(kMaxJsonBytes + 1, ' '),
+       "larger than 1 MiB (a configuration's text is about 10 kB)"},
+      {"{\"format\": \"\xff\"}",
+       "not JSON: parse error at line 1, column 13: syntax error while parsing value - invalid "
+       "string: ill-formed UTF-8 byte; last read: '\"\\xff'"},
+      {"{}\n x",
+       "not JSON: parse error at line 2, column 2: syntax error while parsing value - invalid "
+       "literal; last read: '{}<U+000A> x'; expected end of input"},
+  };
+  for (const Case& c : cases) {
+    const ImportResult result = ImportJson(c.text);
+    EXPECT_FALSE(result.config.has_value()) << c.message;
+    EXPECT_EQ(result.error.Message(), c.message);
+  }
+  // Within the bounds the export itself still reads back.
+  EXPECT_TRUE(ImportJson(good).config.has_value());
+}
+
+// Outside names made safe: valid UTF-8 for JSON and SVG, no control
+// character for a terminal.
+TEST(TextPrintable, ReplacesBadBytesAndEscapesControls) {
+  struct Case {
+    std::string text, valid, escaped;
+  };
+  const std::vector<Case> cases = {
+      {"ttyUSB0", "ttyUSB0", "ttyUSB0"},
+      {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80",
+       "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"},
+      {"caf\xe9", "caf\xef\xbf\xbd", "caf\\xe9"},
+      {"a\nb\tc\rd\x1b[2J", "a\nb\tc\rd\x1b[2J", "a\\nb\\tc\\rd\\x1b[2J"},
+      {"\x7f\xc2\x9b", "\x7f\xc2\x9b", "\\x7f\\xc2\\x9b"},
+      {"\xc0\xaf", "\xef\xbf\xbd\xef\xbf\xbd", "\\xc0\\xaf"},                       // overlong '/'
+      {"\xed\xa0\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd", "\\xed\\xa0\\x80"},  // surrogate
+      {"\xf4\x90\x80\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd",
+       "\\xf4\\x90\\x80\\x80"},                                         // past U+10FFFF
+      {"end\xe2\x82", "end\xef\xbf\xbd\xef\xbf\xbd", "end\\xe2\\x82"},  // cut short
+      {"a\\b", "a\\b", "a\\b"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ValidUtf8(c.text), c.valid) << c.text;
+    EXPECT_EQ(EscapedText(c.text), c.escaped) << c.text;
+  }
 }
 
 TEST(TextShow, ExampleReadsAsLayoutOptionsTableAndMemory) {

@@ -22,6 +22,9 @@ struct SignalState {
   size_t reset_length = 0;
   int wake_pipe[2] = {-1, -1};
   volatile sig_atomic_t termination = 0;
+  // The crash handler's own stack: after a stack overflow the thread's stack
+  // has no room left for it.
+  alignas(16) char crash_stack[64 * 1024] = {};
 };
 SignalState g_signals;  // async-signal-safe access needs a static
 
@@ -71,14 +74,21 @@ void InstallTerminalSignals() {
   sigemptyset(&sa.sa_mask);
   sa.sa_handler = OnTerminate;
   for (int sig : kEndSignals) sigaction(sig, &sa, nullptr);
+  stack_t stack{};
+  stack.ss_sp = g_signals.crash_stack;
+  stack.ss_size = sizeof g_signals.crash_stack;
+  const bool own_stack = sigaltstack(&stack, nullptr) == 0;
   sa.sa_handler = OnCrash;
-  sa.sa_flags = SA_RESETHAND;
+  sa.sa_flags = SA_RESETHAND | (own_stack ? SA_ONSTACK : 0);
   for (int sig : kCrashSignals) sigaction(sig, &sa, nullptr);
 }
 
 void RemoveTerminalSignals() {
   for (int sig : kEndSignals) signal(sig, SIG_DFL);
   for (int sig : kCrashSignals) signal(sig, SIG_DFL);
+  stack_t none{};
+  none.ss_flags = SS_DISABLE;
+  sigaltstack(&none, nullptr);
   for (int& fd : g_signals.wake_pipe) {
     if (fd >= 0) close(fd);
     fd = -1;

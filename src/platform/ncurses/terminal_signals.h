@@ -1,7 +1,8 @@
 // The signal handling that keeps the user's terminal usable on every way out:
 // SIGINT, SIGTERM and SIGHUP are noted for the key wait to see (and wake it
 // through a pipe); a crash signal writes the precomputed reset strings,
-// restores the saved tty modes and re-raises.
+// restores the saved tty modes and re-raises, on a stack of its own so that
+// a stack overflow restores the terminal as well.
 #pragma once
 
 namespace qt77 {

@@ -129,7 +129,7 @@ void LoadJsonFile(Session& s, OpenConfigFile& file) {
   SetStatusBox(s);
   DrawBox(s);
   WriteStatusLine(s, 1, "  LOADING FILE   ");
-  const std::optional<std::string> text = ReadAll(*file.input);
+  const std::optional<std::string> text = ReadAll(*file.input, kMaxJsonBytes + 1);
   CloseFile(s, file);
   if (!text) {
     s.LinkStatus = 1;

@@ -165,7 +165,7 @@ void DrawHeader(Session& s, const PageView& v) {
           rs232 ? "as the button's release.                              "
                 : "a terminal cannot show (a modifier alone, lock keys).  ");
   SetColor(s, kWhite, kBlack);
-  WriteAt(s, 5, 3, Fit(ControlsText(v.matcher), 54));
+  WriteAt(s, 5, 3, Fit(ControlsText(v.matcher), 55));
   SetColor(s, kBlack, kGreen);
   WriteAt(s, 6, 3, " seen ");
   SetColor(s, kBlack, kBrown);
