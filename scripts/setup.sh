@@ -6,16 +6,17 @@
 # Usage: scripts/setup.sh [run|test|package|fuzz]   (default: test)
 #   run      what building and running the program needs
 #   test     that, and what the tests need (GoogleTest, libvterm, the SVG and
-#            XML checkers, man, dpkg-dev, file, lintian); clang and its
-#            libFuzzer runtime for the fuzz run and the clang sanitizer build
-#            where the archive has them (their absence skips those)
+#            XML checkers, man, dpkg-dev, file, lintian, ser2net for the
+#            network ports); clang and its libFuzzer runtime for the fuzz run
+#            and the clang sanitizer build where the archive has them (their
+#            absence skips those)
 #   package  that of run, and dpkg-dev and file for the package's dependencies
 #   fuzz     that of run, and clang with its libFuzzer runtime
 set -euo pipefail
 
 program=(g++ cmake make pkg-config libncurses-dev libcli11-dev nlohmann-json3-dev
   libtomlplusplus-dev)
-tests=(libgtest-dev libvterm-dev librsvg2-bin libxml2-utils man-db dpkg-dev file lintian)
+tests=(libgtest-dev libvterm-dev librsvg2-bin libxml2-utils man-db dpkg-dev file lintian ser2net)
 fuzzing=(clang libclang-rt-14-dev)
 
 target="${1:-test}"

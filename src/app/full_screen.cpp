@@ -6,8 +6,8 @@
 #include <ostream>
 
 #include "platform/ncurses/ncurses_terminal.h"
+#include "platform/net/named_port.h"
 #include "platform/posix/posix_files.h"
-#include "platform/posix/posix_serial.h"
 #include "platform/posix/system_clock.h"
 #include "tui/menu_loop.h"
 #include "tui/unsaved.h"
@@ -22,13 +22,15 @@ StartupChoices ChooseStartup(const CommandLineChoices& command_line, const UserE
 }
 
 namespace {
-// The menu until Q (0) or a termination request (128 + signal).
+// The menu until Q (0), a quit at the page that asks for a larger terminal
+// (0), or a termination request (128 + signal).
 int RunMenu(Session& session) {
   try {
     StartUp(session);
     RunMainMenu(session);
   } catch (const TerminationRequested& t) {
     return 128 + t.signal;
+  } catch (const QuitRequested&) {
   }
   return 0;
 }
@@ -43,7 +45,7 @@ int RunFullScreen(const RunChoices& choices, const UserEnvironment& env,
   }
   NcursesTerminal terminal(terminal_env.colour);
   SystemClock clock;
-  PosixSerialPort serial;
+  NamedPort serial;
   PosixFileStore files;
   Session session(Platform{terminal, clock, serial, files});
   session.com1_device = choices.com1;
@@ -51,6 +53,7 @@ int RunFullScreen(const RunChoices& choices, const UserEnvironment& env,
   session.BackupOnDownload = choices.backup;
   session.VerifyOnDownload = choices.verify;
   session.BackupFolder = BackupFolder(env);
+  session.BackupsKept = choices.backups_kept;
   const int status = RunMenu(session);
   const KeptImage kept = KeepUnsavedWork(session, env);
   terminal.Shutdown();
@@ -78,6 +81,8 @@ TestOutcome RunTestScreen(const TerminalEnvironment& terminal_env, PressMatcher&
     outcome = RunTestPage(session, matcher, port);
   } catch (const TerminationRequested& t) {
     outcome.status = 128 + t.signal;
+  } catch (const QuitRequested&) {
+    outcome.status = 0;
   }
   terminal.Shutdown();
   return outcome;

@@ -38,6 +38,7 @@ qt77::CommandLineChoices ChoicesOf(const qt77::Options& options) {
   if (options.com2_given) chosen.com2 = options.com2;
   chosen.verify = options.verify;
   chosen.backup = options.backup;
+  chosen.backups_kept = options.backups_kept;
   return chosen;
 }
 

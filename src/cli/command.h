@@ -91,6 +91,9 @@ inline constexpr std::string_view kDirectionNote =
 // Runs the chosen subcommand; returns the process's exit code.
 using CliAction = std::function<int(CliStreams&)>;
 
+// --keep-backups N, of the program and of download.
+void AddKeepBackups(CLI::App& app, std::optional<int>& kept);
+
 // Each group of subcommands offers one registration function of this form:
 //   void AddDeviceCommands(CLI::App& app, CliAction& chosen);
 //   void AddTextCommands(CLI::App& app, CliAction& chosen);

@@ -10,6 +10,7 @@
 #include "cli/text_commands.h"
 #include "cli/wiring_command.h"
 #include "qt77_version.h"
+#include "storage/kept_image.h"
 
 namespace qt77 {
 
@@ -44,6 +45,18 @@ const CLI::Validator kDeviceName(
     [](const std::string& value) { return value.empty() ? "needs a device file" : std::string(); },
     "", "device file");
 
+}  // namespace
+
+void AddKeepBackups(CLI::App& app, std::optional<int>& kept) {
+  app.add_option("--keep-backups", kept,
+                 "keep the newest N backups of each port (default " +
+                     std::to_string(kDefaultBackupsKept) +
+                     ", or backups_kept\nof the settings file)")
+      ->type_name("N")
+      ->check(CLI::Range(1, kMaxBackupsKept));
+}
+
+namespace {
 void DefineProgramOptions(CLI::App& app, CommandLine& line) {
   app.set_help_flag("-h,--help", "show this help and exit");
   app.set_version_flag("--version", std::string(kProgramName) + " " + kProgramVersion,
@@ -63,6 +76,7 @@ void DefineProgramOptions(CLI::App& app, CommandLine& line) {
           "D first saves the device's configuration in\n"
           "$XDG_STATE_HOME/qt77-config/backups/");
   app.add_flag("--no-backup")->description("D saves no backup");
+  AddKeepBackups(app, line.backups_kept);
 }
 
 // The flags and their negations in the order the user gave them, so that the

@@ -12,6 +12,7 @@
 #include "cli/port_jobs.h"
 #include "cli/progress_board.h"
 #include "cli/script_output.h"
+#include "platform/net/net_port.h"
 #include "platform/posix/serial_devices.h"
 #include "platform/posix/stop_signals.h"
 #include "storage/config_files.h"
@@ -24,11 +25,13 @@ using Kind = TransferKind;
 struct TransferArgs {
   Kind kind = Kind::Upload;
   std::vector<std::string> ports;
-  std::string file;    // download, verify: the image file; upload: -o
-  std::string backup;  // --backup FILE
+  std::vector<std::string> serials;  // --serial: USB adapters by serial number
+  std::string file;                  // download, verify: the image file; upload: -o
+  std::string backup;                // --backup FILE
   // download: the later of --verify and --no-verify, of --backup and
   // --no-backup; empty when neither was given.
   std::optional<bool> verify, take_backup;
+  std::optional<int> backups_kept;  // --keep-backups N
   bool quiet = false, json = false, force = false;
 };
 
@@ -56,6 +59,11 @@ const char* StatusOf(const PortReport& r) {
 // the device may hold now and where its old image was kept.
 std::string FailureText(const PortReport& r) {
   std::string text = Describe(*r.failure);
+  // Over the network it is the connection that went, not (as far as can be
+  // seen) the device.
+  const std::string went = "the device went away";
+  if (std::holds_alternative<Vanished>(*r.failure) && IsNetworkName(r.port))
+    return "the connection was dropped" + text.substr(went.size());
   const auto* stopped = std::get_if<Interrupted>(&*r.failure);
   if (stopped == nullptr) return text;
   if (stopped->command == 'W' || stopped->command == 'S')
@@ -88,6 +96,7 @@ Json JsonOf(const PortReport& r, Kind kind) {
   }
   j["address"] = AddressJson(r.failure ? AddressOf(*r.failure) : kNoAddress);
   if (!r.backup.empty()) j["backup"] = r.backup;
+  if (!r.note.empty()) j["note"] = r.note;
   if (r.failure && std::holds_alternative<Mismatch>(*r.failure)) {
     Json list = Json::array();
     for (const Difference& d : std::get<Mismatch>(*r.failure).differences)
@@ -106,6 +115,7 @@ void PrintReport(const PortReport& r, const TransferArgs& args, std::ostream& do
   }
   if (!r.backup.empty() && !args.quiet)
     done << r.port << ": backup of the device's image: " << r.backup << "\n";
+  if (!r.note.empty()) err << r.port << ": " << r.note << "\n";
   if (r.failure) {
     err << r.port << ": " << FailureText(r) << "\n";
   } else if (!r.file_error.empty()) {
@@ -129,7 +139,8 @@ int ExitCodeOf(const std::vector<PortReport>& reports) {
 // The usage complaint about the arguments, or empty.
 std::string UsageProblem(const TransferArgs& args) {
   const bool many = args.ports.size() > 1;
-  if (args.ports.empty()) return "--port is required (or a port or com1 in the settings file)";
+  if (args.ports.empty())
+    return "--port or --serial is required (or a port or com1 in the settings file)";
   if (many && !args.backup.empty()) return "--backup names one file: give one --port with it";
   if (!args.backup.empty() && args.take_backup == false)
     return "--backup and --no-backup exclude each other";
@@ -142,10 +153,24 @@ std::string UsageProblem(const TransferArgs& args) {
 // The command line over the settings file's defaults: the port when none is
 // named, the download's checks when the command line says nothing of them.
 TransferArgs WithDefaults(TransferArgs args, const DeviceDefaults& defaults) {
-  if (args.ports.empty() && defaults.port) args.ports.push_back(*defaults.port);
+  if (args.ports.empty() && args.serials.empty() && defaults.port)
+    args.ports.push_back(*defaults.port);
   if (!args.verify) args.verify = defaults.verify.value_or(true);
   if (!args.take_backup) args.take_backup = !args.backup.empty() || defaults.backup.value_or(true);
+  if (!args.backups_kept) args.backups_kept = defaults.backups_kept.value_or(kDefaultBackupsKept);
   return args;
+}
+
+// A port that is not there, said before any port opens: exit status 1, as
+// for a port that cannot be opened.
+int RefuseMissing(CliStreams& io, const TransferArgs& args, const std::string& message) {
+  io.err << "qt77-config: " << message << "\n";
+  if (args.json) {
+    Json j{{"command", KindName(args.kind)}, {"status", "failed"}, {"reason", "no-device"}};
+    j["message"] = message;
+    io.out << JsonLine(j);
+  }
+  return kExitDevice;
 }
 
 // The job, with the file checked as R checks it; nullopt after a complaint.
@@ -155,6 +180,7 @@ std::optional<PortJob> MakeJob(const TransferArgs& args, CliStreams& io, int& co
   job.plan.backup = args.kind == Kind::Download && args.take_backup.value_or(true);
   job.plan.verify = args.kind == Kind::Download && args.verify.value_or(true);
   job.backup_file = args.backup;
+  job.backups_kept = args.backups_kept.value_or(kDefaultBackupsKept);
   job.force_open = args.force;
   const Refuser who{KindName(args.kind), args.json};
   if (const std::string problem = UsageProblem(args); !problem.empty()) {
@@ -197,7 +223,12 @@ int RunTransferCommand(const TransferArgs& given, CliStreams& io) {
     if (given.json) io.out << RefusalJson(KindName(given.kind), Refusal::Usage, defaults.error);
     return kExitUsage;
   }
-  const TransferArgs args = WithDefaults(given, defaults.defaults);
+  TransferArgs args = WithDefaults(given, defaults.defaults);
+  if (!args.serials.empty()) {
+    const SerialNumberPorts found = PortsOfSerialNumbers(args.serials);
+    if (!found.error.empty()) return RefuseMissing(io, args, found.error);
+    args.ports.insert(args.ports.end(), found.ports.begin(), found.ports.end());
+  }
   int code = kExitOk;
   std::optional<PortJob> job = MakeJob(args, io, code);
   if (!job) return code;
@@ -225,6 +256,10 @@ void AddCommonOptions(CLI::App* sub, TransferArgs& args) {
                   "the device's serial port; give it again for more\n"
                   "(default: port, else com1, of the settings file)")
       ->type_name("DEV");
+  sub->add_option("--serial", args.serials,
+                  "the port of the USB adapter with this serial number\n"
+                  "(as ports lists it); give it again for more")
+      ->type_name("SERIAL");
   sub->add_flag("-q,--quiet", args.quiet, "print failures only");
   sub->add_flag("--force", args.force,
                 "open the port even when another program is seen holding it open");
@@ -264,7 +299,7 @@ std::string TransferExits(Kind kind) {
 
 // The download's checks, each with its negation so that the command line
 // overrides the settings file either way.
-void AddDownloadChecks(CLI::App* sub) {
+void AddDownloadChecks(CLI::App* sub, TransferArgs& args) {
   sub->add_option("--backup")
       ->description(
           "read and keep the device's old image first (the default);\n"
@@ -272,6 +307,7 @@ void AddDownloadChecks(CLI::App* sub) {
       ->type_name("[FILE]")
       ->expected(0, 1);
   sub->add_flag("--no-backup")->description("do not read and keep the device's old image");
+  AddKeepBackups(*sub, args.backups_kept);
   sub->add_flag("--verify")->description("read the image back to compare (the default)");
   sub->add_flag("--no-verify")->description("do not read the image back to compare");
 }
@@ -302,7 +338,7 @@ void AddTransferCommand(CLI::App& app, CliAction& chosen, Kind kind, const char*
         ->required();
   }
   AddCommonOptions(sub, *args);
-  if (kind == Kind::Download) AddDownloadChecks(sub);
+  if (kind == Kind::Download) AddDownloadChecks(sub, *args);
   sub->callback([&chosen, args, sub] {
     ApplyCheckOrder(*sub, *args);
     chosen = [args](CliStreams& io) { return RunTransferCommand(*args, io); };
@@ -357,7 +393,10 @@ void AddPortsCommand(CLI::App& app, CliAction& chosen) {
   auto named = std::make_shared<std::vector<std::string>>();
   auto json = std::make_shared<bool>(false);
   CLI::App* sub = app.add_subcommand(
-      "ports", "list the serial devices of the machine (pseudo-terminals only when named)");
+      "ports",
+      "list the serial devices of the machine (pseudo-terminals only when named); a port "
+      "may also be a serial server on the network: tcp://HOST:PORT (raw) or "
+      "rfc2217://HOST:PORT (Telnet COM-PORT-CONTROL)");
   sub->add_option("DEV", *named, "describe these device files only");
   sub->footer(ExitStatusText({{"0", "success"}, {"2", "a usage error"}}));
   sub->add_flag("--json", *json, "print a JSON array");

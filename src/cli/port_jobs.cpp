@@ -7,7 +7,7 @@
 
 #include "cli/progress_board.h"
 #include "platform/clock.h"
-#include "platform/posix/posix_serial.h"
+#include "platform/net/named_port.h"
 #include "platform/posix/user_dirs.h"
 #include "storage/image_file.h"
 #include "storage/kept_image.h"
@@ -28,9 +28,10 @@ BackupKeeper KeepIn(const JobPlatform& platform, const PortJob& job, const std::
     std::optional<FileError> error;
     if (job.backup_file.empty()) {
       const KeptImage kept =
-          KeepImage(platform.files, BackupFolder(EnvironmentOfProcess()),
-                    PortFileStem(device) + "-", image, platform.clock.CalendarTime());
+          KeepBackupImage(platform.files, BackupFolder(EnvironmentOfProcess()), device, image,
+                          platform.clock.CalendarTime(), job.backups_kept);
       report.backup = kept.path;
+      report.note = kept.note;
       error = kept.error;
     } else if (error = SaveImageFile(platform.files, job.backup_file, image); !error) {
       report.backup = job.backup_file;
@@ -91,7 +92,7 @@ std::vector<PortReport> RunOnPorts(const std::vector<std::string>& ports, const 
     threads.emplace_back([&, i] {
       PosixPortOptions options;
       options.force = job.force_open;
-      PosixSerialPort port(options);
+      NamedPort port(options);
       // The passes over the image, each from its beginning; opening and the
       // presence check have no addresses to count.
       const PhaseProgress progress = [&board, i](Phase phase, int address) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "device/transfer_plan.h"
+#include "storage/kept_image.h"
 
 namespace qt77 {
 
@@ -21,6 +22,7 @@ struct PortReport {
   std::string file_error;  // non-empty: an image file could not be written
   std::string done;        // what was done, for the summary line
   std::string backup;      // where the device's old image was kept
+  std::string note;        // non-empty: something to say that failed nothing
   DeviceImage image{};     // what was read from the device (upload)
   double seconds = 0;
   std::vector<std::string> notes;  // the port's warnings (a slow USB adapter)
@@ -33,7 +35,8 @@ struct PortJob {
   std::string output;  // upload: the file or folder (empty: keep the image only)
   bool output_is_folder = false;
   std::string backup_file;  // download: the backup's name (empty: in the backup folder)
-  bool force_open = false;  // open a port that another program is seen holding
+  int backups_kept = kDefaultBackupsKept;  // download: a port's backups kept in the folder
+  bool force_open = false;                 // open a port that another program is seen holding
 };
 
 // What a port's job keeps its images in and times itself by.

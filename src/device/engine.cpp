@@ -59,6 +59,15 @@ PortReason ReasonOf(int error) {
       return PortReason::InUse;
     case ENOTTY:
       return PortReason::NotSerial;
+    case ECONNREFUSED:
+      return PortReason::Refused;
+    case kOpenErrorUnknownHost:
+      return PortReason::UnknownHost;
+    case ETIMEDOUT:
+    case kOpenErrorNoTelnet:
+      return PortReason::ServerSilent;
+    case kOpenErrorNoComPort:
+      return PortReason::NoPortControl;
     default:
       return PortReason::Other;
   }

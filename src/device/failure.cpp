@@ -56,6 +56,14 @@ std::string ReasonText(const PortError& e) {
       return InUseText(e);
     case PortReason::NotSerial:
       return "not a serial device";
+    case PortReason::Refused:
+      return "connection refused";
+    case PortReason::UnknownHost:
+      return "unknown host";
+    case PortReason::ServerSilent:
+      return "the server does not answer";
+    case PortReason::NoPortControl:
+      return "the server does not offer serial port control (RFC 2217)";
     case PortReason::Other:
       break;
   }
@@ -111,6 +119,14 @@ const char* PortReasonCode(PortReason reason) {
       return "port-busy";
     case PortReason::NotSerial:
       return "not-serial";
+    case PortReason::Refused:
+      return "connection-refused";
+    case PortReason::UnknownHost:
+      return "unknown-host";
+    case PortReason::ServerSilent:
+      return "server-silent";
+    case PortReason::NoPortControl:
+      return "no-port-control";
     case PortReason::Other:
       break;
   }

@@ -12,7 +12,19 @@
 namespace qt77 {
 
 // The port could not be opened.
-enum class PortReason { NoSuchDevice, PermissionDenied, InUse, NotSerial, Other };
+enum class PortReason {
+  NoSuchDevice,
+  PermissionDenied,
+  InUse,
+  NotSerial,
+  Other,
+  // A network port's server: it refused the connection, its host name is
+  // not known, it never answered, or it does not offer serial port control.
+  Refused,
+  UnknownHost,
+  ServerSilent,
+  NoPortControl,
+};
 struct PortError {
   std::string device;
   PortReason reason = PortReason::Other;

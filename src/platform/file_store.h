@@ -1,6 +1,7 @@
 // What the program needs of the file system: read a file byte by byte, write
-// one so that the old file survives any failure, and make its own private
-// folders. Names are in the locale's encoding, as the file system spells them.
+// one so that the old file survives any failure, and keep the program's own
+// private folders (made, listed, old files removed). Names are in the locale's encoding, as the
+// file system spells them.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qt77 {
 
@@ -77,6 +79,12 @@ class FileStore {
   // Returns why one could not be made ("PATH: Permission denied"), empty when
   // they are all there.
   virtual std::string MakePrivateFolders(const std::string& path) = 0;
+  // The names of the regular files in `folder`, in no order; none when it
+  // cannot be read.
+  virtual std::vector<std::string> FilesIn(const std::string& folder) = 0;
+  // Removes the file `name`; one that is not there is no error. Returns the
+  // error text ("PATH: Permission denied"), empty on success.
+  virtual std::string Remove(const std::string& name) = 0;
 };
 
 // Saves `bytes` as the file `name` through the store's safe save; false, with

@@ -20,6 +20,7 @@ enum class WaitResult {
 // OpenError() codes of the network ports that no errno says.
 inline constexpr int kOpenErrorUnknownHost = -1;  // the host name is not known
 inline constexpr int kOpenErrorNoTelnet = -2;     // the server does not speak Telnet
+inline constexpr int kOpenErrorNoComPort = -3;    // it refuses serial port control
 
 // What a failed Open found out beyond its errno.
 struct OpenRefusal {

@@ -2,6 +2,10 @@
 #include "storage/kept_image.h"
 
 #include <algorithm>
+#include <cctype>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "storage/image_file.h"
 
@@ -16,6 +20,56 @@ std::string FreeName(FileStore& files, const std::string& folder, const std::str
   std::string path = folder + "/" + name;
   for (int n = 2; files.Exists(path); ++n) path = stem + "-" + std::to_string(n) + ".cfg";
   return path;
+}
+
+// Where a kept image's name places it in time: its local time as written
+// ("2026-12-23T14-05-09") and its number among those of the same second (1,
+// then 2, 3...). Nullopt for a name that is not "<prefix><time>[-N].cfg".
+using KeptOrder = std::pair<std::string, long>;
+std::optional<KeptOrder> OrderOf(const std::string& name, const std::string& prefix) {
+  constexpr std::string_view kShape = "0000-00-00T00-00-00";
+  constexpr std::string_view kSuffix = ".cfg";
+  if (name.size() < prefix.size() + kShape.size() + kSuffix.size() || name.rfind(prefix, 0) != 0 ||
+      !name.ends_with(kSuffix))
+    return std::nullopt;
+  const std::string time = name.substr(prefix.size(), kShape.size());
+  for (size_t i = 0; i < kShape.size(); ++i) {
+    const bool digit = std::isdigit(static_cast<unsigned char>(time[i])) != 0;
+    if (kShape[i] == '0' ? !digit : time[i] != kShape[i]) return std::nullopt;
+  }
+  const size_t rest = prefix.size() + kShape.size();
+  std::string number = name.substr(rest, name.size() - rest - kSuffix.size());
+  if (number.empty()) return KeptOrder{time, 1};
+  if (number[0] != '-' || number.size() < 2 || number.size() > 10) return std::nullopt;
+  number.erase(0, 1);
+  if (!std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
+  return KeptOrder{time, std::stol(number)};
+}
+
+// Removes the files of `prefix` in `folder` beyond the newest `kept`, never
+// `keep`; the first error, empty when every removal went well.
+std::string RemoveOldest(FileStore& files, const std::string& folder, const std::string& prefix,
+                         size_t kept, const std::string& keep) {
+  std::vector<std::pair<KeptOrder, std::string>> found;
+  for (const std::string& name : files.FilesIn(folder)) {
+    if (const std::optional<KeptOrder> order = OrderOf(name, prefix))
+      found.emplace_back(*order, name);
+  }
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a > b; });
+  std::string error;
+  size_t left = kept > 0 ? kept - 1 : 0;  // the one just written counts
+  for (const auto& [order, name] : found) {
+    const std::string path = folder + "/" + name;
+    if (path == keep) continue;
+    if (left > 0) {
+      --left;
+      continue;
+    }
+    const std::string failed = files.Remove(path);
+    if (error.empty()) error = failed;
+  }
+  return error;
 }
 }  // namespace
 
@@ -44,6 +98,18 @@ KeptImage KeepImage(FileStore& files, const std::string& folder, const std::stri
   if (SaveImageFile(files, path, image))
     return {"", FileError{Code::NotKept, path, "could not be written"}};
   return {path, std::nullopt};
+}
+
+KeptImage KeepBackupImage(FileStore& files, const std::string& folder, const std::string& port,
+                          const std::array<uint8_t, kImageSize>& image, std::time_t when,
+                          int kept) {
+  const std::string prefix = PortFileStem(port) + "-";
+  KeptImage result = KeepImage(files, folder, prefix, image, when);
+  if (result.path.empty()) return result;
+  const std::string error =
+      RemoveOldest(files, folder, prefix, static_cast<size_t>(std::max(kept, 1)), result.path);
+  if (!error.empty()) result.note = "an old backup was not removed: " + error;
+  return result;
 }
 
 }  // namespace qt77

@@ -25,6 +25,7 @@ inline constexpr int kMaxBackupsKept = 100000;
 struct KeptImage {
   std::string path;                // the file written; empty when nothing was written
   std::optional<FileError> error;  // set when the image could not be kept
+  std::string note = {};           // non-empty: an old backup that could not be removed
 };
 
 // A port's name as part of a file name: ttyUSB0, pts-3 for /dev/pts/3.
@@ -38,5 +39,12 @@ std::string KeptImageName(const std::string& prefix, std::time_t when);
 // name is an error.
 KeptImage KeepImage(FileStore& files, const std::string& folder, const std::string& prefix,
                     const std::array<uint8_t, kImageSize>& image, std::time_t when);
+
+// Keeps `image` as a backup of `port` (KeepImage with the prefix
+// "<PortFileStem>-"), then removes that port's oldest backups in `folder`
+// beyond the newest `kept` (at least 1). The one just written always stays;
+// other ports' backups and files of other names are left alone.
+KeptImage KeepBackupImage(FileStore& files, const std::string& folder, const std::string& port,
+                          const std::array<uint8_t, kImageSize>& image, std::time_t when, int kept);
 
 }  // namespace qt77

@@ -48,6 +48,14 @@ std::string PortErrorNotice(const PortError& e, const std::string& group) {
                                    " (" + std::to_string(e.holder_pid) + ")");
     case PortReason::NotSerial:
       return FitNotice(device, ": not a serial port");
+    case PortReason::Refused:
+      return FitNotice(device, ": connection refused");
+    case PortReason::UnknownHost:
+      return FitNotice(device, ": unknown host");
+    case PortReason::ServerSilent:
+      return FitNotice(device, ": server does not answer");
+    case PortReason::NoPortControl:
+      return FitNotice(device, ": no RFC 2217 control");
     case PortReason::Other:
       break;
   }

@@ -12,6 +12,7 @@
 #include "model/model.h"
 #include "platform/default_ports.h"
 #include "screen/text_screen.h"
+#include "storage/kept_image.h"
 
 namespace qt77 {
 
@@ -46,6 +47,7 @@ struct Session {
   bool BackupOnDownload = false;
   bool VerifyOnDownload = false;
   std::string BackupFolder;
+  int BackupsKept = kDefaultBackupsKept;  // of the port, the newest ones
 
   TextScreen screen;
   ConfigModel model;

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -296,7 +297,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "long.cfg: 600 bytes, first 512 used", "no-device"},
         RefusalCase{"BackupForTwoPorts", "download good.cfg -p /a -p /b --backup x.cfg", 2,
                     "--backup names one file", "usage"},
-        RefusalCase{"NoPort", "upload -o x.cfg", 2, "--port is required", "usage"}),
+        RefusalCase{"NoPort", "upload -o x.cfg", 2, "--port or --serial is required", "usage"},
+        RefusalCase{"NoBackupsKept", "download good.cfg -p /a --keep-backups 0", 2,
+                    "--keep-backups", "usage"},
+        RefusalCase{"UnknownSerialNumber", "verify good.cfg --serial QT77-NO-SUCH", 1,
+                    "qt77-config: no USB serial adapter has the serial number QT77-NO-SUCH "
+                    "(serial numbers present: ",
+                    "no-device"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CliE2E, ABusyPortNamesItsHolder) {
@@ -391,6 +398,41 @@ TEST(CliE2E, TheSettingsFileGivesThePortAndTheDownloadsChecks) {
                        ":1: 'port' must be a string (a device file)\n");
   r = Cli(dir, "show new.cfg");
   EXPECT_EQ(r.code, 0) << "only the device commands read the settings: " << r.err;
+}
+
+// A port's oldest backups go once more than --keep-backups (or backups_kept)
+// are there; the newest stay, with the one just taken.
+TEST(CliE2E, ADownloadKeepsThePortsNewestBackups) {
+  TempDir dir;
+  WriteWholeFile(dir.File("new.cfg"), Image(2));
+  SimProcess sim(QT77_SIM_BIN, {});
+  ASSERT_FALSE(sim.device().empty());
+  const std::string folder = dir.File("state") + "/qt77-config/backups";
+  const std::string stem = "pts-" + sim.device().substr(9) + "-";
+  const struct {
+    std::string settings, args;
+    std::set<std::string> old_left;
+  } cases[] = {
+      {"", "--keep-backups 3", {"2020-01-03T00-00-00", "2020-01-02T00-00-00"}},
+      {"backups_kept = 2\n", "", {"2020-01-03T00-00-00"}},
+      {"backups_kept = 2\n", "--keep-backups 1", {}},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    for (const char* time : {"2020-01-01T00-00-00", "2020-01-02T00-00-00", "2020-01-03T00-00-00"})
+      WriteWholeFile(folder + "/" + stem + time + ".cfg", Image(1));
+    WriteSettings(dir, c.settings);
+    const CliRun r = Cli(dir, "download new.cfg --no-verify -p " + sim.device() + " " + c.args);
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string taken = Lines(r.out).at(0).substr(Lines(r.out).at(0).rfind('/') + 1);
+    std::set<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      if (entry.path().filename() != taken) left.insert(entry.path().filename().string());
+    std::set<std::string> expected;
+    for (const std::string& time : c.old_left) expected.insert(stem + time + ".cfg");
+    EXPECT_EQ(left, expected) << c.settings << c.args;
+  }
 }
 
 TEST(CliE2E, ThreeDevicesAreServedTogether) {

@@ -1,6 +1,6 @@
 // The real program's surroundings: the settings file, the unsaved work kept
-// at exit, NO_COLOR, a terminal that cannot place the cursor, and help text
-// that cannot be written.
+// at exit (at Q, a signal or a quit at the page for a too small terminal), NO_COLOR, a terminal
+// that cannot place the cursor, and help text that cannot be written.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
@@ -146,6 +146,52 @@ TEST(UnsavedE2E, EditedWorkIsKeptAtEveryWayOut) {
         << p.Dump();
     EXPECT_NE(p.Dump().find(kept[0].filename().string()), std::string::npos) << p.Dump();
   }
+}
+
+// A terminal made too small waits on a page that gives both sizes and the
+// ways on; q, Esc and Ctrl-C there end the program as Q does, work kept.
+TEST(UnsavedE2E, QuittingAtTheTooSmallPageKeepsTheWorkAsQDoes) {
+  for (const std::string_view key : {"q", "\033", "\003"}) {
+    TempDir dir;
+    Program p(dir);
+    ASSERT_TRUE(p.WaitForMainMenu(kTimeout)) << p.Dump();
+    p.EditRows();
+    p.Resize(24, 80);
+    ASSERT_TRUE(p.WaitForTextAnywhere("this one is 80 by 24", kTimeout)) << p.Dump();
+    EXPECT_TRUE(p.WaitForTextAnywhere("at least 80 columns by 25 rows", kTimeout)) << p.Dump();
+    EXPECT_TRUE(p.WaitForTextAnywhere("q, Esc or Ctrl-C  quits", kTimeout)) << p.Dump();
+    p.Send(key);
+    EXPECT_EQ(p.WaitExit(kTimeout), 0) << int(key[0]);
+    const std::vector<std::filesystem::path> kept = UnsavedFiles(dir);
+    ASSERT_EQ(kept.size(), 1u) << int(key[0]);
+    EXPECT_EQ(ReadWholeFile(kept[0])[508], 3) << "the row count as edited";
+    p.Pump(100);
+    EXPECT_TRUE(p.CursorVisible());
+    EXPECT_NE(p.Dump().find("qt77-config: unsaved configuration kept in "), std::string::npos)
+        << p.Dump();
+  }
+}
+
+// Enter at the page asks the terminal to resize itself; other keys do
+// nothing there, and the program goes on once the size is enough.
+TEST(UnsavedE2E, EnterAtTheTooSmallPageAsksTheTerminalToResize) {
+  TempDir dir;
+  PtyOptions small = Program::Options(dir, {});
+  small.rows = 24;
+  small.columns = 100;
+  PtyApp p(Program::Args({}), small);
+  ASSERT_TRUE(p.WaitForTextAnywhere("this one is 100 by 24", kTimeout)) << p.Dump();
+  p.Key("x");
+  p.Key("\r");
+  ASSERT_TRUE(p.WaitForTextAnywhere("(asked;", kTimeout)) << p.Dump();
+  EXPECT_NE(p.Output().find("\033[8;25;100t"), std::string::npos)
+      << "at least 80 by 25, no narrower";
+  EXPECT_TRUE(p.Running());
+  p.Resize(25, 100);
+  ASSERT_TRUE(p.WaitForMainMenu(kTimeout)) << p.Dump();
+  p.Send("q");
+  EXPECT_EQ(p.WaitExit(kTimeout), 0);
+  EXPECT_TRUE(UnsavedFiles(dir).empty()) << "nothing was changed";
 }
 
 // Damaged texts loaded with R are refused as data errors: the program goes

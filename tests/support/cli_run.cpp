@@ -4,11 +4,12 @@
 
 #include "cli/command.h"
 #include "cli/command_line.h"
+#include "platform/posix/posix_files.h"
 #include "support/fake_clock.h"
 
 namespace qt77::test {
 
-CliRun RunCli(const std::vector<std::string>& args, MemoryFileStore& files) {
+CliRun RunCli(const std::vector<std::string>& args, FileStore& files) {
   const CommandLine line = ParseCommandLine(args);
   if (!line.action) return {kExitUsage, line.json ? UsageErrorJson(line) : "", line.error};
   std::ostringstream out;
@@ -20,7 +21,7 @@ CliRun RunCli(const std::vector<std::string>& args, MemoryFileStore& files) {
 }
 
 CliRun RunCli(const std::vector<std::string>& args) {
-  MemoryFileStore files;
+  PosixFileStore files;
   return RunCli(args, files);
 }
 

@@ -64,4 +64,20 @@ std::string MemoryFileStore::MakePrivateFolders(const std::string& path) {
   }
 }
 
+std::vector<std::string> MemoryFileStore::FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  const std::string prefix = folder + "/";
+  for (const auto& [name, bytes] : files) {
+    if (name.rfind(prefix, 0) == 0 && name.find('/', prefix.size()) == std::string::npos)
+      names.push_back(name.substr(prefix.size()));
+  }
+  return names;
+}
+
+std::string MemoryFileStore::Remove(const std::string& name) {
+  if (undeletable.count(name) != 0) return name + ": Permission denied";
+  files.erase(name);
+  return "";
+}
+
 }  // namespace qt77::test

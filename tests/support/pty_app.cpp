@@ -70,6 +70,7 @@ struct PtyApp::Impl {
   int beeps = 0;
   size_t bytes = 0;
   size_t bytes_taken = 0;
+  std::string output;  // every byte the program wrote
   // The program's settings and state folders, so that no test reads the
   // user's settings or leaves files in the user's state folder.
   TempDir user_folders;
@@ -115,6 +116,7 @@ struct PtyApp::Impl {
       return false;
     }
     bytes += static_cast<size_t>(n);
+    output.append(buf, static_cast<size_t>(n));
     vterm_input_write(vt, buf, static_cast<size_t>(n));
     return true;
   }
@@ -279,6 +281,8 @@ int PtyApp::CursorColumn() const {
 bool PtyApp::CursorVisible() const { return impl_->cursor_visible; }
 
 size_t PtyApp::BytesReceived() const { return impl_->bytes; }
+
+const std::string& PtyApp::Output() const { return impl_->output; }
 
 size_t PtyApp::TakeBytesReceived() {
   const size_t n = impl_->bytes - impl_->bytes_taken;

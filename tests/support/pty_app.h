@@ -78,8 +78,9 @@ class PtyApp {
   int CursorRow() const;                       // 1-based
   int CursorColumn() const;                    // 1-based
   bool CursorVisible() const;
-  // Every byte the program wrote so far.
+  // Every byte the program wrote so far: their count, and the bytes.
   size_t BytesReceived() const;
+  const std::string& Output() const;
   // Bytes received since the last call of this function.
   size_t TakeBytesReceived();
   int Beeps() const;

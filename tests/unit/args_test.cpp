@@ -27,6 +27,10 @@ TEST(Args, DevicesDefaultsAndErrors) {
   EXPECT_EQ(ParseArgs({"--com2"}).error, "option '--com2' needs a device file");
   EXPECT_EQ(ParseArgs({"--com1="}).error, "option '--com1' needs a device file");
   EXPECT_EQ(ParseArgs({"stray"}).error, "unknown subcommand 'stray'");
+  EXPECT_EQ(ParseArgs({}).backups_kept, std::nullopt);
+  EXPECT_EQ(ParseArgs({"--keep-backups", "7"}).backups_kept, 7);
+  for (const char* bad : {"0", "-1", "x", "100001"})
+    EXPECT_NE(ParseArgs({"--keep-backups", bad}).error, "") << bad;
 }
 
 // A flag and its negation both given: the later one counts, as in other tools.

@@ -34,7 +34,7 @@ TEST(CommandLine, HelpOfASubcommandAndComplaints) {
   // No port is a complaint once the settings file has given none either.
   const test::CliRun no_port = test::RunCli({"verify", "x.cfg"});
   EXPECT_EQ(no_port.code, kExitUsage);
-  EXPECT_NE(no_port.err.find("--port is required"), std::string::npos) << no_port.err;
+  EXPECT_NE(no_port.err.find("--port or --serial is required"), std::string::npos) << no_port.err;
   EXPECT_NE(ParseCommandLine({"upload", "-p", "/dev/a", "--no-verify", "-o", "x"}).error, "");
 }
 

@@ -78,6 +78,10 @@ TEST(Settings, TheCommandLineOverridesTheFileWhichOverridesTheDefaults) {
   start = ChooseStartup({"/dev/ttyACM1", std::nullopt, std::nullopt, std::nullopt, {}, {}}, env);
   EXPECT_EQ(start.run.com1, "/dev/ttyACM1");
   EXPECT_TRUE(start.run.verify);
+  EXPECT_EQ(start.run.backups_kept, 50);
+  WriteWholeFile(dir.File("qt77-config/config.toml"), "backups_kept = 4\n");
+  EXPECT_EQ(ChooseStartup({}, env).run.backups_kept, 4);
+  EXPECT_EQ(ChooseStartup({{}, {}, {}, {}, {}, 9}, env).run.backups_kept, 9);
 
   WriteWholeFile(dir.File("qt77-config/config.toml"), "com1 = [\n");
   start = ChooseStartup({}, env);

@@ -6,9 +6,11 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <cwchar>
 
@@ -141,16 +143,42 @@ void NcursesTerminal::PaintBorder(int colour) {
 
 bool NcursesTerminal::TooSmall() const { return LINES < kScreenRows || COLS < kScreenColumns; }
 
+std::string ResizeRequest(int height, int width) {
+  return "\033[8;" + std::to_string(height) + ";" + std::to_string(width) + "t";
+}
+
+std::vector<std::string> TooSmallPage(int height, int width, bool resize_asked) {
+  std::vector<std::string> page = {
+      "qt77-config needs a terminal of at least 80 columns by 25 rows;",
+      "this one is " + std::to_string(width) + " by " + std::to_string(height) +
+          ". Please make it larger:",
+      "the program goes on by itself once it is.",
+      "",
+      "Enter  asks the terminal to resize itself to 80 by 25",
+      "q, Esc or Ctrl-C  quits (unsaved work is kept, as at Q)",
+  };
+  if (resize_asked) page.push_back("(asked; a terminal that does not resize ignores it)");
+  return page;
+}
+
 void NcursesTerminal::ShowTooSmall() {
   erase();
   curs_set(0);
-  const std::string msg = "qt77-config needs a terminal of at least 80 columns by 25 rows;";
-  const std::string now = "this one is " + std::to_string(COLS) + " by " + std::to_string(LINES) +
-                          ". Please make it larger.";
-  mvaddnstr(0, 0, msg.c_str(), COLS);
-  mvaddnstr(1, 0, now.c_str(), COLS);
+  const std::vector<std::string> page = TooSmallPage(LINES, COLS, resize_asked_);
+  for (size_t i = 0; i < page.size(); ++i) mvaddnstr(static_cast<int>(i), 0, page[i].c_str(), COLS);
   refresh();
   full_redraw_ = true;
+}
+
+void NcursesTerminal::TooSmallKey(const std::string& key) {
+  if (key == "q" || key == "Q" || key == "\033" || key == "\003") throw QuitRequested();
+  if (key != "\r") return;  // other keys typed at the page are dropped
+  const std::string request =
+      ResizeRequest(std::max(LINES, kScreenRows), std::max(COLS, kScreenColumns));
+  std::fwrite(request.data(), 1, request.size(), stdout);
+  std::fflush(stdout);
+  resize_asked_ = true;
+  ShowTooSmall();
 }
 
 void NcursesTerminal::RedrawAll(const TextScreen& screen) {
@@ -188,6 +216,7 @@ void NcursesTerminal::Present(const TextScreen& screen) {
   last_screen_ = &screen;
   if (!active_) return;
   if (TooSmall()) return ShowTooSmall();
+  resize_asked_ = false;
   bool changed = true;
   if (full_redraw_) {
     RedrawAll(screen);
@@ -222,9 +251,12 @@ void NcursesTerminal::DrainInput() {
       if (last_screen_ != nullptr) Present(*last_screen_);
       continue;
     }
-    if (TooSmall()) continue;  // keys typed at the size message are dropped
     std::string key = Keystroke(status, ch);
-    if (!key.empty()) keys_.push_back(std::move(key));
+    if (TooSmall()) {
+      TooSmallKey(key);
+    } else if (!key.empty()) {
+      keys_.push_back(std::move(key));
+    }
   }
 }
 

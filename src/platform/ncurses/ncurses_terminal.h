@@ -7,6 +7,7 @@
 #include <deque>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/terminal.h"
 #include "screen/text_screen.h"
@@ -19,6 +20,20 @@ struct TerminationRequested : std::runtime_error {
   explicit TerminationRequested(int sig) : std::runtime_error("terminated"), signal(sig) {}
   int signal;
 };
+
+// Thrown out of ReadKey and PollKey when the user quits at the page that
+// asks for a larger terminal (q, Esc or Ctrl-C); the program ends as at Q.
+struct QuitRequested : std::runtime_error {
+  QuitRequested() : std::runtime_error("quit") {}
+};
+
+// The request of xterm's window manipulation (CSI 8 ; rows ; columns t) that
+// asks the terminal to resize itself to `height` rows by `width` columns.
+std::string ResizeRequest(int height, int width);
+
+// The lines of the page shown while the terminal is smaller than the screen:
+// the size needed, the size now, and the keys that go on from there.
+std::vector<std::string> TooSmallPage(int height, int width, bool resize_asked);
 
 // Why the terminal named `term` (the TERM variable) cannot show the program:
 // unknown to terminfo, or unable to place the cursor (TERM=dumb); empty when
@@ -48,6 +63,8 @@ class NcursesTerminal : public Terminal {
  private:
   bool TooSmall() const;
   void ShowTooSmall();
+  // A key typed at the too-small page: quit, ask for a resize, or nothing.
+  void TooSmallKey(const std::string& key);
   void RedrawAll(const TextScreen& screen);
   bool PaintChanges(const TextScreen& screen);
   void PaintCell(int row, int column, const Cell& cell);
@@ -72,6 +89,7 @@ class NcursesTerminal : public Terminal {
   };
   CursorState cursor_shown_;  // where the last update left the cursor
   bool active_ = false;
+  bool resize_asked_ = false;  // Enter at the too-small page sent the request
   const TextScreen* last_screen_ = nullptr;
 };
 

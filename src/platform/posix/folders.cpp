@@ -1,7 +1,9 @@
 // Private folders made one level at a time, as mkdir -p -m 0700 does.
 #include "platform/posix/folders.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -27,6 +29,25 @@ std::string MakePrivateFolders(const std::string& path) {
     if (!error.empty()) return error;
   }
   return MakeOne(path);
+}
+
+std::vector<std::string> FilesInFolder(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return names;
+  while (const dirent* entry = readdir(dir)) {
+    struct stat st {};
+    const std::string name = entry->d_name;
+    if (lstat((folder + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode))
+      names.push_back(name);
+  }
+  closedir(dir);
+  return names;
+}
+
+std::string RemoveFile(const std::string& path) {
+  if (unlink(path.c_str()) == 0 || errno == ENOENT) return "";
+  return path + ": " + std::strerror(errno);
 }
 
 }  // namespace qt77

@@ -1,8 +1,10 @@
 // Creating the program's own folders below the user's home: every missing
-// level made private to the user (mode 0700).
+// level made private to the user (mode 0700); listing what one holds and
+// removing a file from it.
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace qt77 {
 
@@ -10,5 +12,12 @@ namespace qt77 {
 // error text ("PATH: Permission denied"), empty on success or when the
 // folder is there already.
 std::string MakePrivateFolders(const std::string& path);
+
+// The names of the regular files in `folder`, in no order; empty when it
+// cannot be read.
+std::vector<std::string> FilesInFolder(const std::string& folder);
+// Removes the file `path`: the error text ("PATH: Permission denied"),
+// empty on success.
+std::string RemoveFile(const std::string& path);
 
 }  // namespace qt77

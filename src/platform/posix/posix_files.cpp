@@ -258,4 +258,10 @@ std::string PosixFileStore::MakePrivateFolders(const std::string& path) {
   return qt77::MakePrivateFolders(path);
 }
 
+std::vector<std::string> PosixFileStore::FilesIn(const std::string& folder) {
+  return FilesInFolder(folder);
+}
+
+std::string PosixFileStore::Remove(const std::string& name) { return RemoveFile(name); }
+
 }  // namespace qt77

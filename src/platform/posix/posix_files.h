@@ -22,6 +22,8 @@ class PosixFileStore : public FileStore {
   bool Exists(const std::string& name) override;
   // Mode 0700 for each folder made, as mkdir -p -m 0700 does.
   std::string MakePrivateFolders(const std::string& path) override;
+  std::vector<std::string> FilesIn(const std::string& folder) override;
+  std::string Remove(const std::string& name) override;
 };
 
 }  // namespace qt77

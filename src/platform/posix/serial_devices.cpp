@@ -37,10 +37,10 @@ void AddUsbDetails(const fs::path& device, SerialDeviceInfo& info) {
 }
 
 // The by-id link that leads to `path`, if any.
-std::string ByIdLink(const std::string& path) {
+std::string ByIdLink(const std::string& path, const std::string& root) {
   std::error_code ec;
   const fs::path target = fs::canonical(path, ec);
-  for (const fs::directory_entry& link : fs::directory_iterator(kById, ec)) {
+  for (const fs::directory_entry& link : fs::directory_iterator(root + kById, ec)) {
     std::error_code link_ec;
     if (fs::canonical(link.path(), link_ec) == target) return link.path().string();
   }
@@ -74,26 +74,26 @@ std::optional<std::string> DriverName(const fs::path& device) {
 }
 
 // A tty of the class folder with a driver behind it.
-std::optional<SerialDeviceInfo> FromSysfs(const fs::path& entry) {
+std::optional<SerialDeviceInfo> FromSysfs(const fs::path& entry, const std::string& root) {
   const std::optional<std::string> driver = DriverName(entry / "device");
   if (!driver) return std::nullopt;
   SerialDeviceInfo info;
-  info.path = "/dev/" + entry.filename().string();
+  info.path = root + "/dev/" + entry.filename().string();
   info.driver = *driver;
   // A legacy UART port the kernel probed and found nothing at has type 0.
   if (fs::exists(entry / "type")) info.detected = FirstLine(entry / "type") != "0";
   AddUsbDetails(entry / "device", info);
-  info.by_id = ByIdLink(info.path);
+  info.by_id = ByIdLink(info.path, root);
   AddHolder(info);
   return info;
 }
 }  // namespace
 
-std::vector<SerialDeviceInfo> ListSerialDevices() {
+std::vector<SerialDeviceInfo> ListSerialDevices(const std::string& root) {
   std::vector<SerialDeviceInfo> devices;
   std::error_code ec;
-  for (const fs::directory_entry& entry : fs::directory_iterator(kTtyClass, ec)) {
-    if (std::optional<SerialDeviceInfo> info = FromSysfs(entry.path()))
+  for (const fs::directory_entry& entry : fs::directory_iterator(root + kTtyClass, ec)) {
+    if (std::optional<SerialDeviceInfo> info = FromSysfs(entry.path(), root))
       devices.push_back(std::move(*info));
   }
   std::sort(devices.begin(), devices.end(),
@@ -102,11 +102,18 @@ std::vector<SerialDeviceInfo> ListSerialDevices() {
 }
 
 SerialDeviceInfo DescribeSerialDevice(const std::string& path) {
+  if (path.rfind("tcp://", 0) == 0 || path.rfind("rfc2217://", 0) == 0) {
+    // A network port: what serves it lies beyond the server.
+    SerialDeviceInfo info;
+    info.path = path;
+    info.driver = path[0] == 't' ? "network, raw TCP" : "network, RFC 2217";
+    return info;
+  }
   std::error_code ec;
   const fs::path real = fs::canonical(path, ec);
   const std::string name = real.filename().string();
   if (!ec && !name.empty()) {
-    if (std::optional<SerialDeviceInfo> info = FromSysfs(fs::path(kTtyClass) / name)) {
+    if (std::optional<SerialDeviceInfo> info = FromSysfs(fs::path(kTtyClass) / name, "")) {
       info->path = path;
       return *info;
     }
@@ -117,6 +124,43 @@ SerialDeviceInfo DescribeSerialDevice(const std::string& path) {
   info.detected = !ec;
   AddHolder(info);
   return info;
+}
+
+namespace {
+// "A10K3T9Q, B7" or "none".
+std::string SerialNumbersOf(const std::vector<SerialDeviceInfo>& devices) {
+  std::string list;
+  for (const SerialDeviceInfo& d : devices) {
+    if (d.serial.empty() || list.find(d.serial) != std::string::npos) continue;
+    list += (list.empty() ? "" : ", ") + d.serial;
+  }
+  return list.empty() ? "none" : list;
+}
+}  // namespace
+
+SerialNumberPorts PortsOfSerialNumbers(const std::vector<std::string>& serials,
+                                       const std::string& root) {
+  const std::vector<SerialDeviceInfo> devices = ListSerialDevices(root);
+  SerialNumberPorts result;
+  for (const std::string& serial : serials) {
+    std::vector<std::string> found;
+    for (const SerialDeviceInfo& d : devices) {
+      if (!d.serial.empty() && d.serial == serial) found.push_back(d.path);
+    }
+    if (found.empty()) {
+      result.error = "no USB serial adapter has the serial number " + serial +
+                     " (serial numbers present: " + SerialNumbersOf(devices) + ")";
+      return result;
+    }
+    if (found.size() > 1) {
+      result.error = "the serial number " + serial + " is that of " + std::to_string(found.size()) +
+                     " ports (" + found.front() + ", " + found[1] +
+                     (found.size() > 2 ? ", ..." : "") + "): name one with --port";
+      return result;
+    }
+    result.ports.push_back(found.front());
+  }
+  return result;
 }
 
 }  // namespace qt77

@@ -21,9 +21,20 @@ struct SerialDeviceInfo {
 };
 
 // Every serial device with a driver behind it; pseudo-terminals are not
-// among them.
-std::vector<SerialDeviceInfo> ListSerialDevices();
+// among them. `root` is put before /sys and /dev (and the paths found), so
+// that a test can give a tree of its own.
+std::vector<SerialDeviceInfo> ListSerialDevices(const std::string& root = "");
 // What is known of one device file, named by the user (a pseudo-terminal too).
 SerialDeviceInfo DescribeSerialDevice(const std::string& path);
+
+// The ports of USB adapters picked by their serial numbers, in the order
+// given; `error` names the first one that matches no port (with the serial
+// numbers present) or more than one.
+struct SerialNumberPorts {
+  std::vector<std::string> ports;
+  std::string error;
+};
+SerialNumberPorts PortsOfSerialNumbers(const std::vector<std::string>& serials,
+                                       const std::string& root = "");
 
 }  // namespace qt77

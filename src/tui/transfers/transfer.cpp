@@ -87,13 +87,13 @@ void WaitForAnyKey(Session& s) {
 }
 
 // Keeps the device's image in the backup folder, named as the command
-// line's download names it (ttyUSB0-<time>.cfg): empty, or the notice of
-// what failed.
+// line's download names it (ttyUSB0-<time>.cfg), with the port's oldest
+// backups beyond the chosen number removed: empty, or the notice of what
+// failed.
 BackupKeeper KeepInBackupFolder(const Session& s) {
   return [&s](const DeviceImage& image) {
-    const KeptImage kept =
-        KeepImage(s.platform.files, s.BackupFolder, PortFileStem(SelectedDevice(s)) + "-", image,
-                  s.platform.clock.CalendarTime());
+    const KeptImage kept = KeepBackupImage(s.platform.files, s.BackupFolder, SelectedDevice(s),
+                                           image, s.platform.clock.CalendarTime(), s.BackupsKept);
     // The backup folder's name comes in the locale's encoding.
     return kept.error ? FitNotice(LocaleToCp437(kept.error->Message()), "") : "";
   };

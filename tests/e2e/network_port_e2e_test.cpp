@@ -1,0 +1,171 @@
+// Network ports end to end: the command line through a real ser2net in
+// front of the simulator's pseudo-terminal, with its raw and its RFC 2217
+// accepter; and the failures of a server that refuses, is not known, never
+// answers or drops the connection in the middle of a transfer.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "support/cli_run.h"
+#include "support/pty_app.h"
+#include "support/ser2net_process.h"
+#include "support/sim_process.h"
+
+namespace qt77::test {
+namespace {
+
+// The sample configuration with 255 at both ends of the image and between:
+// the byte that Telnet doubles.
+std::string ImageWith255() {
+  std::string image = ReadWholeFile(std::string(QT77_SOURCE_DIR) + "/examples/keypad.cfg");
+  for (const size_t address : {0, 200, 510, 511}) image[address] = '\xff';
+  return image;
+}
+
+struct AccepterCase {
+  const char* name;
+  bool telnet;
+};
+
+class ThroughSer2net : public ::testing::TestWithParam<AccepterCase> {};
+
+TEST_P(ThroughSer2net, DownloadVerifyAndUploadReachTheDevice) {
+  if (!Ser2netInstalled()) GTEST_SKIP() << "ser2net is not installed";
+  TempDir dir;
+  const std::string image = ImageWith255();
+  WriteWholeFile(dir.File("new.cfg"), image);
+  SimProcess sim(QT77_SIM_BIN, {"--save", dir.File("saved.cfg")});
+  ASSERT_FALSE(sim.device().empty());
+  Ser2netProcess server(sim.device(), dir.path());
+  ASSERT_TRUE(server.ready());
+  const std::string port = GetParam().telnet ? server.rfc2217() : server.raw();
+  CliRun r = RunCli({"download", dir.File("new.cfg"), "--no-backup", "-p", port});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, port + ": written and verified (512 bytes)\n");
+  r = RunCli({"upload", "-p", port, "-o", dir.File("up.cfg")});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(ReadWholeFile(dir.File("up.cfg")), image);
+  // The closing "Q" may be lost where ser2net flushes the pseudo-terminal
+  // as the connection ends: the image the simulator keeps is checked, not
+  // its trace.
+  sim.Stop();
+  EXPECT_EQ(ReadWholeFile(dir.File("saved.cfg")), image);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ThroughSer2net,
+                         ::testing::Values(AccepterCase{"Raw", false},
+                                           AccepterCase{"Rfc2217", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A local server that takes connections and does what `serve` does with
+// each (nothing: it never answers).
+class LocalServer {
+ public:
+  template <typename Serve>
+  explicit LocalServer(Serve serve) {
+    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof a;
+    bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    listen(fd_, 4);
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &size);
+    port_ = ntohs(a.sin_port);
+    thread_ = std::thread([this, serve] {
+      const int client = accept(fd_, nullptr, nullptr);
+      if (client < 0) return;
+      serve(client);
+      close(client);
+    });
+  }
+  ~LocalServer() {
+    shutdown(fd_, SHUT_RDWR);
+    thread_.join();
+    close(fd_);
+  }
+  int port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+// Answers the ping and the first `reads` R commands, and hangs up when the
+// next command comes.
+void AnswerThenHangUp(int client, int reads) {
+  std::string pending;
+  char buffer[64];
+  int answered = -1;  // the ping first
+  for (;;) {
+    const ssize_t n = read(client, buffer, sizeof buffer);
+    if (n <= 0) return;
+    pending.append(buffer, static_cast<size_t>(n));
+    while (!pending.empty()) {
+      const size_t length = pending[0] == 'R' ? 3 : 1;
+      if (pending.size() < length) break;
+      if (answered == reads) return;
+      const char reply = pending[0] == 'R' ? '\0' : pending[0];
+      pending.erase(0, length);
+      if (write(client, &reply, 1) != 1) return;
+      ++answered;
+    }
+  }
+}
+
+struct FailureCase {
+  const char* name;
+  const char* scheme;
+  int behaviour;  // 0: no server, 1: a server that never answers, 2: one that hangs up
+  const char* host;
+  const char* expected;
+};
+
+class NetworkFailure : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(NetworkFailure, IsTypedAndSaidPlainly) {
+  const FailureCase& c = GetParam();
+  TempDir dir;
+  std::unique_ptr<LocalServer> server;
+  int port = FreeTcpPort();
+  if (c.behaviour == 1)
+    server = std::make_unique<LocalServer>([](int client) {
+      char buffer[256];
+      while (read(client, buffer, sizeof buffer) > 0) {
+      }
+    });
+  if (c.behaviour == 2)
+    server = std::make_unique<LocalServer>([](int client) { AnswerThenHangUp(client, 10); });
+  if (server) port = server->port();
+  const std::string name = std::string(c.scheme) + c.host + ":" + std::to_string(port);
+  const CliRun r = RunCli({"upload", "-p", name, "-o", dir.File("up.cfg")});
+  EXPECT_EQ(r.code, 1);
+  std::string expected = c.expected;
+  if (const size_t at = expected.find("PORT"); at != std::string::npos)
+    expected.replace(at, 4, std::to_string(port));
+  EXPECT_EQ(r.err, name + ": " + expected + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NetworkFailure,
+    ::testing::Values(
+        FailureCase{"Refused", "tcp://", 0, "127.0.0.1",
+                    "cannot open tcp://127.0.0.1:PORT: connection refused"},
+        FailureCase{"UnknownHost", "rfc2217://", 0, "qt77-none.invalid",
+                    "cannot open rfc2217://qt77-none.invalid:PORT: unknown host"},
+        FailureCase{"TelnetNeverAnswers", "rfc2217://", 1, "127.0.0.1",
+                    "cannot open rfc2217://127.0.0.1:PORT: the server does not answer"},
+        FailureCase{"RawNeverAnswers", "tcp://", 1, "127.0.0.1", "the device does not answer"},
+        FailureCase{"DroppedMidTransfer", "tcp://", 2, "127.0.0.1",
+                    "the connection was dropped at R at address 10"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace qt77::test

@@ -1,0 +1,118 @@
+// Backups kept in bounds: a port's newest backups stay, its oldest go, the
+// one just written is never removed, and nothing of another port or name is
+// touched.
+#include "storage/kept_image.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "support/memory_files.h"
+
+namespace qt77::test {
+namespace {
+
+std::set<std::string> NamesIn(MemoryFileStore& files, const std::string& folder) {
+  const std::vector<std::string> names = files.FilesIn(folder);
+  return {names.begin(), names.end()};
+}
+
+// The local time of a name, so that the test does not depend on the zone.
+std::time_t At(int year, int month, int day, int hour, int minute, int second) {
+  std::tm local{};
+  local.tm_year = year - 1900;
+  local.tm_mon = month - 1;
+  local.tm_mday = day;
+  local.tm_hour = hour;
+  local.tm_min = minute;
+  local.tm_sec = second;
+  local.tm_isdst = -1;
+  return std::mktime(&local);
+}
+
+// Older backups of ttyUSB0, in the order they were taken, and files that are
+// not its backups.
+const char* const kOlder[] = {
+    "ttyUSB0-2026-12-20T09-00-00.cfg",   "ttyUSB0-2026-12-21T09-00-00.cfg",
+    "ttyUSB0-2026-12-21T09-00-00-2.cfg", "ttyUSB0-2026-12-21T09-00-00-10.cfg",
+    "ttyUSB0-2026-12-22T09-00-00.cfg",
+};
+const char* const kOthers[] = {
+    "ttyUSB1-2026-12-01T09-00-00.cfg",   "ttyUSB0-notes.cfg",
+    "ttyUSB0-2026-12-01T09-00-00.txt",   "unsaved-2026-12-01T09-00-00.cfg",
+    "ttyUSB0-2026-12-01T09-00-00-x.cfg",
+};
+
+TEST(KeptImage, APortsOldestBackupsGoTheNewestAndTheOneJustWrittenStay) {
+  const struct {
+    int kept;
+    std::time_t when;
+    const char* written;
+    std::set<std::string> older_left;
+  } cases[] = {
+      {3,
+       At(2026, 12, 23, 14, 5, 9),
+       "ttyUSB0-2026-12-23T14-05-09.cfg",
+       {"ttyUSB0-2026-12-22T09-00-00.cfg", "ttyUSB0-2026-12-21T09-00-00-10.cfg"}},
+      {1, At(2026, 12, 23, 14, 5, 9), "ttyUSB0-2026-12-23T14-05-09.cfg", {}},
+      {50, At(2026, 12, 23, 14, 5, 9), "ttyUSB0-2026-12-23T14-05-09.cfg",
+       std::set<std::string>(std::begin(kOlder), std::end(kOlder))},
+      // The clock went back: the new one is the oldest, and stays all the same.
+      {2,
+       At(2026, 12, 1, 0, 0, 0),
+       "ttyUSB0-2026-12-01T00-00-00.cfg",
+       {"ttyUSB0-2026-12-22T09-00-00.cfg"}},
+      // The same second as a kept one: it takes the next free number.
+      {2,
+       At(2026, 12, 22, 9, 0, 0),
+       "ttyUSB0-2026-12-22T09-00-00-2.cfg",
+       {"ttyUSB0-2026-12-22T09-00-00.cfg"}},
+  };
+  for (const auto& c : cases) {
+    MemoryFileStore files;
+    const std::string folder = "state/backups";
+    for (const char* name : kOlder) files.files[folder + "/" + name] = "old";
+    for (const char* name : kOthers) files.files[folder + "/" + name] = "other";
+    const std::array<uint8_t, kImageSize> image{1, 2, 3};
+    const KeptImage kept = KeepBackupImage(files, folder, "/dev/ttyUSB0", image, c.when, c.kept);
+    ASSERT_EQ(kept.error, std::nullopt) << c.kept;
+    EXPECT_EQ(kept.note, "") << c.kept;
+    EXPECT_EQ(kept.path, folder + "/" + c.written) << c.kept;
+    std::set<std::string> expected = c.older_left;
+    expected.insert(c.written);
+    expected.insert(std::begin(kOthers), std::end(kOthers));
+    EXPECT_EQ(NamesIn(files, folder), expected) << c.kept;
+    EXPECT_EQ(files.files[kept.path], std::string(image.begin(), image.end()));
+  }
+}
+
+TEST(KeptImage, AFolderThatCannotBeMadeKeepsNothingAndRemovesNothing) {
+  MemoryFileStore files;
+  files.files["file"] = "";
+  files.files["file/ttyUSB0-2026-12-20T09-00-00.cfg"] = "old";
+  const KeptImage kept = KeepBackupImage(files, "file/backups", "/dev/ttyUSB0",
+                                         std::array<uint8_t, kImageSize>{}, 0, 1);
+  EXPECT_EQ(kept.path, "");
+  ASSERT_TRUE(kept.error);
+  EXPECT_EQ(kept.error->Message(), "file: Not a directory");
+  EXPECT_EQ(files.files.size(), 2u);
+}
+
+// A backup that cannot be removed leaves a note; the new one is kept.
+TEST(KeptImage, AnOldBackupThatStaysIsNoted) {
+  MemoryFileStore files;
+  const std::string old = "backups/ttyUSB0-2026-12-20T09-00-00.cfg";
+  files.files[old] = "old";
+  files.undeletable.insert(old);
+  const KeptImage kept =
+      KeepBackupImage(files, "backups", "/dev/ttyUSB0", std::array<uint8_t, kImageSize>{},
+                      At(2026, 12, 23, 14, 5, 9), 1);
+  EXPECT_EQ(kept.error, std::nullopt);
+  EXPECT_EQ(kept.path, "backups/ttyUSB0-2026-12-23T14-05-09.cfg");
+  EXPECT_EQ(kept.note, "an old backup was not removed: " + old + ": Permission denied");
+  EXPECT_EQ(files.files[old], "old");
+}
+
+}  // namespace
+}  // namespace qt77::test
