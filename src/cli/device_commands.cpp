@@ -373,12 +373,8 @@ nlohmann::json PortJson(const SerialDeviceInfo& d) {
 }
 
 int RunPorts(const std::vector<std::string>& named, bool json, CliStreams& io) {
-  std::vector<SerialDeviceInfo> devices;
-  if (named.empty()) {
-    devices = ListSerialDevices();
-  } else {
-    for (const std::string& path : named) devices.push_back(DescribeSerialDevice(path));
-  }
+  const std::vector<SerialDeviceInfo> devices =
+      named.empty() ? ListSerialDevices() : DescribeSerialDevices(named);
   if (json) {
     nlohmann::json list = nlohmann::json::array();
     for (const SerialDeviceInfo& d : devices) list.push_back(PortJson(d));

@@ -33,8 +33,9 @@ ImageFileRead ReadImageFile(InputFile& input) {
 
 std::optional<FileError> SaveWholeFile(FileStore& files, const std::string& name,
                                        std::string_view bytes) {
-  if (SaveFile(files, name, bytes)) return std::nullopt;
-  return FileError{FileError::Code::CannotWrite, name, ""};
+  std::string why;
+  if (SaveFile(files, name, bytes, &why)) return std::nullopt;
+  return FileError{FileError::Code::CannotWrite, name, why};
 }
 
 std::optional<FileError> SaveImageFile(FileStore& files, const std::string& name,

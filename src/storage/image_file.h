@@ -41,8 +41,9 @@ inline constexpr long long kLengthCountLimit = 1 << 20;
 ImageFileRead ReadImageFile(InputFile& input);
 
 // Saves `bytes` as the file `name` through the store's atomic save: the old
-// file survives any failure. The error when it could not be created or
-// written; nothing on success.
+// file survives any failure. The error, with the store's reason ("No space
+// left on device"), when it could not be created or written; nothing on
+// success.
 std::optional<FileError> SaveWholeFile(FileStore& files, const std::string& name,
                                        std::string_view bytes);
 // SaveWholeFile of the image's 512 bytes.

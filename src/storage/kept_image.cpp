@@ -95,8 +95,7 @@ KeptImage KeepImage(FileStore& files, const std::string& folder, const std::stri
   const std::string error = files.MakePrivateFolders(folder);
   if (!error.empty()) return {"", FileError{Code::NotKept, "", error}};
   const std::string path = FreeName(files, folder, prefix, when);
-  if (SaveImageFile(files, path, image))
-    return {"", FileError{Code::NotKept, path, "could not be written"}};
+  if (std::optional<FileError> error = SaveImageFile(files, path, image)) return {"", error};
   return {path, std::nullopt};
 }
 

@@ -70,7 +70,7 @@ TEST(ImageFile, SavesTheImageOrKeepsTheOldFile) {
   const std::optional<FileError> full = SaveImageFile(store, "f.cfg", image);
   ASSERT_TRUE(full);
   EXPECT_EQ(full->code, FileError::Code::CannotWrite);
-  EXPECT_EQ(full->Message(), "cannot write f.cfg");
+  EXPECT_EQ(full->Message(), "cannot write f.cfg: No space left on device");
   store.write_limit = -1;
   store.close_fails = true;
   EXPECT_TRUE(SaveImageFile(store, "f.cfg", image));

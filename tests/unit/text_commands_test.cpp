@@ -134,7 +134,7 @@ TEST_F(TextCommands, ImportNeedsAnOutputAndRefusesABadFile) {
   files.folders.insert("sub");
   const CliRun unwritable = RunCli({"import", "panel.cfg", "-o", "sub"}, files);
   EXPECT_EQ(unwritable.code, kExitFile);
-  EXPECT_EQ(unwritable.err, "qt77-config: cannot write sub\n");
+  EXPECT_EQ(unwritable.err, "qt77-config: cannot write sub: Is a directory\n");
 }
 
 // A huge text is refused by its size after reading just past the bound, not

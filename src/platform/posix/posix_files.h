@@ -24,6 +24,13 @@ class PosixFileStore : public FileStore {
   std::string MakePrivateFolders(const std::string& path) override;
   std::vector<std::string> FilesIn(const std::string& folder) override;
   std::string Remove(const std::string& name) override;
+  std::string WriteFailure() const override { return write_failure_; }
+
+ private:
+  // OpenWrite's work; errno or write_failure_ says why it gave nullptr.
+  std::unique_ptr<OutputFile> OpenWriteFor(const std::string& name);
+
+  std::string write_failure_;
 };
 
 }  // namespace qt77

@@ -196,7 +196,12 @@ bool OpenForWrite(Session& s, OpenConfigFile& file, const std::string& name) {
   }
   file.name = name;
   if (path) file.output = s.platform.files.OpenWrite(*path);
-  if (file.output == nullptr) ShowCannotOpen(s, name);
+  if (file.output == nullptr) {
+    ShowCannotOpen(s, name);
+    s.Notice = FileNotice(
+        FileStep::CannotOpen, name,
+        path ? s.platform.files.WriteFailure() : "the name has no spelling in this locale");
+  }
   return file.output != nullptr;
 }
 
@@ -211,7 +216,8 @@ bool OpenForRead(Session& s, OpenConfigFile& file, const std::string& name) {
 bool WriteFileByte(Session& s, OpenConfigFile& file, uint8_t byte) {
   if (file.output != nullptr && file.output->WriteByte(byte)) return true;
   s.LinkStatus = 1;
-  s.Notice = FileNotice(FileStep::WriteFailed, file.name);
+  s.Notice = FileNotice(FileStep::WriteFailed, file.name,
+                        file.output != nullptr ? file.output->Failure() : "");
   ShowFileError(s);
   return false;
 }
@@ -222,7 +228,7 @@ bool CloseFile(Session& s, OpenConfigFile& file) {
   std::unique_ptr<OutputFile> output = std::move(file.output);
   if (s.LinkStatus == 1) return false;  // abandoned: destroying it keeps the old file
   if (output->Close()) return true;
-  s.Notice = FileNotice(FileStep::WriteFailed, file.name);
+  s.Notice = FileNotice(FileStep::WriteFailed, file.name, output->Failure());
   ShowFileError(s);
   return false;
 }
