@@ -9,6 +9,7 @@
 #include "platform/net/named_port.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/system_clock.h"
+#include "text/printable.h"
 #include "tui/menu_loop.h"
 #include "tui/unsaved.h"
 #include "tui/wiring/test_page.h"
@@ -17,8 +18,8 @@ namespace qt77 {
 
 StartupChoices ChooseStartup(const CommandLineChoices& command_line, const UserEnvironment& env) {
   const SettingsResult file = LoadSettings(SettingsPath(env));
-  if (!file.error.empty()) return {{}, "qt77-config: " + file.error};
-  return {CombineChoices(file.settings, command_line), ""};
+  if (!file.error.empty()) return {{}, "qt77-config: " + file.error, ""};
+  return {CombineChoices(file.settings, command_line), "", file.warning};
 }
 
 namespace {
@@ -58,9 +59,10 @@ int RunFullScreen(const RunChoices& choices, const UserEnvironment& env,
   const KeptImage kept = KeepUnsavedWork(session, env);
   terminal.Shutdown();
   const std::string message = KeptWorkMessage(kept);
-  if (!message.empty()) err << message << "\n";
+  if (!message.empty()) err << EscapedText(message) << "\n";
   // The port's warnings (a slow USB adapter) wait until the screen is gone.
-  for (const std::string& note : serial.TakeNotes()) err << "qt77-config: " << note << "\n";
+  for (const std::string& note : serial.TakeNotes())
+    err << "qt77-config: " << EscapedText(note) << "\n";
   return status;
 }
 

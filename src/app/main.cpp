@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     qt77::PosixFileStore files;
     qt77::SystemClock clock;
     qt77::CliStreams streams{out, std::cerr, files, clock, isatty(STDERR_FILENO) != 0, [&env] {
-                               return qt77::LoadDeviceDefaults(qt77::SettingsPath(env));
+                               return qt77::LoadDeviceDefaults(qt77::SettingsPath(env), &std::cerr);
                              }};
     streams.err_moves_cursor =
         streams.err_is_terminal && qt77::TerminalProblem(terminal.term).empty();
@@ -91,6 +91,7 @@ int main(int argc, char** argv) {
     std::cerr << startup.error << "\n";
     return 2;
   }
+  if (!startup.warning.empty()) std::cerr << startup.warning << "\n";
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
     std::cerr << "qt77-config: standard input and output must be a terminal "
                  "(it is a full-screen program)\n";

@@ -4,18 +4,23 @@
 #include "cli/device_commands.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <ostream>
 
+#include "cli/hot_plug.h"
 #include "cli/port_jobs.h"
 #include "cli/progress_board.h"
 #include "cli/script_output.h"
 #include "platform/net/net_port.h"
+#include "platform/posix/posix_presence.h"
 #include "platform/posix/serial_devices.h"
 #include "platform/posix/stop_signals.h"
 #include "storage/config_files.h"
+#include "text/printable.h"
 
 namespace qt77 {
 
@@ -26,6 +31,9 @@ struct TransferArgs {
   Kind kind = Kind::Upload;
   std::vector<std::string> ports;
   std::vector<std::string> serials;  // --serial: USB adapters by serial number
+  int wait_seconds = 0;              // --wait[=SECONDS]
+  bool wait = false;                 // --wait was given
+  bool watch = false;                // download --watch: the production bench
   std::string file;                  // download, verify: the image file; upload: -o
   std::string backup;                // --backup FILE
   // download: the later of --verify and --no-verify, of --backup and
@@ -110,18 +118,20 @@ Json JsonOf(const PortReport& r, Kind kind) {
 // Failures to err; successes to `done` unless quiet.
 void PrintReport(const PortReport& r, const TransferArgs& args, std::ostream& done,
                  std::ostream& err) {
+  // Port and file names are shown with their control characters escaped.
+  const std::string port = EscapedText(r.port);
   if (!args.quiet) {
-    for (const std::string& note : r.notes) err << note << "\n";
+    for (const std::string& note : r.notes) err << EscapedText(note) << "\n";
   }
-  if (!r.backup.empty() && !args.quiet)
-    done << r.port << ": backup of the device's image: " << r.backup << "\n";
-  if (!r.note.empty()) err << r.port << ": " << r.note << "\n";
+  if (!r.backup.empty() && !args.quiet && !args.watch)
+    done << port << ": backup of the device's image: " << EscapedText(r.backup) << "\n";
+  if (!r.note.empty()) err << port << ": " << EscapedText(r.note) << "\n";
   if (r.failure) {
-    err << r.port << ": " << FailureText(r) << "\n";
+    err << port << ": " << EscapedText(FailureText(r)) << "\n";
   } else if (!r.file_error.empty()) {
-    err << r.port << ": " << r.file_error << "\n";
+    err << port << ": " << EscapedText(r.file_error) << "\n";
   } else if (!args.quiet) {
-    done << r.port << ": " << r.done << "\n";
+    done << port << ": " << EscapedText(r.done) << "\n";
   }
 }
 
@@ -136,12 +146,18 @@ int ExitCodeOf(const std::vector<PortReport>& reports) {
   return code;
 }
 
+// The ports named, by path and by serial number.
+size_t PortCount(const TransferArgs& args) { return args.ports.size() + args.serials.size(); }
+
 // The usage complaint about the arguments, or empty.
 std::string UsageProblem(const TransferArgs& args) {
-  const bool many = args.ports.size() > 1;
-  if (args.ports.empty())
+  const bool many = PortCount(args) > 1;
+  if (PortCount(args) == 0)
     return "--port or --serial is required (or a port or com1 in the settings file)";
-  if (many && !args.backup.empty()) return "--backup names one file: give one --port with it";
+  if ((many || args.watch) && !args.backup.empty())
+    return "--backup names one file: give one --port with it, without --watch";
+  if (args.watch && !args.serials.empty()) return "--watch takes ports by name (-p), not --serial";
+  if (args.wait_seconds < 0) return "--wait takes a number of seconds";
   if (!args.backup.empty() && args.take_backup == false)
     return "--backup and --no-backup exclude each other";
   if (args.kind == Kind::Upload && many && args.file == "-") return "'-o -' takes one --port";
@@ -164,7 +180,7 @@ TransferArgs WithDefaults(TransferArgs args, const DeviceDefaults& defaults) {
 // A port that is not there, said before any port opens: exit status 1, as
 // for a port that cannot be opened.
 int RefuseMissing(CliStreams& io, const TransferArgs& args, const std::string& message) {
-  io.err << "qt77-config: " << message << "\n";
+  io.err << "qt77-config: " << EscapedText(message) << "\n";
   if (args.json) {
     Json j{{"command", KindName(args.kind)}, {"status", "failed"}, {"reason", "no-device"}};
     j["message"] = message;
@@ -189,7 +205,7 @@ std::optional<PortJob> MakeJob(const TransferArgs& args, CliStreams& io, int& co
   }
   if (args.kind == Kind::Upload) {
     job.output = args.file;
-    job.output_is_folder = args.ports.size() > 1;
+    job.output_is_folder = PortCount(args) > 1;
     return job;
   }
   const ConfigFile file = ReadConfigByName(io.files, args.file);
@@ -197,7 +213,8 @@ std::optional<PortJob> MakeJob(const TransferArgs& args, CliStreams& io, int& co
     code = Refuse(io, who, Refusal::File, file.error->Message());
     return std::nullopt;
   }
-  if (!file.note.empty() && !args.quiet) io.err << "qt77-config: " << file.note << "\n";
+  if (!file.note.empty() && !args.quiet)
+    io.err << "qt77-config: " << EscapedText(file.note) << "\n";
   job.plan.image = file.image;
   return job;
 }
@@ -216,6 +233,61 @@ int PassesOf(const TransferPlan& plan) {
   return 1 + (plan.backup ? 1 : 0) + (plan.verify ? 1 : 0);
 }
 
+// Waits up to --wait's seconds for the serial numbers to be found and every
+// port to open; false when a stop signal came first.
+bool AwaitPorts(const TransferArgs& args, CliStreams& io, PortPresence& presence,
+                const StopRequest& stop) {
+  std::vector<std::string> watched = args.ports;
+  if (!args.serials.empty()) watched.push_back("/dev/serial/by-id/");
+  const auto ready = [&args, &presence] {
+    std::vector<std::string> ports = args.ports;
+    if (!args.serials.empty()) {
+      const SerialNumberPorts found = PortsOfSerialNumbers(args.serials);
+      if (!found.error.empty()) return false;
+      ports.insert(ports.end(), found.ports.begin(), found.ports.end());
+    }
+    // A network port is reached when the transfer connects; it is not waited for.
+    return std::all_of(ports.begin(), ports.end(), [&presence](const std::string& p) {
+      return p.find("://") != std::string::npos || presence.Openable(p);
+    });
+  };
+  if (ready()) return true;
+  if (!args.quiet)
+    io.err << "qt77-config: waiting up to " << args.wait_seconds << " s for the ports\n";
+  WaitUntilReady(ready, watched, args.wait_seconds, presence, stop);
+  return !stop();
+}
+
+// The production bench: every board that appears among the ports given is
+// programmed once until it is unplugged, each with its summary line, until
+// a stop signal; then the count of boards done and failed.
+int RunWatch(const TransferArgs& args, const PortJob& job, CliStreams& io, PortPresence& presence) {
+  std::mutex printing;
+  const BoardJob board = [&](const std::string& path) {
+    const PortReport r = RunOnPort({io.files, io.clock}, path, job);
+    const std::lock_guard<std::mutex> lock(printing);
+    if (args.json) {
+      io.out << JsonLine(JsonOf(r, args.kind));
+    } else {
+      PrintReport(r, args, io.out, io.err);
+    }
+    io.out.flush();
+    return !r.failure && r.file_error.empty();
+  };
+  if (!args.quiet && !args.json) io.err << "qt77-config: waiting for boards; Ctrl-C ends\n";
+  const BenchCounts counts = RunBench(args.ports, presence, board, job.plan.stop);
+  if (args.json) {
+    io.out << JsonLine(Json{{"command", KindName(args.kind)},
+                            {"status", counts.failed == 0 ? "ok" : "failed"},
+                            {"done", counts.done},
+                            {"failed", counts.failed}});
+  } else {
+    io.out << counts.done << " boards done, " << counts.failed << " failed\n";
+  }
+  io.out.flush();
+  return counts.failed == 0 ? kExitOk : kExitDevice;
+}
+
 int RunTransferCommand(const TransferArgs& given, CliStreams& io) {
   const DefaultsResult defaults = DefaultsOf(io);
   if (!defaults.error.empty()) {
@@ -224,17 +296,22 @@ int RunTransferCommand(const TransferArgs& given, CliStreams& io) {
     return kExitUsage;
   }
   TransferArgs args = WithDefaults(given, defaults.defaults);
+  int code = kExitOk;
+  std::optional<PortJob> job = MakeJob(args, io, code);
+  if (!job) return code;
+  const StopSignals signals;
+  const StopRequest stop = [&signals] { return signals.Signal() != 0; };
+  PosixPortPresence presence;
+  if (args.wait && !args.watch && !AwaitPorts(args, io, presence, stop))
+    return 128 + signals.Signal();
   if (!args.serials.empty()) {
     const SerialNumberPorts found = PortsOfSerialNumbers(args.serials);
     if (!found.error.empty()) return RefuseMissing(io, args, found.error);
     args.ports.insert(args.ports.end(), found.ports.begin(), found.ports.end());
   }
-  int code = kExitOk;
-  std::optional<PortJob> job = MakeJob(args, io, code);
-  if (!job) return code;
+  job->plan.stop = stop;
+  if (args.watch) return RunWatch(args, *job, io, presence);
   ProgressBoard board(io.err, ProgressStyleOf(args, io), args.ports, PassesOf(job->plan));
-  const StopSignals signals;
-  job->plan.stop = [&signals] { return signals.Signal() != 0; };
   const std::vector<PortReport> reports = RunOnPorts(args.ports, *job, board, {io.files, io.clock});
   const bool to_stdout = args.kind == Kind::Upload && args.file == "-";
   for (const PortReport& r : reports) {
@@ -260,6 +337,10 @@ void AddCommonOptions(CLI::App* sub, TransferArgs& args) {
                   "the port of the USB adapter with this serial number\n"
                   "(as ports lists it); give it again for more")
       ->type_name("SERIAL");
+  sub->add_flag("--wait{30}", args.wait_seconds,
+                "wait up to SECONDS (default 30) for the ports to appear\n"
+                "and open, then go on")
+      ->type_name("[=SECONDS]");
   sub->add_flag("-q,--quiet", args.quiet, "print failures only");
   sub->add_flag("--force", args.force,
                 "open the port even when another program is seen holding it open");
@@ -338,9 +419,16 @@ void AddTransferCommand(CLI::App& app, CliAction& chosen, Kind kind, const char*
         ->required();
   }
   AddCommonOptions(sub, *args);
-  if (kind == Kind::Download) AddDownloadChecks(sub, *args);
+  if (kind == Kind::Download) {
+    AddDownloadChecks(sub, *args);
+    sub->add_flag("--watch", args->watch,
+                  "keep running and program every board that appears among the\n"
+                  "ports (paths, by-id names, glob patterns), once until it is\n"
+                  "unplugged; Ctrl-C ends with the count of boards done and failed");
+  }
   sub->callback([&chosen, args, sub] {
     ApplyCheckOrder(*sub, *args);
+    args->wait = sub->count("--wait") != 0;
     chosen = [args](CliStreams& io) { return RunTransferCommand(*args, io); };
   });
 }
@@ -356,7 +444,7 @@ std::string PortLine(const SerialDeviceInfo& d) {
   if (!d.by_id.empty()) details += "  " + d.by_id;
   if (d.holder_pid != 0)
     details += "  in use by " + d.holder_name + " (PID " + std::to_string(d.holder_pid) + ")";
-  return line + details;
+  return EscapedText(line + details);
 }
 
 nlohmann::json PortJson(const SerialDeviceInfo& d) {
@@ -378,7 +466,7 @@ int RunPorts(const std::vector<std::string>& named, bool json, CliStreams& io) {
   if (json) {
     nlohmann::json list = nlohmann::json::array();
     for (const SerialDeviceInfo& d : devices) list.push_back(PortJson(d));
-    io.out << list.dump(2) << "\n";
+    io.out << list.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
   } else {
     for (const SerialDeviceInfo& d : devices) io.out << PortLine(d) << "\n";
   }
