@@ -477,11 +477,11 @@ void AddPortsCommand(CLI::App& app, CliAction& chosen) {
   auto named = std::make_shared<std::vector<std::string>>();
   auto json = std::make_shared<bool>(false);
   CLI::App* sub = app.add_subcommand(
-      "ports",
-      "list the serial devices of the machine (pseudo-terminals only when named); a port "
-      "may also be a serial server on the network: tcp://HOST:PORT (raw) or "
-      "rfc2217://HOST:PORT (Telnet COM-PORT-CONTROL)");
-  sub->add_option("DEV", *named, "describe these device files only");
+      "ports", "list the serial devices of the machine (pseudo-terminals only when named)");
+  sub->add_option("DEV", *named,
+                  "describe these ports only: device files, or serial servers on the\n"
+                  "network, tcp://HOST:PORT (raw) and rfc2217://HOST:PORT (Telnet\n"
+                  "COM-PORT-CONTROL), which every subcommand takes for -p too");
   sub->footer(ExitStatusText({{"0", "success"}, {"2", "a usage error"}}));
   sub->add_flag("--json", *json, "print a JSON array");
   sub->callback([&chosen, named, json] {

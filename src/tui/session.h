@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "model/model.h"
@@ -74,6 +75,10 @@ struct Session {
   // The configuration as last loaded, saved, uploaded or downloaded (encoded),
   // against which the exit tells whether there is unsaved work.
   std::array<uint8_t, kImageSize> KeptImage{};
+  // Where Q keeps unsaved work (unsaved-<time>.cfg); empty: nowhere.
+  std::string UnsavedFolder;
+  // What Q did with the unsaved work, once it has tried to keep it.
+  std::optional<qt77::KeptImage> KeptAtQuit;
 };
 
 // The configuration's start-up state; also selects COM1.

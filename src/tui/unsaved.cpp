@@ -6,9 +6,9 @@
 
 namespace qt77 {
 
-KeptImage KeepUnsavedWork(Session& s, const UserEnvironment& env) {
+KeptImage KeepUnsavedWork(Session& s) {
   if (!HasUnsavedWork(s)) return {};
-  return KeepImage(s.platform.files, StateFolder(env), "unsaved-", EncodedConfiguration(s.model),
+  return KeepImage(s.platform.files, s.UnsavedFolder, "unsaved-", EncodedConfiguration(s.model),
                    s.platform.clock.CalendarTime());
 }
 

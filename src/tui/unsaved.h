@@ -7,7 +7,6 @@
 
 #include <string>
 
-#include "platform/posix/user_dirs.h"
 #include "storage/kept_image.h"
 
 namespace qt77 {
@@ -16,7 +15,8 @@ struct Session;
 
 // Saves the Session's configuration when it has unsaved work; nothing to do
 // gives an empty result.
-KeptImage KeepUnsavedWork(Session& s, const UserEnvironment& env);
+// The Session's UnsavedFolder is where it goes, named by the Session's clock.
+KeptImage KeepUnsavedWork(Session& s);
 
 // The one stderr line about the result; empty when there is nothing to say.
 std::string KeptWorkMessage(const KeptImage& kept);
