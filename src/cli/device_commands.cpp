@@ -15,6 +15,7 @@
 #include "cli/port_jobs.h"
 #include "cli/progress_board.h"
 #include "cli/script_output.h"
+#include "platform/clock.h"
 #include "platform/net/net_port.h"
 #include "platform/posix/posix_presence.h"
 #include "platform/posix/serial_devices.h"
@@ -314,7 +315,8 @@ int RunTransferCommand(const TransferArgs& given, CliStreams& io) {
   }
   job->plan.stop = stop;
   if (args.watch) return RunWatch(args, *job, io, presence);
-  ProgressBoard board(io.err, ProgressStyleOf(args, io), args.ports, PassesOf(job->plan));
+  ProgressBoard board(io.err, ProgressStyleOf(args, io), args.ports, PassesOf(job->plan),
+                      [&io] { return static_cast<double>(io.clock.NowMs()) / 1000; });
   const std::vector<PortReport> reports = RunOnPorts(args.ports, *job, board, {io.files, io.clock});
   const bool to_stdout = args.kind == Kind::Upload && args.file == "-";
   for (const PortReport& r : reports) {
