@@ -120,9 +120,6 @@ void PrintReport(const PortReport& r, const TransferArgs& args, std::ostream& do
                  std::ostream& err) {
   // Port and file names are shown with their control characters escaped.
   const std::string port = EscapedText(r.port);
-  if (!args.quiet) {
-    for (const std::string& note : r.notes) err << EscapedText(note) << "\n";
-  }
   if (!r.backup.empty() && !args.quiet && !args.watch)
     done << port << ": backup of the device's image: " << EscapedText(r.backup) << "\n";
   if (!r.note.empty()) err << port << ": " << EscapedText(r.note) << "\n";
@@ -315,6 +312,10 @@ int RunTransferCommand(const TransferArgs& given, CliStreams& io) {
   const std::vector<PortReport> reports = RunOnPorts(args.ports, *job, board);
   const bool to_stdout = args.kind == Kind::Upload && args.file == "-";
   for (const PortReport& r : reports) {
+    // The port's warnings (a slow USB adapter) go to stderr in either form.
+    if (!args.quiet) {
+      for (const std::string& note : r.notes) io.err << EscapedText(note) << "\n";
+    }
     if (args.json) {
       (to_stdout ? io.err : io.out) << JsonLine(JsonOf(r, args.kind));
     } else {
