@@ -14,6 +14,7 @@
 #include "app/args.h"
 #include "app/full_screen.h"
 #include "platform/ncurses/ncurses_terminal.h"
+#include "platform/posix/descriptor_output.h"
 #include "platform/posix/terminal_rows.h"
 
 namespace {
@@ -27,6 +28,16 @@ int PrintText(const std::string& text) {
   std::fprintf(stderr, "qt77-config: cannot write to standard output: %s\n",
                errno != 0 ? std::strerror(errno) : "write error");
   return 1;
+}
+
+// A subcommand's exit code once its standard output is closed: output that
+// did not all arrive (a full disk, a closed pipe) is a file error with its
+// reason, whatever the subcommand made of its work; a stop signal's code
+// stays.
+int CheckedExit(int code, const std::string& output_failure) {
+  if (output_failure.empty() || code >= 128) return code;
+  std::cerr << "qt77-config: cannot write to standard output: " << output_failure << "\n";
+  return qt77::kExitFile;
 }
 
 // What the command line chose of the settings; empty where it said nothing.
@@ -57,7 +68,9 @@ int main(int argc, char** argv) {
   const qt77::TerminalEnvironment terminal{term != nullptr ? term : "",
                                            qt77::ColourWanted(std::getenv("NO_COLOR"))};
   if (options.action) {
-    qt77::CliStreams streams{std::cout, std::cerr, isatty(STDERR_FILENO) != 0,
+    qt77::DescriptorOutput checked_out(STDOUT_FILENO);
+    std::ostream out(&checked_out);
+    qt77::CliStreams streams{out, std::cerr, isatty(STDERR_FILENO) != 0,
                              [&env] { return qt77::LoadDeviceDefaults(qt77::SettingsPath(env)); }};
     streams.err_moves_cursor =
         streams.err_is_terminal && qt77::TerminalProblem(terminal.term).empty();
@@ -65,7 +78,8 @@ int main(int argc, char** argv) {
     streams.test_page = [&terminal](qt77::PressMatcher& matcher, const std::string& port) {
       return qt77::RunTestScreen(terminal, matcher, port);
     };
-    return options.action(streams);
+    const int code = options.action(streams);
+    return CheckedExit(code, checked_out.Finish());
   }
   const qt77::StartupChoices startup = qt77::ChooseStartup(ChoicesOf(options), env);
   if (!startup.error.empty()) {

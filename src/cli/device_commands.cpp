@@ -374,12 +374,8 @@ nlohmann::json PortJson(const SerialDeviceInfo& d) {
 }
 
 int RunPorts(const std::vector<std::string>& named, bool json, CliStreams& io) {
-  std::vector<SerialDeviceInfo> devices;
-  if (named.empty()) {
-    devices = ListSerialDevices();
-  } else {
-    for (const std::string& path : named) devices.push_back(DescribeSerialDevice(path));
-  }
+  const std::vector<SerialDeviceInfo> devices =
+      named.empty() ? ListSerialDevices() : DescribeSerialDevices(named);
   if (json) {
     nlohmann::json list = nlohmann::json::array();
     for (const SerialDeviceInfo& d : devices) list.push_back(PortJson(d));
@@ -399,7 +395,9 @@ void AddPortsCommand(CLI::App& app, CliAction& chosen) {
       "may also be a serial server on the network: tcp://HOST:PORT (raw) or "
       "rfc2217://HOST:PORT (Telnet COM-PORT-CONTROL)");
   sub->add_option("DEV", *named, "describe these device files only");
-  sub->footer(ExitStatusText({{"0", "success"}, {"2", "a usage error"}}));
+  sub->footer(ExitStatusText({{"0", "success"},
+                              {"2", "a usage error"},
+                              {"3", "a file error: standard output could not be written"}}));
   sub->add_flag("--json", *json, "print a JSON array");
   sub->callback([&chosen, named, json] {
     chosen = [named, json](CliStreams& io) { return RunPorts(*named, *json, io); };

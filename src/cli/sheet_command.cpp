@@ -23,14 +23,14 @@ int WriteSheetFile(const ConfigText& config, const SheetRequest& request, FileSt
                    CliStreams& streams) {
   const std::string svg =
       RenderSheet(SheetFromConfig(config, {request.source_name, request.date, kProgramVersion}));
-  const bool to_stdout = request.out_path.empty() || request.out_path == "-";
-  if (to_stdout) {
-    if (streams.out << svg << std::flush) return kExitOk;
-  } else if (SaveFile(files, request.out_path, svg)) {
+  if (request.out_path.empty() || request.out_path == "-") {
+    // Standard output is checked, with its reason, when the program ends.
+    streams.out << svg;
     return kExitOk;
   }
-  streams.err << kProgramName << ": " << (to_stdout ? "standard output" : request.out_path)
-              << ": cannot write the file\n";
+  std::string why;
+  if (SaveFile(files, request.out_path, svg, &why)) return kExitOk;
+  streams.err << kProgramName << ": cannot write " << request.out_path << ": " << why << "\n";
   return kExitFile;
 }
 

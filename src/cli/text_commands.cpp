@@ -34,8 +34,9 @@ struct TextArgs {
 
 bool SaveText(const TextArgs& args, std::string_view text, CliStreams& io) {
   PosixFileStore files(FileNames::Locale);
-  if (SaveFile(files, args.out, text)) return true;
-  Refuse(io, args.Who(), Refusal::File, "cannot write " + args.out);
+  std::string why;
+  if (SaveFile(files, args.out, text, &why)) return true;
+  Refuse(io, args.Who(), Refusal::File, "cannot write " + args.out + ": " + why);
   return false;
 }
 
@@ -150,10 +151,11 @@ void AddTextCommands(CLI::App& app, CliAction& chosen) {
                       {"2", "a usage error"},
                       {"3", "a file error: a file could not be read or written"}});
   for (CLI::App* command : {show, exported, imported}) command->footer(file_exits);
-  diff->footer(ExitStatusText({{"0", "A and B are the same"},
-                               {"1", "A and B differ"},
-                               {"2", "a usage error"},
-                               {"3", "a file error: A or B could not be read"}}));
+  diff->footer(ExitStatusText(
+      {{"0", "A and B are the same"},
+       {"1", "A and B differ"},
+       {"2", "a usage error"},
+       {"3", "a file error: A or B could not be read, or standard output written"}}));
   diff->add_option("A", args->file, file_help)->required();
   diff->add_option("B", args->other, file_help)->required();
   diff->add_flag("--json", args->json, "print the changes as one JSON object");

@@ -34,6 +34,9 @@ class OutputFile {
   }
   // Finishes the file (the new content replaces the old); false on error.
   virtual bool Close() = 0;
+  // Why the last Write or Close failed, in the system's words ("No space
+  // left on device"); empty when the store cannot say.
+  virtual std::string Failure() const { return {}; }
 };
 
 // Every byte up to the end of the file, but no more than `limit`: a reader
@@ -65,13 +68,23 @@ class FileStore {
   // True when something other than a folder stands under `name`, whether or
   // not it can be read: a save there would write over it.
   virtual bool Exists(const std::string& name) = 0;
+  // Why the last OpenWrite gave nullptr, in the system's words ("Permission
+  // denied"); empty when the store cannot say.
+  virtual std::string WriteFailure() const { return {}; }
 };
 
 // Saves `bytes` as the file `name` through the store's safe save; false, with
-// any old file kept, when it could not be opened or written.
-inline bool SaveFile(FileStore& files, const std::string& name, std::string_view bytes) {
+// any old file kept, when it could not be opened or written, and then `why`,
+// when given, says why ("No space left on device").
+inline bool SaveFile(FileStore& files, const std::string& name, std::string_view bytes,
+                     std::string* why = nullptr) {
   const std::unique_ptr<OutputFile> file = files.OpenWrite(name);
-  return file != nullptr && WriteAll(*file, bytes);
+  if (file != nullptr && WriteAll(*file, bytes)) return true;
+  if (why != nullptr) {
+    *why = file == nullptr ? files.WriteFailure() : file->Failure();
+    if (why->empty()) *why = "a write error";
+  }
+  return false;
 }
 
 }  // namespace qt77

@@ -32,8 +32,8 @@ ImageFileRead ReadImageFile(InputFile& input) {
 }
 
 bool WriteImageFile(FileStore& files, const std::string& name,
-                    const std::array<uint8_t, kImageSize>& image) {
-  return SaveFile(files, name, std::string(image.begin(), image.end()));
+                    const std::array<uint8_t, kImageSize>& image, std::string* why) {
+  return SaveFile(files, name, std::string(image.begin(), image.end()), why);
 }
 
 }  // namespace qt77

@@ -38,8 +38,9 @@ inline constexpr long long kLengthCountLimit = 1 << 20;
 ImageFileRead ReadImageFile(InputFile& input);
 
 // Saves the image through the store's atomic save: the old file survives
-// any failure. False when the file could not be created or written.
+// any failure. False when the file could not be created or written, and
+// then `why`, when given, says why.
 bool WriteImageFile(FileStore& files, const std::string& name,
-                    const std::array<uint8_t, kImageSize>& image);
+                    const std::array<uint8_t, kImageSize>& image, std::string* why = nullptr);
 
 }  // namespace qt77

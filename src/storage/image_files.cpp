@@ -20,8 +20,9 @@ std::optional<DeviceImage> LoadCheckedImage(const std::string& name, std::string
 
 bool SaveImageFile(const std::string& name, const DeviceImage& image, std::string& error) {
   PosixFileStore files(FileNames::Locale);
-  if (WriteImageFile(files, name, image)) return true;
-  error = "cannot write " + name;
+  std::string why;
+  if (WriteImageFile(files, name, image, &why)) return true;
+  error = "cannot write " + name + ": " + why;
   return false;
 }
 

@@ -96,7 +96,8 @@ KeptImage KeepImage(const std::string& folder, const std::string& prefix,
   const std::string error = MakePrivateFolders(folder);
   if (!error.empty()) return {"", error};
   const std::string path = FreeName(files, folder, prefix, when);
-  if (!WriteImageFile(files, path, image)) return {"", path + ": could not be written"};
+  std::string why;
+  if (!WriteImageFile(files, path, image, &why)) return {"", "cannot write " + path + ": " + why};
   return {path, ""};
 }
 

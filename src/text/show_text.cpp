@@ -6,6 +6,7 @@
 
 #include "model/encodings.h"
 #include "model/option_values.h"
+#include "text/printable.h"
 
 namespace qt77 {
 
@@ -43,29 +44,12 @@ std::string Counted(size_t count, const std::string& what, const std::vector<int
   return pins.empty() ? text : text + " (" + PinsText(pins) + ")";
 }
 
-// The text with every byte that is not printable ASCII (a control
-// character, DEL, any byte of another encoding) written as \xNN, so that a
-// name or a value never drives the terminal it is shown on.
-std::string Printable(std::string_view text) {
-  std::string shown;
-  for (const char ch : text) {
-    const auto byte = static_cast<unsigned char>(ch);
-    if (byte >= 0x20 && byte < 0x7f) {
-      shown += ch;
-      continue;
-    }
-    static constexpr char kHex[] = "0123456789abcdef";
-    shown += {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
-  }
-  return shown;
-}
-
 // What a position produces. A macro with the image's number is named by it
 // (its steps are on the macro's own line); one without shows its steps.
 std::string PositionText(const CodeText& code, bool rs232) {
-  if (!code.macro) return Printable(CodeName(code.code, rs232));
+  if (!code.macro) return EscapedText(CodeName(code.code, rs232));
   if (code.macro->number > 0) return "macro " + std::to_string(code.macro->number);
-  return "macro: " + Printable(StepsText(*code.macro));
+  return "macro: " + EscapedText(StepsText(*code.macro));
 }
 
 // The same without the macro's number: what the diff compares.
@@ -92,7 +76,7 @@ struct Block {
 Block OptionsBlock(const ConfigText& config) {
   Block block{"Options:", {}};
   for (const OptionText& option : config.options)
-    block.lines.emplace_back("  " + Printable(OptionName(option.row)), Printable(option.value));
+    block.lines.emplace_back("  " + EscapedText(OptionName(option.row)), EscapedText(option.value));
   return block;
 }
 
@@ -114,7 +98,7 @@ Block MacrosBlock(const ConfigText& config) {
   std::for_each(config.input_codes.begin(), config.input_codes.end(), note);
   Block block{"Macros:", {}};
   for (const auto& [number, macro] : numbered)
-    block.lines.emplace_back("  macro " + std::to_string(number), Printable(StepsText(*macro)));
+    block.lines.emplace_back("  macro " + std::to_string(number), EscapedText(StepsText(*macro)));
   return block;
 }
 
@@ -244,7 +228,7 @@ Changes DiffChanges(const ConfigText& a, const ConfigText& b) {
 std::vector<std::string> DiffLines(const ConfigText& a, const ConfigText& b) {
   std::vector<std::string> lines;
   for (const Change& c : DiffChanges(a, b))
-    lines.push_back(Printable(c.place) + ": " + Printable(c.from) + " -> " + Printable(c.to));
+    lines.push_back(EscapedText(c.place) + ": " + EscapedText(c.from) + " -> " + EscapedText(c.to));
   return lines;
 }
 

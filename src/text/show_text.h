@@ -12,7 +12,8 @@ namespace qt77 {
 // The layout, then one line per option, the codes mode, the matrix as a
 // grid, one line per input and per macro (the matrix and the inputs name a
 // macro by its number), and the macro memory used last. Labels and values
-// line up in one column; a byte that is not printable ASCII shows as \xNN.
+// line up in one column; a control character or a byte that is not UTF-8
+// shows escaped (\xNN).
 // Ends in a newline.
 std::string ShowText(const ConfigText& config);
 // One change between two configurations: where ("matrix ROW 01 / COL 00")

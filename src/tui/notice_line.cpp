@@ -129,15 +129,17 @@ std::string LayoutProblem(int rows, int columns) {
   return "rows+columns above 24";
 }
 
-std::string FileNotice(FileStep step, const std::string& name) {
+std::string FileNotice(FileStep step, const std::string& name, const std::string& reason) {
   if (name.empty()) return "no file name given";
+  const std::string why = Lowered(LocaleToCp437(reason));
   switch (step) {
     case FileStep::CannotOpen:
-      return FitNotice(name, ": cannot open");
+      return FitNotice(name, why.empty() ? ": cannot open" : ": cannot open, " + why);
     case FileStep::ReadFailed:
-      return FitNotice(name, ": read error");
+      return FitNotice(name, why.empty() ? ": read error" : ": read error, " + why);
     case FileStep::WriteFailed:
-      return FitNotice(name, ": not saved, old file kept");
+      return FitNotice(name,
+                       why.empty() ? ": not saved, old file kept" : ": " + why + ", not saved");
   }
   return "";
 }

@@ -39,7 +39,9 @@ std::string LayoutProblem(int rows, int columns);
 
 // What went wrong in a file command, `name` being the file's name.
 enum class FileStep { CannotOpen, ReadFailed, WriteFailed };
-std::string FileNotice(FileStep step, const std::string& name);
+// `reason`, when known, is the system's word for why ("No space left on
+// device").
+std::string FileNotice(FileStep step, const std::string& name, const std::string& reason = "");
 // A file longer than an image; `length` -1 when it was not counted to its end.
 std::string TooLongNotice(const std::string& name, long long length);
 // A file whose row and column counts describe no layout.

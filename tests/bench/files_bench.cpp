@@ -1,7 +1,8 @@
-// Prints what writing files and reading the readable form cost: the wiring
-// sheet of a full configuration written with -o against the same sheet on
-// standard output, and the import of its JSON form against the bare JSON
-// parse of the same text. Prints figures only; never fails on them.
+// Prints what writing files, reading the readable form and describing ports
+// cost: the wiring sheet of a full configuration written with -o against the
+// same sheet on standard output, the import of its JSON form against the
+// bare JSON parse of the same text, and `ports` with one name against 256.
+// Prints figures only; never fails on them.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -41,13 +42,13 @@ std::string FullImage() {
   return image;
 }
 
-// Milliseconds per run of the shell command, the mean of kRuns.
-double MsPerCommand(const std::string& command) {
+// Milliseconds per run of the shell command, the mean of `runs`.
+double MsPerCommand(const std::string& command, int runs = kRuns) {
   const auto start = BenchClock::now();
-  for (int i = 0; i < kRuns; ++i) {
+  for (int i = 0; i < runs; ++i) {
     if (std::system(command.c_str()) != 0) return -1;
   }
-  return std::chrono::duration<double, std::milli>(BenchClock::now() - start).count() / kRuns;
+  return std::chrono::duration<double, std::milli>(BenchClock::now() - start).count() / runs;
 }
 
 // Microseconds per call of `step`, over about a quarter of a second.
@@ -81,6 +82,15 @@ void ImportFigures(const TempDir& dir) {
               import, parse, import / parse);
   if (kept == 0) std::printf("(no import succeeded)\n");
 }
+// `ports` looks for the holder of every name it is given.
+void PortsFigures() {
+  const std::string ports = std::string(QT77_CONFIG_BIN) + " ports";
+  std::string many = ports;
+  for (int i = 0; i < 256; ++i) many += " /dev/null";
+  const double one = MsPerCommand(ports + " /dev/null >/dev/null");
+  const double all = MsPerCommand(many + " >/dev/null", 3);
+  std::printf("ports: %.1f ms for 1 name, %.1f ms for 256 names (%.1fx)\n", one, all, all / one);
+}
 }  // namespace
 }  // namespace qt77::test
 
@@ -92,5 +102,6 @@ int main() {
   if (std::system(exported.c_str()) != 0) return 1;
   qt77::test::SheetFigures(dir);
   qt77::test::ImportFigures(dir);
+  qt77::test::PortsFigures();
   return 0;
 }

@@ -29,11 +29,11 @@ struct CliRun {
 };
 
 // Runs qt77-config with `args` (a shell word list) in `dir`, with its own
-// state and settings folders there.
-CliRun Cli(const TempDir& dir, const std::string& args) {
+// state and settings folders there; standard output goes to `out`.
+CliRun Cli(const TempDir& dir, const std::string& args, const std::string& out = "out.txt") {
   const std::string command = "cd '" + dir.path() + "' && XDG_STATE_HOME='" + dir.File("state") +
                               "' XDG_CONFIG_HOME='" + dir.File("config") + "' " + QT77_CONFIG_BIN +
-                              " " + args + " >out.txt 2>err.txt </dev/null";
+                              " " + args + " >" + out + " 2>err.txt </dev/null";
   const int status = std::system(command.c_str());
   return CliRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadWholeFile(dir.File("out.txt")),
                 ReadWholeFile(dir.File("err.txt"))};
@@ -306,6 +306,58 @@ INSTANTIATE_TEST_SUITE_P(
                     "no-device"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Output that does not arrive is never success: every command that writes
+// to standard output ends with the file error and its reason.
+TEST(CliE2E, StandardOutputThatCannotBeWrittenIsAFileError) {
+  TempDir dir;
+  WriteWholeFile(dir.File("a.cfg"), Image(1));
+  WriteWholeFile(dir.File("b.cfg"), Image(2));
+  ASSERT_EQ(Cli(dir, "export a.cfg -o a.json").code, 0);
+  SimProcess sim(QT77_SIM_BIN, {"--load", dir.File("a.cfg")});
+  ASSERT_FALSE(sim.device().empty());
+  for (const std::string& args : std::vector<std::string>{
+           "show a.cfg", "show --json a.json", "show --svg a.cfg", "export a.cfg",
+           "export a.cfg -o -", "import a.json -o -", "diff a.cfg b.cfg", "ports " + sim.device(),
+           "upload -p " + sim.device() + " -o -", "verify a.cfg --json -p " + sim.device()}) {
+    const CliRun r = Cli(dir, args, "/dev/full");
+    EXPECT_EQ(r.code, 3) << args;
+    // After what the command said of its work (upload's report line).
+    EXPECT_TRUE(
+        r.err.ends_with("qt77-config: cannot write to standard output: No space left on device\n"))
+        << args << ": " << r.err;
+  }
+}
+
+// Every file the program writes that cannot be written is named with the
+// system's reason.
+TEST(CliE2E, WriteErrorsSayWhy) {
+  TempDir dir;
+  WriteWholeFile(dir.File("a.cfg"), Image(1));
+  ASSERT_EQ(Cli(dir, "export a.cfg -o a.json").code, 0);
+  SimProcess sim(QT77_SIM_BIN, {"--load", dir.File("a.cfg")});
+  ASSERT_FALSE(sim.device().empty());
+  struct Case {
+    std::string args;
+    std::string said;
+  };
+  const std::vector<Case> cases = {
+      {"export a.cfg -o /dev/full", "cannot write /dev/full: No space left on device"},
+      {"import a.json -o none/x.cfg", "cannot write none/x.cfg: No such file or directory"},
+      {"import a.json -o state", "cannot write state: Is a directory"},
+      {"show --svg a.cfg -o /dev/full", "cannot write /dev/full: No space left on device"},
+      {"upload -p " + sim.device() + " -o /dev/full",
+       "cannot write /dev/full: No space left on device"},
+      {"download a.cfg -p " + sim.device() + " --backup /dev/full",
+       "cannot write /dev/full: No space left on device"},
+  };
+  std::filesystem::create_directories(dir.File("state"));
+  for (const Case& c : cases) {
+    const CliRun r = Cli(dir, c.args);
+    EXPECT_EQ(r.code, 3) << c.args << ": " << r.err;
+    EXPECT_NE(r.err.find(c.said), std::string::npos) << c.args << ": " << r.err;
+  }
+}
+
 TEST(CliE2E, ABusyPortNamesItsHolder) {
   TempDir dir;
   WriteWholeFile(dir.File("good.cfg"), Image(1));
@@ -327,6 +379,29 @@ TEST(CliE2E, ADeviceThatHangsUpNamesTheAddress) {
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.err, sim.device() + ": the device went away at R at address 100\n");
   EXPECT_FALSE(std::filesystem::exists(dir.File("up.cfg")));
+}
+
+// Many names, one of them twice, each described in its place and only the
+// one in use named with its holder.
+TEST(CliE2E, PortsDescribesEveryNameInTheOrderGiven) {
+  TempDir dir;
+  SimProcess a(QT77_SIM_BIN, {}), b(QT77_SIM_BIN, {});
+  ASSERT_FALSE(a.device().empty());
+  ASSERT_FALSE(b.device().empty());
+  PosixSerialPort user;
+  ASSERT_TRUE(user.Open(b.device()));
+  const CliRun r = Cli(dir, "ports --json " + a.device() + " " + b.device() + " /dev/qt77-none " +
+                                a.device() + " " + b.device());
+  ASSERT_EQ(r.code, 0) << r.err;
+  const nlohmann::json listed = nlohmann::json::parse(r.out);
+  ASSERT_EQ(listed.size(), 5u) << r.out;
+  const std::string paths[] = {a.device(), b.device(), "/dev/qt77-none", a.device(), b.device()};
+  const bool in_use[] = {false, true, false, false, true};
+  for (size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(listed[i]["path"], paths[i]);
+    EXPECT_EQ(listed[i]["in_use"], in_use[i]) << i;
+    EXPECT_EQ(listed[i]["holder_pid"], in_use[i] ? getpid() : 0) << i;
+  }
 }
 
 TEST(CliE2E, PortsListsANamedPseudoTerminalWithItsUserAndOnlyWhenNamed) {

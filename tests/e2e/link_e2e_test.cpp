@@ -10,6 +10,7 @@
 #include "model/image.h"
 #include "model/model.h"
 #include "support/pty_app.h"
+#include "support/ser2net_process.h"
 #include "support/sim_process.h"
 
 namespace qt77::test {
@@ -99,6 +100,28 @@ TEST(LinkE2E, UploadFromTheDeviceThenSaveGivesTheDevicesImage) {
   ASSERT_TRUE(p.WaitForStatus(5, std::string(17, ' '))) << p.Dump();
   EXPECT_NE(p.Row(7).find("Number of Rows =  3"), std::string::npos) << p.Dump();
   EXPECT_NE(p.Row(8).find("Number of Cols =  4"), std::string::npos) << p.Dump();
+  p.FileCommand("w", "SAVE TO FILE", "saved.bin");
+  EXPECT_EQ(ReadWholeFile(dir.File("saved.bin")), device_image);
+}
+
+// COM1 on a serial server: the menu's U over Telnet with COM-PORT-CONTROL,
+// through ser2net in front of the simulator.
+TEST(LinkE2E, ACom1OnASerialServerUploadsThroughIt) {
+  if (!Ser2netInstalled()) GTEST_SKIP() << "ser2net is not installed";
+  TempDir dir;
+  const std::string device_image = EncodedImage(1);
+  WriteWholeFile(dir.File("device.bin"), device_image);
+  SimProcess sim(QT77_SIM_BIN, {"--load", dir.File("device.bin")});
+  ASSERT_FALSE(sim.device().empty());
+  Ser2netProcess server(sim.device(), dir.path());
+  ASSERT_TRUE(server.ready());
+  Program p(server.rfc2217(), dir.path());
+  p.WaitForMenu();
+  p.Key("u");
+  ASSERT_TRUE(p.WaitForStatus(5, " (PRESS ANY KEY) ")) << p.Dump();
+  EXPECT_EQ(p.StatusLine(3), " LOADING CONFIG  ");
+  EXPECT_EQ(p.StatusLine(4), "     100 %       ");
+  p.Key(" ");
   p.FileCommand("w", "SAVE TO FILE", "saved.bin");
   EXPECT_EQ(ReadWholeFile(dir.File("saved.bin")), device_image);
 }

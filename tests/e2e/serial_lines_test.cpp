@@ -326,5 +326,44 @@ TEST(PortHolders, TheSimulatorServingAPseudoTerminalIsTheDeviceNotAHolder) {
   EXPECT_TRUE(port.Open(sim.device()));
 }
 
+// The program uploading from `device`, its output thrown away.
+pid_t StartUpload(const std::string& device, const TempDir& dir) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 1);
+    dup2(null, 2);
+    setenv("XDG_STATE_HOME", dir.File("state").c_str(), 1);
+    execl(QT77_CONFIG_BIN, QT77_CONFIG_BIN, "upload", "-p", device.c_str(), "-o",
+          dir.File("up.cfg").c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return pid;
+}
+
+bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+class StopSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(StopSignal, TakesTheLockFileAwayWithThePort) {
+  const std::string folder = DefaultLockFolders().front();
+  if (access(folder.c_str(), W_OK) != 0) GTEST_SKIP() << folder << " cannot be written here";
+  TempDir dir;
+  SimProcess sim(QT77_SIM_BIN, {"--ping-delay", "1500"});
+  ASSERT_FALSE(sim.device().empty());
+  const std::string lock = folder + "/" + UucpLockName(sim.device());
+  const pid_t program = StartUpload(sim.device(), dir);
+  for (int i = 0; i < 400 && !Exists(lock); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(Exists(lock)) << "the lock is there while the port is open";
+  kill(program, GetParam());
+  int status = 0;
+  waitpid(program, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + GetParam()) << status;
+  EXPECT_FALSE(Exists(lock));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StopSignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP));
+
 }  // namespace
 }  // namespace qt77::test

@@ -69,7 +69,8 @@ TEST(WiringE2E, KeysTypedIntoTheTerminalLightTheirCells) {
   PtyApp app({QT77_CONFIG_BIN, "test", kPcKeypad}, InFolder(dir.path()));
   ASSERT_TRUE(app.WaitForTextAnywhere("WIRING TEST")) << app.Dump();
   // The keypad sends Esc itself, so F10 and F9 end and clear.
-  EXPECT_TRUE(app.WaitForText(5, "F10 ends, F9 clears: the panel itself sends q, r or Esc")) << app.Dump();
+  EXPECT_TRUE(app.WaitForText(5, "F10 ends, F9 clears: the panel itself sends q, r or Esc"))
+      << app.Dump();
   EXPECT_NE(app.Row(2).find("PC keys as this terminal reads them"), std::string::npos);
   app.Key("5");
   EXPECT_NE(app.Row(23).find("LAST: ROW 01 x COL 01 (pins B, F): 5"), std::string::npos)

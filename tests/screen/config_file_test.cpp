@@ -254,6 +254,7 @@ TEST_F(ConfigFileScreen, WriteErrorKeepsTheOldFile) {
   EXPECT_EQ(f().Text(4, 62, 71), "      20 %") << "the progress of the last byte written";
   EXPECT_EQ(StatusLine(5), " (PRESS ANY KEY) ");
   EXPECT_EQ(f().terminal.beeps(), 1);
+  EXPECT_EQ(s().Notice, "old: no space left on device, not saved");
 
   Restart();
   prepare();
@@ -268,6 +269,7 @@ TEST_F(ConfigFileScreen, CloseErrorIsShownAndNothingIsReplaced) {
   Run("Wnew\r");
   EXPECT_EQ(StatusLine(3), "***** ERROR *****");
   EXPECT_EQ(f().Text(4, 62, 71), "     100 %");
+  EXPECT_EQ(s().Notice, "new: input/output error, not saved");
 
   Restart();
   f().files.close_fails = true;

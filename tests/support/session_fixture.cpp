@@ -24,13 +24,18 @@ class MemoryOutput : public OutputFile {
   MemoryOutput(MemoryFileStore& store, std::string name) : store_(store), name_(std::move(name)) {}
   bool WriteByte(uint8_t byte) override {
     if (store_.write_limit >= 0 && data_.size() >= static_cast<size_t>(store_.write_limit)) {
+      failure_ = "No space left on device";
       return false;
     }
     data_.push_back(static_cast<char>(byte));
     return true;
   }
+  std::string Failure() const override { return failure_; }
   bool Close() override {
-    if (store_.close_fails) return false;
+    if (store_.close_fails) {
+      failure_ = "Input/output error";
+      return false;
+    }
     store_.files[name_] = data_;
     return true;
   }
@@ -39,6 +44,7 @@ class MemoryOutput : public OutputFile {
   MemoryFileStore& store_;
   std::string name_;
   std::string data_;
+  std::string failure_;
 };
 }  // namespace
 
@@ -49,7 +55,9 @@ std::unique_ptr<InputFile> MemoryFileStore::OpenRead(const std::string& name) {
 }
 
 std::unique_ptr<OutputFile> MemoryFileStore::OpenWrite(const std::string& name) {
+  write_failure = name.empty() ? "No such file or directory" : "Is a directory";
   if (name.empty() || folders.count(name) != 0) return nullptr;
+  write_failure.clear();
   return std::make_unique<MemoryOutput>(*this, name);
 }
 

@@ -46,6 +46,8 @@ class MemoryFileStore : public FileStore {
   std::unique_ptr<InputFile> OpenRead(const std::string& name) override;
   std::unique_ptr<OutputFile> OpenWrite(const std::string& name) override;
   bool Exists(const std::string& name) override;
+  std::string WriteFailure() const override { return write_failure; }
+  std::string write_failure;  // the system's words for the last refused OpenWrite
 };
 
 struct SessionFixture {

@@ -129,6 +129,27 @@ TEST_F(PosixFiles, WriteFailureKeepsTheOldFile) {
   }
 }
 
+// A save that fails says why in the system's words, whichever step failed.
+TEST_F(PosixFiles, AFailedSaveSaysWhy) {
+  fs::create_symlink("loop", Path("loop"));
+  struct Case {
+    std::string name;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"/dev/full", "No space left on device"},  // written in place, refused at the write
+      {Path("none/x.cfg"), "No such file or directory"},
+      {folder_, "Is a directory"},
+      {"", "No such file or directory"},
+      {Path("loop"), "a symbolic link in a loop, or one this user may not follow"},
+  };
+  for (const Case& c : cases) {
+    std::string why;
+    EXPECT_FALSE(SaveFile(store_, c.name, "bytes", &why)) << c.name;
+    EXPECT_EQ(why, c.reason) << c.name;
+  }
+}
+
 TEST_F(PosixFiles, AWholeBufferLandsWhole) {
   std::string bytes(200000, '\0');
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);

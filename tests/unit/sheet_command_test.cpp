@@ -77,11 +77,15 @@ TEST(SheetCommand, AFailedWriteSaysSoAndKeepsTheOldFile) {
   struct Case {
     const char* what;
     void (*fault)(test::MemoryFileStore&);
+    const char* reason;  // as the system says it
   };
   const Case cases[] = {
-      {"a folder", [](test::MemoryFileStore& f) { f.folders.insert("sheet.svg"); }},
-      {"a full disk", [](test::MemoryFileStore& f) { f.write_limit = 100; }},
-      {"a failed close", [](test::MemoryFileStore& f) { f.close_fails = true; }},
+      {"a folder", [](test::MemoryFileStore& f) { f.folders.insert("sheet.svg"); },
+       "Is a directory"},
+      {"a full disk", [](test::MemoryFileStore& f) { f.write_limit = 100; },
+       "No space left on device"},
+      {"a failed close", [](test::MemoryFileStore& f) { f.close_fails = true; },
+       "Input/output error"},
   };
   for (const Case& c : cases) {
     test::MemoryFileStore files;
@@ -89,7 +93,8 @@ TEST(SheetCommand, AFailedWriteSaysSoAndKeepsTheOldFile) {
     c.fault(files);
     const CliRun run = WriteSheet(files, "sheet.svg");
     EXPECT_EQ(run.code, kExitFile) << c.what;
-    EXPECT_EQ(run.err, "qt77-config: sheet.svg: cannot write the file\n") << c.what;
+    EXPECT_EQ(run.err, std::string("qt77-config: cannot write sheet.svg: ") + c.reason + "\n")
+        << c.what;
     EXPECT_EQ(run.out, "") << c.what;
     EXPECT_EQ(files.files["sheet.svg"], "old") << c.what;
   }

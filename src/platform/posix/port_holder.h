@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace qt77 {
 
@@ -26,6 +27,9 @@ struct HolderLookup {
 };
 
 HolderLookup LookForHolders(const std::string& device);
+// The lookups of all `devices`, in their order, from one pass over the
+// process table.
+std::vector<HolderLookup> LookForHolders(const std::vector<std::string>& devices);
 // The holder, or the far side of a pseudo-terminal when nobody else holds
 // it; nullopt if none is seen.
 std::optional<PortHolder> FindPortHolder(const std::string& device);

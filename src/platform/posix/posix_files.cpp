@@ -78,6 +78,7 @@ bool WriteBytes(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = EIO;  // a device that takes nothing
     if (n <= 0) return false;
     bytes.remove_prefix(static_cast<size_t>(n));
   }
@@ -139,17 +140,24 @@ class InPlaceOutput : public OutputFile {
   InPlaceOutput(const InPlaceOutput&) = delete;
   InPlaceOutput& operator=(const InPlaceOutput&) = delete;
 
-  bool WriteByte(uint8_t byte) override { return fd_ >= 0 && WriteOneByte(fd_, byte); }
-  bool Write(std::string_view bytes) override { return fd_ >= 0 && WriteBytes(fd_, bytes); }
+  bool WriteByte(uint8_t byte) override { return Noted(fd_ >= 0 && WriteOneByte(fd_, byte)); }
+  bool Write(std::string_view bytes) override { return Noted(fd_ >= 0 && WriteBytes(fd_, bytes)); }
   bool Close() override {
     if (fd_ < 0) return false;
     const int rc = close(fd_);
     fd_ = -1;
-    return rc == 0 || errno == EINTR;
+    return Noted(rc == 0 || errno == EINTR);
   }
+  std::string Failure() const override { return failure_; }
 
  private:
+  bool Noted(bool ok) {
+    if (!ok && failure_.empty()) failure_ = std::strerror(errno != 0 ? errno : EIO);
+    return ok;
+  }
+
   int fd_;
+  std::string failure_;
 };
 
 // A temporary file beside the target that replaces it only on a Close after
@@ -166,36 +174,40 @@ class AtomicOutput : public OutputFile {
   AtomicOutput& operator=(const AtomicOutput&) = delete;
 
   bool WriteByte(uint8_t byte) override {
-    if (fd_ < 0 || failed_) return false;
-    failed_ = !WriteOneByte(fd_, byte);
-    return !failed_;
+    if (fd_ < 0 || !failure_.empty()) return false;
+    return Noted(WriteOneByte(fd_, byte));
   }
   bool Write(std::string_view bytes) override {
-    if (fd_ < 0 || failed_) return false;
-    failed_ = !WriteBytes(fd_, bytes);
-    return !failed_;
+    if (fd_ < 0 || !failure_.empty()) return false;
+    return Noted(WriteBytes(fd_, bytes));
   }
 
   bool Close() override {
     if (fd_ < 0) return false;
-    bool ok = !failed_ && fsync(fd_) == 0;
-    ok = close(fd_) == 0 && ok;
+    bool ok = failure_.empty() && Noted(fsync(fd_) == 0);
+    ok = Noted(close(fd_) == 0) && ok;
     fd_ = -1;
-    ok = ok && rename(temp_.c_str(), target_.c_str()) == 0;
+    ok = ok && Noted(rename(temp_.c_str(), target_.c_str()) == 0);
     if (!ok) {
       unlink(temp_.c_str());
       temp_.clear();
       return false;
     }
     temp_.clear();
-    return SyncFolder(FolderOf(target_));
+    return Noted(SyncFolder(FolderOf(target_)));
   }
+  std::string Failure() const override { return failure_; }
 
  private:
+  bool Noted(bool ok) {
+    if (!ok && failure_.empty()) failure_ = std::strerror(errno != 0 ? errno : EIO);
+    return ok;
+  }
+
   int fd_;
   std::string temp_;
   std::string target_;
-  bool failed_ = false;
+  std::string failure_;  // the first failure's reason
 };
 
 std::unique_ptr<OutputFile> OpenInPlace(const std::string& target) {
@@ -213,8 +225,10 @@ std::unique_ptr<OutputFile> OpenAtomic(const std::string& target, mode_t mode) {
   const int fd = mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return nullptr;
   if (fchmod(fd, mode) != 0) {
+    const int error = errno;
     close(fd);
     unlink(temp.c_str());
+    errno = error;
     return nullptr;
   }
   return std::make_unique<AtomicOutput>(fd, std::move(temp), target);
@@ -249,10 +263,25 @@ std::unique_ptr<InputFile> PosixFileStore::OpenRead(const std::string& name) {
 }
 
 std::unique_ptr<OutputFile> PosixFileStore::OpenWrite(const std::string& name) {
+  write_failure_.clear();
+  std::unique_ptr<OutputFile> file = OpenWriteFor(name);
+  if (file == nullptr && write_failure_.empty()) write_failure_ = std::strerror(errno);
+  return file;
+}
+
+std::unique_ptr<OutputFile> PosixFileStore::OpenWriteFor(const std::string& name) {
   const std::optional<std::string> path = PathOf(name);
-  if (!path || path->empty()) return nullptr;
+  if (!path) {
+    write_failure_ = "the name has no spelling in this locale";
+    return nullptr;
+  }
+  errno = ENOENT;  // an empty name
+  if (path->empty()) return nullptr;
   const std::string target = SaveTarget(*path);
-  if (target.empty()) return nullptr;
+  if (target.empty()) {
+    write_failure_ = "a symbolic link in a loop, or one this user may not follow";
+    return nullptr;
+  }
   struct stat st;
   if (lstat(target.c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode)) return OpenInPlace(target);

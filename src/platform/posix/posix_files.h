@@ -32,13 +32,17 @@ class PosixFileStore : public FileStore {
   // Why the last OpenRead gave nullptr, in words ("no such file or
   // directory", "a folder, not a file"); empty after one that opened.
   const std::string& ReadFailure() const { return read_failure_; }
+  std::string WriteFailure() const override { return write_failure_; }
 
  private:
+  // OpenWrite's work; errno or write_failure_ says why it gave nullptr.
+  std::unique_ptr<OutputFile> OpenWriteFor(const std::string& name);
   // The file system's spelling of `name`; empty when the locale has none.
   std::optional<std::string> PathOf(const std::string& name) const;
 
   FileNames names_;
   std::string read_failure_;
+  std::string write_failure_;
 };
 
 }  // namespace qt77

@@ -47,12 +47,18 @@ std::string ByIdLink(const std::string& path, const std::string& root) {
   return {};
 }
 
-// Only another user of the port: the process serving a pseudo-terminal's
-// other end is the device.
-void AddHolder(SerialDeviceInfo& info) {
-  if (const std::optional<PortHolder> holder = LookForHolders(info.path).holder) {
-    info.holder_pid = holder->pid;
-    info.holder_name = holder->name;
+// The holder of each device, from one pass over the process table. Only
+// another user of the port: the process serving a pseudo-terminal's other
+// end is the device.
+void AddHolders(std::vector<SerialDeviceInfo>& devices) {
+  std::vector<std::string> paths;
+  for (const SerialDeviceInfo& info : devices) paths.push_back(info.path);
+  const std::vector<HolderLookup> found = LookForHolders(paths);
+  for (size_t i = 0; i < devices.size(); ++i) {
+    if (const std::optional<PortHolder>& holder = found[i].holder) {
+      devices[i].holder_pid = holder->pid;
+      devices[i].holder_name = holder->name;
+    }
   }
 }
 
@@ -84,7 +90,6 @@ std::optional<SerialDeviceInfo> FromSysfs(const fs::path& entry, const std::stri
   if (fs::exists(entry / "type")) info.detected = FirstLine(entry / "type") != "0";
   AddUsbDetails(entry / "device", info);
   info.by_id = ByIdLink(info.path, root);
-  AddHolder(info);
   return info;
 }
 }  // namespace
@@ -98,10 +103,12 @@ std::vector<SerialDeviceInfo> ListSerialDevices(const std::string& root) {
   }
   std::sort(devices.begin(), devices.end(),
             [](const auto& a, const auto& b) { return a.path < b.path; });
+  AddHolders(devices);
   return devices;
 }
 
-SerialDeviceInfo DescribeSerialDevice(const std::string& path) {
+namespace {
+SerialDeviceInfo DescribeWithoutHolder(const std::string& path) {
   if (path.rfind("tcp://", 0) == 0 || path.rfind("rfc2217://", 0) == 0) {
     // A network port: what serves it lies beyond the server.
     SerialDeviceInfo info;
@@ -122,8 +129,19 @@ SerialDeviceInfo DescribeSerialDevice(const std::string& path) {
   info.path = path;
   if (real.string().rfind("/dev/pts/", 0) == 0) info.driver = "pseudo-terminal";
   info.detected = !ec;
-  AddHolder(info);
   return info;
+}
+}  // namespace
+
+std::vector<SerialDeviceInfo> DescribeSerialDevices(const std::vector<std::string>& paths) {
+  std::vector<SerialDeviceInfo> devices;
+  for (const std::string& path : paths) devices.push_back(DescribeWithoutHolder(path));
+  AddHolders(devices);
+  return devices;
+}
+
+SerialDeviceInfo DescribeSerialDevice(const std::string& path) {
+  return DescribeSerialDevices({path}).front();
 }
 
 namespace {

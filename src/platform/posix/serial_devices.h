@@ -26,6 +26,9 @@ struct SerialDeviceInfo {
 std::vector<SerialDeviceInfo> ListSerialDevices(const std::string& root = "");
 // What is known of one device file, named by the user (a pseudo-terminal too).
 SerialDeviceInfo DescribeSerialDevice(const std::string& path);
+// The same of every file in `paths`, in their order, with one pass over the
+// process table for all their holders.
+std::vector<SerialDeviceInfo> DescribeSerialDevices(const std::vector<std::string>& paths);
 
 // The ports of USB adapters picked by their serial numbers, in the order
 // given; `error` names the first one that matches no port (with the serial

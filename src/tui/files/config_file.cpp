@@ -194,7 +194,10 @@ bool OpenForWrite(Session& s, OpenConfigFile& file, const std::string& name) {
   }
   file.name = name;
   file.output = s.platform.files.OpenWrite(name);
-  if (file.output == nullptr) ShowCannotOpen(s, name);
+  if (file.output == nullptr) {
+    ShowCannotOpen(s, name);
+    s.Notice = FileNotice(FileStep::CannotOpen, name, s.platform.files.WriteFailure());
+  }
   return file.output != nullptr;
 }
 
@@ -208,7 +211,8 @@ bool OpenForRead(Session& s, OpenConfigFile& file, const std::string& name) {
 bool WriteFileByte(Session& s, OpenConfigFile& file, uint8_t byte) {
   if (file.output != nullptr && file.output->WriteByte(byte)) return true;
   s.LinkStatus = 1;
-  s.Notice = FileNotice(FileStep::WriteFailed, file.name);
+  s.Notice = FileNotice(FileStep::WriteFailed, file.name,
+                        file.output != nullptr ? file.output->Failure() : "");
   ShowFileError(s);
   return false;
 }
@@ -219,7 +223,7 @@ bool CloseFile(Session& s, OpenConfigFile& file) {
   std::unique_ptr<OutputFile> output = std::move(file.output);
   if (s.LinkStatus == 1) return false;  // abandoned: destroying it keeps the old file
   if (output->Close()) return true;
-  s.Notice = FileNotice(FileStep::WriteFailed, file.name);
+  s.Notice = FileNotice(FileStep::WriteFailed, file.name, output->Failure());
   ShowFileError(s);
   return false;
 }
