@@ -10,6 +10,7 @@
 #include "platform/net/named_port.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/system_clock.h"
+#include "text/printable.h"
 #include "tui/menu_loop.h"
 #include "tui/unsaved.h"
 #include "tui/wiring/test_page.h"
@@ -59,9 +60,10 @@ int RunFullScreen(const RunChoices& choices, const UserEnvironment& env,
   const KeptImage kept = KeepUnsavedWork(session, env, std::time(nullptr));
   terminal.Shutdown();
   const std::string message = KeptWorkMessage(kept);
-  if (!message.empty()) err << message << "\n";
+  if (!message.empty()) err << EscapedText(message) << "\n";
   // The port's warnings (a slow USB adapter) wait until the screen is gone.
-  for (const std::string& note : serial.TakeNotes()) err << "qt77-config: " << note << "\n";
+  for (const std::string& note : serial.TakeNotes())
+    err << "qt77-config: " << EscapedText(note) << "\n";
   return status;
 }
 

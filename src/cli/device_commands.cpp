@@ -16,6 +16,7 @@
 #include "platform/posix/serial_devices.h"
 #include "platform/posix/stop_signals.h"
 #include "storage/image_files.h"
+#include "text/printable.h"
 
 namespace qt77 {
 
@@ -110,18 +111,20 @@ Json JsonOf(const PortReport& r, Kind kind) {
 // Failures to err; successes to `done` unless quiet.
 void PrintReport(const PortReport& r, const TransferArgs& args, std::ostream& done,
                  std::ostream& err) {
+  // Port and file names are shown with their control characters escaped.
+  const std::string port = EscapedText(r.port);
   if (!args.quiet) {
-    for (const std::string& note : r.notes) err << note << "\n";
+    for (const std::string& note : r.notes) err << EscapedText(note) << "\n";
   }
   if (!r.backup.empty() && !args.quiet)
-    done << r.port << ": backup of the device's image: " << r.backup << "\n";
-  if (!r.note.empty()) err << r.port << ": " << r.note << "\n";
+    done << port << ": backup of the device's image: " << EscapedText(r.backup) << "\n";
+  if (!r.note.empty()) err << port << ": " << EscapedText(r.note) << "\n";
   if (r.failure) {
-    err << r.port << ": " << FailureText(r) << "\n";
+    err << port << ": " << EscapedText(FailureText(r)) << "\n";
   } else if (!r.file_error.empty()) {
-    err << r.port << ": " << r.file_error << "\n";
+    err << port << ": " << EscapedText(r.file_error) << "\n";
   } else if (!args.quiet) {
-    done << r.port << ": " << r.done << "\n";
+    done << port << ": " << EscapedText(r.done) << "\n";
   }
 }
 
@@ -164,7 +167,7 @@ TransferArgs WithDefaults(TransferArgs args, const DeviceDefaults& defaults) {
 // A port that is not there, said before any port opens: exit status 1, as
 // for a port that cannot be opened.
 int RefuseMissing(CliStreams& io, const TransferArgs& args, const std::string& message) {
-  io.err << "qt77-config: " << message << "\n";
+  io.err << "qt77-config: " << EscapedText(message) << "\n";
   if (args.json) {
     Json j{{"command", KindName(args.kind)}, {"status", "failed"}, {"reason", "no-device"}};
     j["message"] = message;
@@ -198,7 +201,7 @@ std::optional<PortJob> MakeJob(const TransferArgs& args, CliStreams& io, int& co
     code = Refuse(io, who, Refusal::File, error);
     return std::nullopt;
   }
-  if (!note.empty() && !args.quiet) io.err << "qt77-config: " << note << "\n";
+  if (!note.empty() && !args.quiet) io.err << "qt77-config: " << EscapedText(note) << "\n";
   job.plan.image = *image;
   return job;
 }
@@ -357,7 +360,7 @@ std::string PortLine(const SerialDeviceInfo& d) {
   if (!d.by_id.empty()) details += "  " + d.by_id;
   if (d.holder_pid != 0)
     details += "  in use by " + d.holder_name + " (PID " + std::to_string(d.holder_pid) + ")";
-  return line + details;
+  return EscapedText(line + details);
 }
 
 nlohmann::json PortJson(const SerialDeviceInfo& d) {
@@ -379,7 +382,7 @@ int RunPorts(const std::vector<std::string>& named, bool json, CliStreams& io) {
   if (json) {
     nlohmann::json list = nlohmann::json::array();
     for (const SerialDeviceInfo& d : devices) list.push_back(PortJson(d));
-    io.out << list.dump(2) << "\n";
+    io.out << list.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
   } else {
     for (const SerialDeviceInfo& d : devices) io.out << PortLine(d) << "\n";
   }

@@ -3,6 +3,8 @@
 
 #include <ostream>
 
+#include "text/printable.h"
+
 namespace qt77 {
 
 std::string JsonLine(const nlohmann::ordered_json& j) {
@@ -21,7 +23,7 @@ std::string RefusalJson(std::string_view command, Refusal kind, std::string_view
 }
 
 int Refuse(CliStreams& io, const Refuser& who, Refusal kind, std::string_view message) {
-  io.err << "qt77-config: " << message << "\n";
+  io.err << "qt77-config: " << EscapedText(message) << "\n";
   if (who.json) io.out << RefusalJson(who.command, kind, message);
   return kind == Refusal::Usage ? kExitUsage : kExitFile;
 }

@@ -8,6 +8,7 @@
 #include "qt77_version.h"
 #include "sheet/sheet.h"
 #include "sheet/sheet_from_config.h"
+#include "text/printable.h"
 
 namespace qt77 {
 
@@ -30,7 +31,8 @@ int WriteSheetFile(const ConfigText& config, const SheetRequest& request, FileSt
   }
   std::string why;
   if (SaveFile(files, request.out_path, svg, &why)) return kExitOk;
-  streams.err << kProgramName << ": cannot write " << request.out_path << ": " << why << "\n";
+  streams.err << kProgramName << ": cannot write " << EscapedText(request.out_path) << ": " << why
+              << "\n";
   return kExitFile;
 }
 

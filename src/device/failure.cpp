@@ -70,18 +70,25 @@ std::string ReasonText(const PortError& e) {
   return e.system_text.empty() ? "cannot be opened" : e.system_text;
 }
 
-// At most this many differing addresses are spelled out.
+// At most this many differing bytes are spelled out with their values;
+// past that the addresses are all listed as ranges first.
 constexpr size_t kShownDifferences = 8;
 
 std::string MismatchText(const Mismatch& m) {
   const size_t count = m.differences.size();
-  std::string text = std::to_string(count) + (count == 1 ? " byte differs: " : " bytes differ: ");
+  std::string text = std::to_string(count) + (count == 1 ? " byte differs" : " bytes differ");
+  if (count > kShownDifferences) {
+    std::vector<int> addresses;
+    for (const Difference& d : m.differences) addresses.push_back(d.address);
+    text += " at " + AddressRanges(addresses);
+  }
+  text += ": ";
   for (size_t i = 0; i < count && i < kShownDifferences; ++i) {
     const Difference& d = m.differences[i];
     text += (i == 0 ? "address " : ", ") + std::to_string(d.address) + " (device " + Hex(d.device) +
             ", file " + Hex(d.expected) + ")";
   }
-  if (count > kShownDifferences) text += ", ...";
+  if (count > kShownDifferences) text += " (the first " + std::to_string(kShownDifferences) + ")";
   return text;
 }
 
@@ -156,6 +163,19 @@ struct Addresser {
   }
 };
 }  // namespace
+
+std::string AddressRanges(const std::vector<int>& addresses) {
+  std::string text;
+  for (size_t i = 0; i < addresses.size();) {
+    size_t last = i;
+    while (last + 1 < addresses.size() && addresses[last + 1] == addresses[last] + 1) ++last;
+    if (!text.empty()) text += ", ";
+    text += std::to_string(addresses[i]);
+    if (last > i) text += "-" + std::to_string(addresses[last]);
+    i = last + 1;
+  }
+  return text;
+}
 
 std::string Describe(const DeviceFailure& failure) { return std::visit(Describer{}, failure); }
 

@@ -76,6 +76,10 @@ using DeviceFailure = std::variant<PortError, NoAnswer, NoReply, ExtraByte, Vani
 // What a person reads: "no reply to R at address 17", "cannot open
 // /dev/ttyUSB0: in use by picocom (PID 812)".
 std::string Describe(const DeviceFailure& failure);
+
+// Ascending addresses as ranges, each run of neighbours joined:
+// "17-20, 100, 508-511".
+std::string AddressRanges(const std::vector<int>& addresses);
 // The image address a failure names, or kNoAddress.
 int AddressOf(const DeviceFailure& failure);
 // The failure's stable code for scripts: "no-device", "permission",

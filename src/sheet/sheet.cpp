@@ -37,6 +37,13 @@ namespace {
 // blank nearest its middle ("LEFT" over "SHIFT").
 std::vector<std::string> CellLines(const SheetCell& cell, double width, double size) {
   if (!cell.detail.empty()) return {cell.text, cell.detail};
+  // A word too long for the cell even at the smallest size goes on two lines
+  // halved ("BACK" over "SPACE").
+  if (cell.text.find(' ') == std::string::npos &&
+      FitSize(cell.text, width, size, true) < kSmallestText) {
+    const size_t half = (cell.text.size() + 1) / 2;
+    return {cell.text.substr(0, half), cell.text.substr(half)};
+  }
   const size_t middle = cell.text.size() / 2;
   const size_t before = cell.text.rfind(' ', middle), after = cell.text.find(' ', middle);
   const size_t split = before == std::string::npos         ? after
@@ -131,8 +138,8 @@ void DrawTitleBlock(SvgWriter& svg, const SheetInput& input) {
   svg.Rect(r, {.stroke_width = 0.4});
   svg.Line(r.x + 108, r.y, r.x + 108, r.y + r.h, {.stroke_width = 0.25});
   svg.Text(r.x + 4, r.y + 7.5, "QT-77 wiring sheet", {.size = 6, .bold = true});
-  svg.Text(r.x + 4, r.y + 13, "File: " + input.file_name,
-           {.size = FitSize("File: " + input.file_name, 100, 3, false)});
+  const std::string file = "File: " + FitEnd(input.file_name, 90, kSmallestText, false);
+  svg.Text(r.x + 4, r.y + 13, file, {.size = FitSize(file, 100, 3, false)});
   svg.Text(r.x + 4, r.y + 17.5, "Date: " + input.date, {.size = 3});
   svg.Text(r.x + 4, r.y + 22, "Program: qt77-config " + input.version, {.size = 3});
   svg.Text(r.x + 104, r.y + 22, input.rs232_codes ? "RS-232 codes" : "PC keys",

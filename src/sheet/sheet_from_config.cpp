@@ -16,14 +16,28 @@ std::string MacroName(const MacroText& macro) {
   return macro.number > 0 ? "M" + std::to_string(macro.number) : "macro";
 }
 
-// A crossing's or input's cell: its key, its RS-232 code with the code's hex
-// below it, its macro, or "not used".
+// A crossing's or input's cell: its key, its RS-232 code with the code's
+// character beside it and its hex below it, its macro, or "not used".
 SheetCell CellOf(const CodeText& code, bool rs232) {
   if (code.macro) return {CellKind::Macro, MacroName(*code.macro), ""};
   const std::string name = CodeName(code.code, rs232);
   if (code.code == (rs232 ? kRs232NotUsed : 0)) return {CellKind::NotUsed, name, ""};
-  if (rs232) return {CellKind::Code, name, std::string(TrimBlanks(CodeLabel(code.code).bottom))};
+  if (rs232) {
+    const std::string character = CodeCharacter(code.code);
+    return {CellKind::Code, character.empty() ? name : name + " " + character,
+            std::string(TrimBlanks(CodeLabel(code.code).bottom))};
+  }
   return {KeyName(code.code).empty() ? CellKind::Code : CellKind::Key, name, ""};
+}
+
+void AddCodeUse(SheetInput& sheet, int code, const std::string& sender) {
+  auto use = std::find_if(sheet.code_uses.begin(), sheet.code_uses.end(),
+                          [&](const SheetCodeUse& u) { return u.code == code; });
+  if (use == sheet.code_uses.end()) {
+    sheet.code_uses.push_back({code, CodeCharacter(code), {sender}});
+  } else {
+    use->senders.push_back(sender);
+  }
 }
 
 void AddUse(SheetInput& sheet, int key_number, const std::string& sender) {
@@ -42,10 +56,14 @@ SheetCell NoteCode(SheetInput& sheet, const CodeText& code, const std::string& s
                    const std::string& long_name) {
   const SheetCell cell = CellOf(code, sheet.rs232_codes);
   if (cell.kind == CellKind::Key) AddUse(sheet, code.code, short_name);
+  if (cell.kind == CellKind::Code && sheet.rs232_codes) AddCodeUse(sheet, code.code, short_name);
   if (!code.macro) return cell;
   sheet.macros.push_back({cell.text, long_name, StepsText(*code.macro)});
-  for (int step : code.macro->press) {
-    if (IsMake(step) && !KeyName(step).empty()) AddUse(sheet, step, cell.text);
+  // The keys a macro makes on the press and those it makes only on release.
+  for (const std::vector<int>* steps : {&code.macro->press, &code.macro->release}) {
+    for (int step : *steps) {
+      if (IsMake(step) && !KeyName(step).empty()) AddUse(sheet, step, cell.text);
+    }
   }
   return cell;
 }
@@ -86,6 +104,18 @@ void FillInputs(SheetInput& sheet, const ConfigText& config) {
 }
 }  // namespace
 
+std::string CodeCharacter(int code) {
+  static constexpr const char* kControls[] = {
+      "NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL", "BS",  "HT",  "LF",
+      "VT",  "FF",  "CR",  "SO",  "SI",  "DLE", "DC1", "DC2", "DC3", "DC4", "NAK",
+      "SYN", "ETB", "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
+  if (code >= 0 && code < 32) return kControls[code];
+  if (code == 32) return "SP";
+  if (code == 127) return "DEL";
+  if (code > 32 && code < 127) return std::string("'") + static_cast<char>(code) + "'";
+  return {};
+}
+
 SheetInput SheetFromConfig(const ConfigText& given, const SheetTitle& title) {
   const ConfigText config = ReadConfig(BuildImage(given)).value_or(given);
   SheetInput sheet;
@@ -102,6 +132,8 @@ SheetInput SheetFromConfig(const ConfigText& given, const SheetTitle& title) {
   });
   for (const OptionText& option : config.options)
     sheet.options.push_back({OptionName(option.row), option.value});
+  std::sort(sheet.code_uses.begin(), sheet.code_uses.end(),
+            [](const auto& a, const auto& b) { return a.code < b.code; });
   return sheet;
 }
 

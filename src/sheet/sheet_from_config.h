@@ -21,5 +21,8 @@ struct SheetTitle {
 // The sheet of what saving `config` writes: its macros carry the numbers the
 // image gives them.
 SheetInput SheetFromConfig(const ConfigText& config, const SheetTitle& title);
+// The ASCII character of an RS-232 code as the sheet shows it: "'A'", "SP",
+// a control character's name ("CR", "ESC", "DEL"); empty above 127.
+std::string CodeCharacter(int code);
 
 }  // namespace qt77

@@ -34,8 +34,8 @@ struct SheetLine {
 
 enum class CellKind { NotUsed, Key, Code, Macro };
 
-// What one crossing or input sends: a key name, an RS-232 code ("65", detail
-// "41H"), a macro name ("M4") or "not used".
+// What one crossing or input sends: a key name, an RS-232 code with its
+// character ("65 'A'", detail "41H"), a macro name ("M4") or "not used".
 struct SheetCell {
   CellKind kind = CellKind::NotUsed;
   std::string text;
@@ -74,6 +74,15 @@ struct SheetKeyUse {
   std::vector<std::string> senders;
 };
 
+// An RS-232 code the configuration sends, with its character ("'A'", "CR";
+// empty above 127) and the short names of the crossings and inputs that
+// send it.
+struct SheetCodeUse {
+  int code = 0;
+  std::string character;
+  std::vector<std::string> senders;
+};
+
 struct SheetInput {
   std::string file_name;
   std::string date;
@@ -85,6 +94,7 @@ struct SheetInput {
   std::vector<SheetMacro> macros;
   std::vector<SheetOption> options;
   std::vector<SheetKeyUse> key_uses;
+  std::vector<SheetCodeUse> code_uses;  // RS-232 mode: in the order of their codes
 };
 
 }  // namespace qt77

@@ -26,7 +26,8 @@ bool StartSection(SvgWriter& svg, const Box& region, std::string_view heading, b
 void DrawLineHeader(SvgWriter& svg, const Box& box, const SheetLine& line, PinRole role) {
   svg.Rect(box, RolePaint(role));
   const std::string pin = "pin " + line.pin;
-  const double size = std::min(FitSize(line.name, box.w - 1, 2.8, false), box.h * 0.36);
+  const double size =
+      std::max(kSmallestText, std::min(FitSize(line.name, box.w - 1, 2.8, false), box.h * 0.36));
   svg.Text(box.x + box.w / 2, box.y + box.h / 2 - size * 0.15, line.name,
            {.size = size, .anchor = "middle", .bold = true});
   svg.Text(box.x + box.w / 2, box.y + box.h / 2 + size * 0.95, pin,
@@ -63,7 +64,7 @@ constexpr double kInputNameWidth = 16, kInputPinWidth = 9;
 
 // One table row: the input's name, its pin in the input role's look, its key.
 void DrawInputRow(SvgWriter& svg, double y, double h, const SheetInputRow& row) {
-  const double x = kInputRegion.x, size = std::min(2.6, h * 0.72);
+  const double x = kInputRegion.x, size = std::max(kSmallestText, std::min(2.6, h * 0.72));
   const double base = y + h / 2 + size * 0.35;
   svg.Text(x + 1, base, row.line.name, {.size = size, .bold = true});
   svg.Rect({x + kInputNameWidth, y + 0.3, kInputPinWidth - 1, h - 0.6}, RolePaint(PinRole::Input));
@@ -89,7 +90,8 @@ void DrawInputs(SvgWriter& svg, const std::vector<SheetInputRow>& inputs) {
   }
   const Box body = BodyOf(kInputRegion);
   const double h = std::min(5.0, body.h / static_cast<double>(inputs.size() + 1));
-  const double size = std::min(2.4, h * 0.7), base = body.y + h / 2 + size * 0.35;
+  const double size = std::max(kSmallestText, std::min(2.4, h * 0.7));
+  const double base = body.y + h / 2 + size * 0.35;
   svg.Text(body.x + 1, base, "input", {.size = size, .fill = "#404040"});
   svg.Text(body.x + kInputNameWidth, base, "pin", {.size = size, .fill = "#404040"});
   svg.Text(body.x + kInputNameWidth + kInputPinWidth + 1, base, "sends",
@@ -129,9 +131,10 @@ void DrawMacros(SvgWriter& svg, const std::vector<SheetMacro>& macros) {
   // the smallest size that prints legibly; what is left then is said in words.
   double size = 2.5;
   std::vector<MacroLines> wrapped;
-  for (;; size *= 0.9) {
+  for (;; size = std::max(kSmallestText, size * 0.9)) {
     wrapped = WrapMacros(macros, static_cast<size_t>(body.w / (size * 0.56)));
-    if (static_cast<double>(LineCount(wrapped)) * size * 1.25 <= body.h || size < 1.6) break;
+    if (static_cast<double>(LineCount(wrapped)) * size * 1.25 <= body.h) break;
+    if (size <= kSmallestText) break;
   }
   const double pitch = size * 1.25, bottom = body.y + body.h;
   double y = body.y + size;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "text/printable.h"
+
 namespace qt77 {
 
 namespace {
@@ -31,7 +33,7 @@ std::string PaintAttributes(const Paint& paint) {
 }
 
 std::string TextAttributes(const TextStyle& style) {
-  std::string attrs = " font-size=\"" + Num(style.size) + "\"";
+  std::string attrs = " font-size=\"" + Num(std::max(style.size, kSmallestText)) + "\"";
   attrs += style.mono ? " font-family=\"monospace\"" : " font-family=\"sans-serif\"";
   if (style.anchor != "start") attrs += " text-anchor=\"" + std::string(style.anchor) + "\"";
   if (style.bold) attrs += " font-weight=\"bold\"";
@@ -40,7 +42,10 @@ std::string TextAttributes(const TextStyle& style) {
 }
 }  // namespace
 
-std::string XmlEscape(std::string_view text) {
+std::string XmlEscape(std::string_view raw) {
+  // A name from outside (the file's) may be in another encoding: XML
+  // needs UTF-8.
+  const std::string text = ValidUtf8(raw);
   std::string out;
   for (char c : text) {
     const auto byte = static_cast<unsigned char>(c);
@@ -90,6 +95,19 @@ size_t Utf8Length(std::string_view text) {
 double FitSize(std::string_view text, double width, double size, bool mono) {
   const double chars = static_cast<double>(std::max<size_t>(Utf8Length(text), 1));
   return std::min(size, width / (chars * (mono ? kMonoAdvance : kSansAdvance)));
+}
+
+std::string FitEnd(std::string_view text, double width, double size, bool mono) {
+  const auto fits = static_cast<size_t>(width / (size * (mono ? kMonoAdvance : kSansAdvance)));
+  if (Utf8Length(text) <= fits) return std::string(text);
+  // Whole characters from the end, as many as fit after the three dots.
+  size_t start = text.size(), kept = 0;
+  while (start > 0 && kept + 3 < fits) {
+    do --start;
+    while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80);
+    ++kept;
+  }
+  return "..." + std::string(text.substr(start));
 }
 
 std::vector<std::string> WrapWords(std::string_view text, size_t width) {

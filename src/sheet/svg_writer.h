@@ -22,6 +22,10 @@ struct Paint {
   std::string_view dash = "";
 };
 
+// The smallest text a printed sheet holds, in millimetres: every text is
+// set at least this large, and what does not fit at it is counted instead.
+inline constexpr double kSmallestText = 2.2;
+
 struct TextStyle {
   double size = 3;
   std::string_view anchor = "start";  // start, middle or end
@@ -31,8 +35,9 @@ struct TextStyle {
   bool italic = false;
 };
 
-// Escapes &, <, >, " and ' and drops the characters XML forbids (the C0
-// controls other than tab, newline and carriage return).
+// Escapes &, <, >, " and ', replaces bytes that are not UTF-8 with U+FFFD
+// and drops the characters XML forbids (the C0 controls other than tab,
+// newline and carriage return).
 std::string XmlEscape(std::string_view text);
 // Appends a code point (below U+10000) to a UTF-8 text.
 void AppendUtf8(std::string& out, char32_t code);
@@ -40,6 +45,8 @@ void AppendUtf8(std::string& out, char32_t code);
 size_t Utf8Length(std::string_view text);
 // The largest font size up to `size` at which `text` fits in `width`.
 double FitSize(std::string_view text, double width, double size, bool mono);
+// `text` as it fits in `width` at `size`: whole, or its end after "...".
+std::string FitEnd(std::string_view text, double width, double size, bool mono);
 // Breaks a text at blanks into lines of at most `width` characters; a word
 // longer than a line stands on a line of its own.
 std::vector<std::string> WrapWords(std::string_view text, size_t width);
@@ -49,6 +56,7 @@ class SvgWriter {
   SvgWriter(double width_mm, double height_mm, std::string_view title);
   void Rect(const Box& box, const Paint& paint, double corner = 0);
   void Line(double x1, double y1, double x2, double y2, const Paint& paint);
+  // Text smaller than kSmallestText is set at kSmallestText.
   void Text(double x, double y, std::string_view text, const TextStyle& style);
   // Closes the document and returns it; the writer is spent afterwards.
   std::string Finish();

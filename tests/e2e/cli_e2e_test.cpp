@@ -358,6 +358,40 @@ TEST(CliE2E, WriteErrorsSayWhy) {
   }
 }
 
+// Names from outside are never trusted as text: a name that is not UTF-8
+// is replaced in JSON and SVG, and control characters are escaped in the
+// messages, so that nothing aborts and nothing reaches the terminal raw.
+TEST(CliE2E, NamesThatAreNotTextAreShownSafely) {
+  TempDir dir;
+  const std::string latin1 = "caf\xe9.cfg";  // a name saved under another locale
+  WriteWholeFile(dir.File(latin1), Image(1));
+  SimProcess sim(QT77_SIM_BIN, {"--load", dir.File(latin1)});
+  ASSERT_FALSE(sim.device().empty());
+  std::filesystem::create_symlink(sim.device(), dir.File("pts-\xff"));
+  const std::string printf_latin1 = "\"$(printf 'caf\\351.cfg')\"";
+
+  const CliRun download = Cli(dir, "download " + printf_latin1 + " --json -p " + sim.device());
+  EXPECT_EQ(download.code, 0) << download.err;
+  EXPECT_TRUE(nlohmann::json::parse(download.out, nullptr, false).is_object()) << download.out;
+
+  const CliRun ports = Cli(dir, "ports --json \"$(printf 'pts-\\377')\"");
+  EXPECT_EQ(ports.code, 0) << ports.err;
+  const nlohmann::json listed = nlohmann::json::parse(ports.out, nullptr, false);
+  ASSERT_TRUE(listed.is_array()) << ports.out;
+  EXPECT_EQ(listed[0].value("path", ""), "pts-\xef\xbf\xbd");
+
+  const CliRun sheet = Cli(dir, "show --svg " + printf_latin1);
+  EXPECT_EQ(sheet.code, 0) << sheet.err;
+  EXPECT_NE(sheet.out.find("caf\xef\xbf\xbd.cfg"), std::string::npos);
+  EXPECT_EQ(sheet.out.find("caf\xe9"), std::string::npos);
+
+  const CliRun missing = Cli(dir, "show \"$(printf 'a\\033[2J\\nb.cfg')\"");
+  EXPECT_EQ(missing.code, 3);
+  EXPECT_EQ(missing.err, "qt77-config: cannot read a\\x1b[2J\\nb.cfg: no such file or directory\n");
+  const CliRun text = Cli(dir, "ports \"$(printf 'pts-\\033]0;x\\007')\"");
+  EXPECT_EQ(text.out.find('\033'), std::string::npos) << text.out;
+}
+
 TEST(CliE2E, ABusyPortNamesItsHolder) {
   TempDir dir;
   WriteWholeFile(dir.File("good.cfg"), Image(1));

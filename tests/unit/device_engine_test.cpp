@@ -102,6 +102,17 @@ const FailureCase kCases[] = {
      },
      kMismatch, "2 bytes differ: address 17 (device 0x1e, file 0x00), 508 (device 0xff, file 0x00)",
      "mismatch"},
+    // Past eight the values of the first eight, and every address as ranges.
+    {"VerifyDiffersOften", Run::Verify,
+     [](FakeSerialPort& p) {
+       for (int a : {17, 18, 19, 20, 100, 200, 202, 508, 509, 510, 511}) p.image[a] = 0x01;
+     },
+     kMismatch,
+     "11 bytes differ at 17-20, 100, 200, 202, 508-511: address 17 (device 0x01, file 0x00), 18 "
+     "(device 0x01, file 0x00), 19 (device 0x01, file 0x00), 20 (device 0x01, file 0x00), 100 "
+     "(device 0x01, file 0x00), 200 (device 0x01, file 0x00), 202 (device 0x01, file 0x00), 508 "
+     "(device 0x01, file 0x00) (the first 8)",
+     "mismatch"},
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
@@ -194,6 +205,21 @@ TEST_P(Plan, RunsItsPhasesInOrderAndClosesOnlyWhatSucceeded) {
 
 INSTANTIATE_TEST_SUITE_P(Table, Plan, ::testing::ValuesIn(kPlans),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AddressRanges, JoinsRunsOfNeighbours) {
+  const std::vector<std::pair<std::vector<int>, std::string>> cases = {
+      {{}, ""},
+      {{5}, "5"},
+      {{1, 3}, "1, 3"},
+      {{7, 8}, "7-8"},
+      {{0, 1, 2, 4, 6, 7}, "0-2, 4, 6-7"},
+      {{17, 18, 19, 20, 100, 508, 509, 510, 511}, "17-20, 100, 508-511"},
+  };
+  for (const auto& [addresses, text] : cases) EXPECT_EQ(AddressRanges(addresses), text);
+  std::vector<int> all(512);
+  for (int a = 0; a < 512; ++a) all[static_cast<size_t>(a)] = a;
+  EXPECT_EQ(AddressRanges(all), "0-511");
+}
 
 TEST(Engine, ACleanReadReportsEveryAddressInOrderAndLeavesTheLineQuiet) {
   FakeClock clock;

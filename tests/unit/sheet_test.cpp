@@ -38,6 +38,9 @@ TEST(SheetText, EscapesMarkupAndDropsControlCharacters) {
        "down\x19",
        "updown"},
       {"\xe2\x86\x90 left", "\xe2\x86\x90 left"},
+      // A file name in another encoding: valid UTF-8 for the XML.
+      {"caf\xe9 <1>.cfg", "caf\xef\xbf\xbd &lt;1&gt;.cfg"},
+      {"\xff\xfe", "\xef\xbf\xbd\xef\xbf\xbd"},
   };
   for (const auto& [text, escaped] : cases) EXPECT_EQ(XmlEscape(text), escaped) << text;
 }
@@ -115,10 +118,9 @@ TEST(SheetFromConfig, Rs232CodesInDecimalAndHex) {
   const SheetInput sheet = SheetOf(m);
   EXPECT_TRUE(sheet.rs232_codes);
   const std::vector<std::tuple<int, CellKind, std::string, std::string>> cases = {
-      {1, CellKind::Code, "65", "41H"},
-      {2, CellKind::Code, "0", "00H"},
-      {3, CellKind::Code, "200", "C8H"},
-      {11, CellKind::Code, "11", "0BH"},
+      {1, CellKind::Code, "65 'A'", "41H"}, {2, CellKind::Code, "0 NUL", "00H"},
+      {3, CellKind::Code, "200", "C8H"},  // no ASCII character above 127
+      {11, CellKind::Code, "11 VT", "0BH"}, {10, CellKind::Code, "10 LF", "0AH"},
   };
   for (const auto& [c, kind, text, detail] : cases) {
     const SheetCell& cell = sheet.matrix.cells[0][static_cast<size_t>(c)];
@@ -129,6 +131,20 @@ TEST(SheetFromConfig, Rs232CodesInDecimalAndHex) {
   EXPECT_EQ(sheet.matrix.cells[11][11].kind, CellKind::NotUsed);
   EXPECT_TRUE(sheet.macros.empty());
   EXPECT_TRUE(sheet.key_uses.empty());
+  // Every code sent, in the order of the codes, with who sends it.
+  ASSERT_FALSE(sheet.code_uses.empty());
+  EXPECT_EQ(sheet.code_uses.front().code, 0);
+  EXPECT_EQ(sheet.code_uses.front().character, "NUL");
+  const auto a = std::find_if(sheet.code_uses.begin(), sheet.code_uses.end(),
+                              [](const SheetCodeUse& u) { return u.code == 65; });
+  ASSERT_NE(a, sheet.code_uses.end());
+  EXPECT_EQ(a->character, "'A'");
+  EXPECT_EQ(a->senders, (std::vector<std::string>{"R0C1", "R5C5"}));
+  EXPECT_TRUE(std::is_sorted(sheet.code_uses.begin(), sheet.code_uses.end(),
+                             [](const auto& x, const auto& y) { return x.code < y.code; }));
+  for (const auto& [code, character] : std::vector<std::pair<int, std::string>>{
+           {32, "SP"}, {126, "'~'"}, {127, "DEL"}, {27, "ESC"}})
+    EXPECT_EQ(CodeCharacter(code), character) << code;
 }
 
 TEST(SheetFromConfig, MacrosSpelledOutWithTheirSenders) {
@@ -163,7 +179,8 @@ TEST(SheetFromConfig, MacrosNumberedInTheImagesOrder) {
 
 TEST(SheetFromConfig, KeysSentListEveryCrossingInputAndMacroOnce) {
   ConfigModel m = ExamplePanel();
-  m.codes[5] = 31;  // input 1 sends A too
+  m.codes[5] = 31;                   // input 1 sends A too
+  m.macros[6][kBreakBase + 2] = 34;  // input 2's macro makes F only on release
   const SheetInput sheet = SheetOf(m);
   const std::vector<std::pair<int, std::vector<std::string>>> uses = {{31, {"R0C0", "M1", "I1"}},
                                                                       {33, {"R0C1"}},
@@ -171,7 +188,8 @@ TEST(SheetFromConfig, KeysSentListEveryCrossingInputAndMacroOnce) {
                                                                       {44, {"M1"}},
                                                                       {46, {"I0"}},
                                                                       {58, {"M2"}},
-                                                                      {48, {"M2"}}};
+                                                                      {48, {"M2"}},
+                                                                      {34, {"M2"}}};
   for (const auto& [key, senders] : uses) {
     const int number = key;  // clang 14 cannot capture a structured binding
     const auto use = std::find_if(sheet.key_uses.begin(), sheet.key_uses.end(),
@@ -311,6 +329,48 @@ TEST(SheetRender, CrowdedSheetsStayInsideTheirSections) {
   EXPECT_LT(TextY(svg, note_text), 148);
   // A key with more senders than fit says how many it leaves out.
   EXPECT_TRUE(Contains(svg, " more</text>"));
+}
+
+// In RS-232 mode the codes take the keyboard's place: a table of every code
+// with its hex, its character and its senders.
+TEST(SheetRender, Rs232SheetsTableTheCodesInsteadOfTheKeyboard) {
+  const std::string svg = RenderSheet(SheetOf(test::Rs232Matrix()));
+  EXPECT_TRUE(Contains(svg, ">CODES SENT<"));
+  EXPECT_FALSE(Contains(svg, ">KEYS SENT<"));
+  EXPECT_FALSE(Contains(svg, "fill=\"#ffd966\"")) << "no key of the keyboard is drawn";
+  for (const char* text : {">65 &apos;A&apos;<", ">41H<", ">&apos;A&apos;<", ">R5C5<", ">13 CR<"})
+    EXPECT_TRUE(Contains(svg, text)) << text;
+  // 143 codes do not all fit: those left out are counted.
+  const size_t note = svg.find(" more codes: see qt77-config show<");
+  ASSERT_NE(note, std::string::npos);
+  EXPECT_GT(std::stoi(svg.substr(svg.rfind(">+", note) + 2)), 0);
+}
+
+// The size of every text element of `svg`.
+std::vector<double> FontSizes(const std::string& svg) {
+  std::vector<double> sizes;
+  for (size_t at = svg.find("font-size=\""); at != std::string::npos;
+       at = svg.find("font-size=\"", at + 1))
+    sizes.push_back(std::stod(svg.substr(at + 11)));
+  return sizes;
+}
+
+TEST(SheetRender, NoTextIsSmallerThanPrintCanHold) {
+  SheetInput long_name = SheetOf(ExamplePanel());
+  long_name.file_name = "/home/someone/with/a/very/long/path/of/folders/to/the/panel/" +
+                        std::string(80, 'x') + "/panel.cfg";
+  const std::vector<std::pair<const char*, SheetInput>> sheets = {
+      {"crowded", CrowdedSheet()},
+      {"rs-232", SheetOf(test::Rs232Matrix())},
+      {"long name", long_name},
+      {"example", SheetOf(ExamplePanel())}};
+  for (const auto& [name, input] : sheets) {
+    const std::string svg = RenderSheet(input);
+    for (const double size : FontSizes(svg)) EXPECT_GE(size, kSmallestText) << name;
+  }
+  const std::string svg = RenderSheet(long_name);
+  EXPECT_TRUE(Contains(svg, ">File: ...")) << "a long name keeps its end";
+  EXPECT_TRUE(Contains(svg, "/panel.cfg</text>"));
 }
 
 }  // namespace
