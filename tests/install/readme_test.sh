@@ -10,7 +10,8 @@
 # lines.
 # /dev/ttyUSB0, /dev/ttyUSB1 and /dev/ttyUSB2 are simulators (the first
 # holding examples/keypad.cfg); the home folder is shown as /home/me and a
-# backup's time as 2026-12-23T14-05-09.
+# backup's time as 2026-12-23T14-05-09 (with no number added for a second
+# backup in the same second).
 # Usage: readme_test.sh BUILD-FOLDER SOURCE-FOLDER
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -57,7 +58,7 @@ normalised() {
     text=${text//${stem//\//-}-/ttyUSB$n-}
   done
   text=${text//$work\/home//home/me}
-  printf '%s' "$text" | sed -E 's/[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}-[0-9]{2}-[0-9]{2}/2026-12-23T14-05-09/g'
+  printf '%s' "$text" | sed -E 's/[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}-[0-9]{2}-[0-9]{2}(-[0-9]+)?\.cfg/2026-12-23T14-05-09.cfg/g'
 }
 
 # glob_of LINE: the line as a pattern, "..." matching any text.
