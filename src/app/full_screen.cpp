@@ -19,8 +19,8 @@ namespace qt77 {
 
 StartupChoices ChooseStartup(const CommandLineChoices& command_line, const UserEnvironment& env) {
   const SettingsResult file = LoadSettings(SettingsPath(env));
-  if (!file.error.empty()) return {{}, "qt77-config: " + file.error};
-  return {CombineChoices(file.settings, command_line), ""};
+  if (!file.error.empty()) return {{}, "qt77-config: " + file.error, ""};
+  return {CombineChoices(file.settings, command_line), "", file.warning};
 }
 
 namespace {

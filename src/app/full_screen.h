@@ -18,6 +18,7 @@ namespace qt77 {
 struct StartupChoices {
   RunChoices run;
   std::string error;
+  std::string warning;  // said on stderr; the run goes on
 };
 StartupChoices ChooseStartup(const CommandLineChoices& command_line, const UserEnvironment& env);
 

@@ -70,8 +70,9 @@ int main(int argc, char** argv) {
   if (options.action) {
     qt77::DescriptorOutput checked_out(STDOUT_FILENO);
     std::ostream out(&checked_out);
-    qt77::CliStreams streams{out, std::cerr, isatty(STDERR_FILENO) != 0,
-                             [&env] { return qt77::LoadDeviceDefaults(qt77::SettingsPath(env)); }};
+    qt77::CliStreams streams{out, std::cerr, isatty(STDERR_FILENO) != 0, [&env] {
+                               return qt77::LoadDeviceDefaults(qt77::SettingsPath(env), &std::cerr);
+                             }};
     streams.err_moves_cursor =
         streams.err_is_terminal && qt77::TerminalProblem(terminal.term).empty();
     streams.err_rows = qt77::TerminalRows(STDERR_FILENO);
@@ -86,6 +87,7 @@ int main(int argc, char** argv) {
     std::cerr << startup.error << "\n";
     return 2;
   }
+  if (!startup.warning.empty()) std::cerr << startup.warning << "\n";
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
     std::cerr << "qt77-config: standard input and output must be a terminal "
                  "(it is a full-screen program)\n";

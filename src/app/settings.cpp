@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ostream>
 
 namespace qt77 {
 
@@ -51,14 +52,19 @@ struct FileText {
   bool exists = false;
   std::string text;
   std::string error;
+  std::string warning;  // the file's place cannot be read: the defaults hold
 };
 
-// The whole file; a missing one is not an error.
+// The whole file; a missing one is not an error, and one whose place cannot
+// be read (a home folder closed to this user) only a warning. Opened without
+// waiting, so that a FIFO is refused at once.
 FileText ReadText(const std::string& path) {
   FileText out;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
-    if (errno != ENOENT && errno != ENOTDIR) out.error = path + ": " + std::strerror(errno);
+    if (errno != ENOENT && errno != ENOTDIR)
+      out.warning = "qt77-config: cannot read the settings in " + path + ": " +
+                    std::strerror(errno) + "; starting with the defaults";
     return out;
   }
   struct stat st {};
@@ -100,7 +106,8 @@ SettingsResult ParseSettings(std::string_view text, const std::string& path) {
 SettingsResult LoadSettings(const std::string& path) {
   if (path.empty()) return {};
   const FileText file = ReadText(path);
-  if (!file.error.empty()) return {{}, file.error};
+  if (!file.error.empty()) return {{}, file.error, ""};
+  if (!file.warning.empty()) return {{}, "", file.warning};
   if (!file.exists) return {};
   return ParseSettings(file.text, path);
 }
@@ -120,8 +127,9 @@ DeviceDefaults DeviceDefaultsOf(const Settings& file) {
   return {file.port ? file.port : file.com1, file.verify, file.backup, file.backups_kept};
 }
 
-DefaultsResult LoadDeviceDefaults(const std::string& path) {
+DefaultsResult LoadDeviceDefaults(const std::string& path, std::ostream* warnings) {
   const SettingsResult file = LoadSettings(path);
+  if (!file.warning.empty() && warnings != nullptr) *warnings << file.warning << "\n";
   if (!file.error.empty()) return {{}, "qt77-config: " + file.error};
   return {DeviceDefaultsOf(file.settings), ""};
 }

@@ -4,6 +4,7 @@
 // a port are kept. The command line overrides each one.
 #pragma once
 
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,13 +31,17 @@ struct SettingsResult {
   Settings settings;
   // Non-empty when the file cannot be used: "FILE:LINE: what is wrong".
   std::string error;
+  // Non-empty when the file's place cannot be read: one line to show, and
+  // the run goes on with the defaults.
+  std::string warning;
 };
 
 // The settings file's path; empty when there is no config folder.
 std::string SettingsPath(const UserEnvironment& env);
 // Reads the file at `path`. A missing file (or an empty path) sets nothing
-// and is no error; an unreadable one, bad TOML, an unknown key or a value
-// of the wrong type is.
+// and is no error, nor is one that cannot be opened (a warning then); one
+// that is not a regular file, bad TOML, an unknown key or a value of the
+// wrong type is.
 SettingsResult LoadSettings(const std::string& path);
 // The same check over text already read; `path` names it in the error.
 SettingsResult ParseSettings(std::string_view text, const std::string& path);
@@ -59,7 +64,8 @@ RunChoices CombineChoices(const Settings& file, const CommandLineChoices& comman
 // `com1`), the download's checks and the number of backups kept.
 DeviceDefaults DeviceDefaultsOf(const Settings& file);
 // The settings file's defaults for the subcommands, read from `path`; a
-// broken file gives its one line in `error`, with the program's name.
-DefaultsResult LoadDeviceDefaults(const std::string& path);
+// broken file gives its one line in `error`, with the program's name; the
+// warning of a file that cannot be opened goes to `warnings`.
+DefaultsResult LoadDeviceDefaults(const std::string& path, std::ostream* warnings = nullptr);
 
 }  // namespace qt77

@@ -4,15 +4,19 @@
 #include "cli/device_commands.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <ostream>
 
+#include "cli/hot_plug.h"
 #include "cli/port_jobs.h"
 #include "cli/progress_board.h"
 #include "cli/script_output.h"
 #include "platform/net/net_port.h"
+#include "platform/posix/posix_presence.h"
 #include "platform/posix/serial_devices.h"
 #include "platform/posix/stop_signals.h"
 #include "storage/image_files.h"
@@ -27,6 +31,9 @@ struct TransferArgs {
   Kind kind = Kind::Upload;
   std::vector<std::string> ports;
   std::vector<std::string> serials;  // --serial: USB adapters by serial number
+  int wait_seconds = 0;              // --wait[=SECONDS]
+  bool wait = false;                 // --wait was given
+  bool watch = false;                // download --watch: the production bench
   std::string file;                  // download, verify: the image file; upload: -o
   std::string backup;                // --backup FILE
   // download: the later of --verify and --no-verify, of --backup and
@@ -116,7 +123,7 @@ void PrintReport(const PortReport& r, const TransferArgs& args, std::ostream& do
   if (!args.quiet) {
     for (const std::string& note : r.notes) err << EscapedText(note) << "\n";
   }
-  if (!r.backup.empty() && !args.quiet)
+  if (!r.backup.empty() && !args.quiet && !args.watch)
     done << port << ": backup of the device's image: " << EscapedText(r.backup) << "\n";
   if (!r.note.empty()) err << port << ": " << EscapedText(r.note) << "\n";
   if (r.failure) {
@@ -139,12 +146,18 @@ int ExitCodeOf(const std::vector<PortReport>& reports) {
   return code;
 }
 
+// The ports named, by path and by serial number.
+size_t PortCount(const TransferArgs& args) { return args.ports.size() + args.serials.size(); }
+
 // The usage complaint about the arguments, or empty.
 std::string UsageProblem(const TransferArgs& args) {
-  const bool many = args.ports.size() > 1;
-  if (args.ports.empty())
+  const bool many = PortCount(args) > 1;
+  if (PortCount(args) == 0)
     return "--port or --serial is required (or a port or com1 in the settings file)";
-  if (many && !args.backup.empty()) return "--backup names one file: give one --port with it";
+  if ((many || args.watch) && !args.backup.empty())
+    return "--backup names one file: give one --port with it, without --watch";
+  if (args.watch && !args.serials.empty()) return "--watch takes ports by name (-p), not --serial";
+  if (args.wait_seconds < 0) return "--wait takes a number of seconds";
   if (!args.backup.empty() && args.take_backup == false)
     return "--backup and --no-backup exclude each other";
   if (args.kind == Kind::Upload && many && args.file == "-") return "'-o -' takes one --port";
@@ -192,7 +205,7 @@ std::optional<PortJob> MakeJob(const TransferArgs& args, CliStreams& io, int& co
   }
   if (args.kind == Kind::Upload) {
     job.output = args.file;
-    job.output_is_folder = args.ports.size() > 1;
+    job.output_is_folder = PortCount(args) > 1;
     return job;
   }
   std::string error, note;
@@ -220,6 +233,61 @@ int PassesOf(const TransferPlan& plan) {
   return 1 + (plan.backup ? 1 : 0) + (plan.verify ? 1 : 0);
 }
 
+// Waits up to --wait's seconds for the serial numbers to be found and every
+// port to open; false when a stop signal came first.
+bool AwaitPorts(const TransferArgs& args, CliStreams& io, PortPresence& presence,
+                const StopRequest& stop) {
+  std::vector<std::string> watched = args.ports;
+  if (!args.serials.empty()) watched.push_back("/dev/serial/by-id/");
+  const auto ready = [&args, &presence] {
+    std::vector<std::string> ports = args.ports;
+    if (!args.serials.empty()) {
+      const SerialNumberPorts found = PortsOfSerialNumbers(args.serials);
+      if (!found.error.empty()) return false;
+      ports.insert(ports.end(), found.ports.begin(), found.ports.end());
+    }
+    // A network port is reached when the transfer connects; it is not waited for.
+    return std::all_of(ports.begin(), ports.end(), [&presence](const std::string& p) {
+      return p.find("://") != std::string::npos || presence.Openable(p);
+    });
+  };
+  if (ready()) return true;
+  if (!args.quiet)
+    io.err << "qt77-config: waiting up to " << args.wait_seconds << " s for the ports\n";
+  WaitUntilReady(ready, watched, args.wait_seconds, presence, stop);
+  return !stop();
+}
+
+// The production bench: every board that appears among the ports given is
+// programmed once until it is unplugged, each with its summary line, until
+// a stop signal; then the count of boards done and failed.
+int RunWatch(const TransferArgs& args, const PortJob& job, CliStreams& io, PortPresence& presence) {
+  std::mutex printing;
+  const BoardJob board = [&](const std::string& path) {
+    const PortReport r = RunOnPort(path, job);
+    const std::lock_guard<std::mutex> lock(printing);
+    if (args.json) {
+      io.out << JsonLine(JsonOf(r, args.kind));
+    } else {
+      PrintReport(r, args, io.out, io.err);
+    }
+    io.out.flush();
+    return !r.failure && r.file_error.empty();
+  };
+  if (!args.quiet && !args.json) io.err << "qt77-config: waiting for boards; Ctrl-C ends\n";
+  const BenchCounts counts = RunBench(args.ports, presence, board, job.plan.stop);
+  if (args.json) {
+    io.out << JsonLine(Json{{"command", KindName(args.kind)},
+                            {"status", counts.failed == 0 ? "ok" : "failed"},
+                            {"done", counts.done},
+                            {"failed", counts.failed}});
+  } else {
+    io.out << counts.done << " boards done, " << counts.failed << " failed\n";
+  }
+  io.out.flush();
+  return counts.failed == 0 ? kExitOk : kExitDevice;
+}
+
 int RunTransferCommand(const TransferArgs& given, CliStreams& io) {
   const DefaultsResult defaults = DefaultsOf(io);
   if (!defaults.error.empty()) {
@@ -228,17 +296,22 @@ int RunTransferCommand(const TransferArgs& given, CliStreams& io) {
     return kExitUsage;
   }
   TransferArgs args = WithDefaults(given, defaults.defaults);
+  int code = kExitOk;
+  std::optional<PortJob> job = MakeJob(args, io, code);
+  if (!job) return code;
+  const StopSignals signals;
+  const StopRequest stop = [&signals] { return signals.Signal() != 0; };
+  PosixPortPresence presence;
+  if (args.wait && !args.watch && !AwaitPorts(args, io, presence, stop))
+    return 128 + signals.Signal();
   if (!args.serials.empty()) {
     const SerialNumberPorts found = PortsOfSerialNumbers(args.serials);
     if (!found.error.empty()) return RefuseMissing(io, args, found.error);
     args.ports.insert(args.ports.end(), found.ports.begin(), found.ports.end());
   }
-  int code = kExitOk;
-  std::optional<PortJob> job = MakeJob(args, io, code);
-  if (!job) return code;
+  job->plan.stop = stop;
+  if (args.watch) return RunWatch(args, *job, io, presence);
   ProgressBoard board(io.err, ProgressStyleOf(args, io), args.ports, PassesOf(job->plan));
-  const StopSignals signals;
-  job->plan.stop = [&signals] { return signals.Signal() != 0; };
   const std::vector<PortReport> reports = RunOnPorts(args.ports, *job, board);
   const bool to_stdout = args.kind == Kind::Upload && args.file == "-";
   for (const PortReport& r : reports) {
@@ -264,6 +337,10 @@ void AddCommonOptions(CLI::App* sub, TransferArgs& args) {
                   "the port of the USB adapter with this serial number\n"
                   "(as ports lists it); give it again for more")
       ->type_name("SERIAL");
+  sub->add_flag("--wait{30}", args.wait_seconds,
+                "wait up to SECONDS (default 30) for the ports to appear\n"
+                "and open, then go on")
+      ->type_name("[=SECONDS]");
   sub->add_flag("-q,--quiet", args.quiet, "print failures only");
   sub->add_flag("--force", args.force,
                 "open the port even when another program is seen holding it open");
@@ -342,9 +419,16 @@ void AddTransferCommand(CLI::App& app, CliAction& chosen, Kind kind, const char*
         ->required();
   }
   AddCommonOptions(sub, *args);
-  if (kind == Kind::Download) AddDownloadChecks(sub, *args);
+  if (kind == Kind::Download) {
+    AddDownloadChecks(sub, *args);
+    sub->add_flag("--watch", args->watch,
+                  "keep running and program every board that appears among the\n"
+                  "ports (paths, by-id names, glob patterns), once until it is\n"
+                  "unplugged; Ctrl-C ends with the count of boards done and failed");
+  }
   sub->callback([&chosen, args, sub] {
     ApplyCheckOrder(*sub, *args);
+    args->wait = sub->count("--wait") != 0;
     chosen = [args](CliStreams& io) { return RunTransferCommand(*args, io); };
   });
 }
@@ -393,11 +477,11 @@ void AddPortsCommand(CLI::App& app, CliAction& chosen) {
   auto named = std::make_shared<std::vector<std::string>>();
   auto json = std::make_shared<bool>(false);
   CLI::App* sub = app.add_subcommand(
-      "ports",
-      "list the serial devices of the machine (pseudo-terminals only when named); a port "
-      "may also be a serial server on the network: tcp://HOST:PORT (raw) or "
-      "rfc2217://HOST:PORT (Telnet COM-PORT-CONTROL)");
-  sub->add_option("DEV", *named, "describe these device files only");
+      "ports", "list the serial devices of the machine (pseudo-terminals only when named)");
+  sub->add_option("DEV", *named,
+                  "describe these ports only: device files, or serial servers on the\n"
+                  "network, tcp://HOST:PORT (raw) and rfc2217://HOST:PORT (Telnet\n"
+                  "COM-PORT-CONTROL), which every subcommand takes for -p too");
   sub->footer(ExitStatusText({{"0", "success"},
                               {"2", "a usage error"},
                               {"3", "a file error: standard output could not be written"}}));

@@ -79,22 +79,26 @@ PortReport RunPortJob(SerialPort& port, const std::string& device, const PortJob
   return report;
 }
 
+PortReport RunOnPort(const std::string& device, const PortJob& job, const PhaseProgress& progress) {
+  PosixPortOptions options;
+  options.force = job.force_open;
+  NamedPort port(options);
+  return RunPortJob(port, device, job, progress);
+}
+
 std::vector<PortReport> RunOnPorts(const std::vector<std::string>& ports, const PortJob& job,
                                    ProgressBoard& board) {
   std::vector<PortReport> reports(ports.size());
   std::vector<std::thread> threads;
   for (size_t i = 0; i < ports.size(); ++i) {
     threads.emplace_back([&, i] {
-      PosixPortOptions options;
-      options.force = job.force_open;
-      NamedPort port(options);
       // The passes over the image, each from its beginning; opening and the
       // presence check have no addresses to count.
       const PhaseProgress progress = [&board, i](Phase phase, int address) {
         if (phase != Phase::Opening && phase != Phase::Checking)
           board.Update(i, PhaseName(phase), address);
       };
-      reports[i] = RunPortJob(port, ports[i], job, progress);
+      reports[i] = RunOnPort(ports[i], job, progress);
     });
   }
   for (std::thread& t : threads) t.join();

@@ -41,6 +41,9 @@ struct PortJob {
 // Interrupted failure and no closing "Q"; the port is closed either way.
 PortReport RunPortJob(SerialPort& port, const std::string& device, const PortJob& job,
                       const PhaseProgress& progress = {});
+// The same over the machine's serial port `device`.
+PortReport RunOnPort(const std::string& device, const PortJob& job,
+                     const PhaseProgress& progress = {});
 // Runs the job on every port at once; the reports in the ports' order.
 std::vector<PortReport> RunOnPorts(const std::vector<std::string>& ports, const PortJob& job,
                                    ProgressBoard& board);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
@@ -542,6 +543,104 @@ TEST(CliE2E, ADownloadKeepsThePortsNewestBackups) {
     for (const std::string& time : c.old_left) expected.insert(stem + time + ".cfg");
     EXPECT_EQ(left, expected) << c.settings << c.args;
   }
+}
+
+// Polls `done` every 10 ms for up to `ms`; whether it came true.
+bool WaitFor(const std::function<bool()>& done, int ms) {
+  for (int waited = 0; waited < ms; waited += 10) {
+    if (done()) return true;
+    usleep(10000);
+  }
+  return done();
+}
+
+// The exit status of `pid` once it ends; -1 when it ends otherwise.
+int ExitOf(pid_t pid) {
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// The board is plugged in while the command waits: a link to the
+// simulator's pseudo-terminal appears where the port was named.
+TEST(CliE2E, ADownloadWaitsForItsPortToAppear) {
+  TempDir dir;
+  WriteWholeFile(dir.File("new.cfg"), Image(2));
+  SimProcess sim(QT77_SIM_BIN, {"--save", dir.File("device.bin")});
+  ASSERT_FALSE(sim.device().empty());
+  const std::string board = dir.File("board");
+  const pid_t cli = StartCli(dir, {"download", "new.cfg", "-p", board, "--wait=20", "--no-backup"});
+  ASSERT_TRUE(WaitFor(
+      [&] { return ReadWholeFile(dir.File("err.txt")).find("waiting") != std::string::npos; },
+      5000));
+  std::filesystem::create_symlink(sim.device(), board);
+  EXPECT_EQ(ExitOf(cli), 0) << ReadWholeFile(dir.File("err.txt"));
+  EXPECT_EQ(ReadWholeFile(dir.File("out.txt")), board + ": written and verified (512 bytes)\n");
+  EXPECT_EQ(sim.Stop(), 0);
+  EXPECT_EQ(ReadWholeFile(dir.File("device.bin")), Image(2));
+  // A port that never comes fails as a missing one does, once the time is up.
+  const CliRun r = Cli(dir, "verify new.cfg -p " + dir.File("never") + " --wait=1");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(
+      r.err.find(dir.File("never") + ": cannot open " + dir.File("never") + ": no such device"),
+      std::string::npos)
+      << r.err;
+}
+
+// The production bench: boards come and go as links in a folder that a glob
+// names; each is programmed once per plugging, a failing one counts, and
+// Ctrl-C ends with the count.
+TEST(CliE2E, TheBenchProgramsEachBoardOncePerPlugging) {
+  TempDir dir;
+  WriteWholeFile(dir.File("new.cfg"), Image(2));
+  std::filesystem::create_directories(dir.File("by-id"));
+  const std::vector<std::string> watch = {"download",    "new.cfg", "--watch",
+                                          "--no-backup", "-p",      dir.File("by-id") + "/*QT77*"};
+  pid_t cli = StartCli(dir, watch);  // no board at all: nothing failed
+  usleep(300000);
+  kill(cli, SIGINT);
+  EXPECT_EQ(ExitOf(cli), 0);
+  EXPECT_EQ(ReadWholeFile(dir.File("out.txt")), "0 boards done, 0 failed\n");
+
+  SimProcess a(QT77_SIM_BIN, {"--trace", dir.File("trace-a")}), b(QT77_SIM_BIN, {}),
+      silent(QT77_SIM_BIN, {"--silent"});
+  ASSERT_FALSE(a.device().empty() || b.device().empty() || silent.device().empty());
+  std::filesystem::remove(dir.File("out.txt"));
+  std::filesystem::remove(dir.File("err.txt"));
+  cli = StartCli(dir, watch);
+  const auto plug = [&dir](const std::string& device, const std::string& name) {
+    std::filesystem::create_symlink(device, dir.File("by-id/" + name));
+  };
+  const auto lines_out = [&dir](size_t n) {
+    return WaitFor([&] { return Lines(ReadWholeFile(dir.File("out.txt"))).size() >= n; }, 10000);
+  };
+  plug(a.device(), "usb-QT77-A");
+  plug(b.device(), "other-board");  // not among the names
+  ASSERT_TRUE(lines_out(1));
+  plug(b.device(), "usb-QT77-B");
+  ASSERT_TRUE(lines_out(2));
+  std::filesystem::remove(dir.File("by-id/usb-QT77-A"));
+  usleep(500000);  // unplugged long enough to be seen gone
+  plug(a.device(), "usb-QT77-A");
+  ASSERT_TRUE(lines_out(3));
+  plug(silent.device(), "usb-QT77-S");
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        return !ReadWholeFile(dir.File("err.txt")).empty() &&
+               Lines(ReadWholeFile(dir.File("err.txt"))).size() >= 2;
+      },
+      10000));
+  usleep(300000);
+  kill(cli, SIGINT);
+  EXPECT_EQ(ExitOf(cli), 1) << "a board failed";
+  const std::string a_line = dir.File("by-id/usb-QT77-A") + ": written and verified (512 bytes)";
+  const std::string b_line = dir.File("by-id/usb-QT77-B") + ": written and verified (512 bytes)";
+  EXPECT_EQ(Lines(ReadWholeFile(dir.File("out.txt"))),
+            (std::vector<std::string>{a_line, b_line, a_line, "3 boards done, 1 failed"}));
+  const std::string err = ReadWholeFile(dir.File("err.txt"));
+  EXPECT_NE(err.find(dir.File("by-id/usb-QT77-S") + ": "), std::string::npos) << err;
+  EXPECT_EQ(CountOf(Lines(ReadWholeFile(dir.File("trace-a"))), 'K'), 2u)
+      << "the board left plugged in is not programmed again";
 }
 
 TEST(CliE2E, ThreeDevicesAreServedTogether) {

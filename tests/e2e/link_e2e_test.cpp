@@ -72,6 +72,14 @@ struct Program : PtyApp {
   bool WaitForStatus(int r, const std::string& text) {
     return WaitUntil([&] { return StatusLine(r) == text; }, kTimeout);
   }
+  // U to its end, the status box at 100 %, and the key that closes it.
+  void Upload() {
+    Key("u");
+    ASSERT_TRUE(WaitForStatus(5, " (PRESS ANY KEY) ")) << Dump();
+    EXPECT_EQ(StatusLine(3), " LOADING CONFIG  ");
+    EXPECT_EQ(StatusLine(4), "     100 %       ");
+    Key(" ");
+  }
   // Answers the file box with a name and waits for the end of the transfer.
   void FileCommand(const char* key, const char* prompt, const std::string& name) {
     Key(key);
@@ -92,11 +100,7 @@ TEST(LinkE2E, UploadFromTheDeviceThenSaveGivesTheDevicesImage) {
   ASSERT_FALSE(sim.device().empty());
   Program p(sim.device(), dir.path());
   p.WaitForMenu();
-  p.Key("u");
-  ASSERT_TRUE(p.WaitForStatus(5, " (PRESS ANY KEY) ")) << p.Dump();
-  EXPECT_EQ(p.StatusLine(3), " LOADING CONFIG  ");
-  EXPECT_EQ(p.StatusLine(4), "     100 %       ");
-  p.Key(" ");
+  p.Upload();
   ASSERT_TRUE(p.WaitForStatus(5, std::string(17, ' '))) << p.Dump();
   EXPECT_NE(p.Row(7).find("Number of Rows =  3"), std::string::npos) << p.Dump();
   EXPECT_NE(p.Row(8).find("Number of Cols =  4"), std::string::npos) << p.Dump();
@@ -117,11 +121,7 @@ TEST(LinkE2E, ACom1OnASerialServerUploadsThroughIt) {
   ASSERT_TRUE(server.ready());
   Program p(server.rfc2217(), dir.path());
   p.WaitForMenu();
-  p.Key("u");
-  ASSERT_TRUE(p.WaitForStatus(5, " (PRESS ANY KEY) ")) << p.Dump();
-  EXPECT_EQ(p.StatusLine(3), " LOADING CONFIG  ");
-  EXPECT_EQ(p.StatusLine(4), "     100 %       ");
-  p.Key(" ");
+  p.Upload();
   p.FileCommand("w", "SAVE TO FILE", "saved.bin");
   EXPECT_EQ(ReadWholeFile(dir.File("saved.bin")), device_image);
 }

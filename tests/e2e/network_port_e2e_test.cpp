@@ -167,5 +167,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "the connection was dropped at R at address 10"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(NetworkPorts, PortsListsThemWithoutConnecting) {
+  const CliRun r = RunCli({"ports", "tcp://qt77-none.invalid:3001", "rfc2217://[::1]:1"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "tcp://qt77-none.invalid:3001  network, raw TCP\n"
+            "rfc2217://[::1]:1  network, RFC 2217\n");
+}
+
 }  // namespace
 }  // namespace qt77::test

@@ -341,8 +341,6 @@ pid_t StartUpload(const std::string& device, const TempDir& dir) {
   return pid;
 }
 
-bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
-
 class StopSignal : public ::testing::TestWithParam<int> {};
 
 TEST_P(StopSignal, TakesTheLockFileAwayWithThePort) {
@@ -353,17 +351,21 @@ TEST_P(StopSignal, TakesTheLockFileAwayWithThePort) {
   ASSERT_FALSE(sim.device().empty());
   const std::string lock = folder + "/" + UucpLockName(sim.device());
   const pid_t program = StartUpload(sim.device(), dir);
-  for (int i = 0; i < 400 && !Exists(lock); ++i)
+  // Other programs' locks of an earlier terminal of the same number may
+  // still be going: the program's own is waited for.
+  for (int i = 0; i < 400 && ReadWholeFile(lock) != TenColumns(program); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  ASSERT_TRUE(Exists(lock)) << "the lock is there while the port is open";
+  ASSERT_EQ(ReadWholeFile(lock), TenColumns(program)) << "the lock is there while the port is open";
   kill(program, GetParam());
   int status = 0;
   waitpid(program, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + GetParam()) << status;
-  EXPECT_FALSE(Exists(lock));
+  EXPECT_NE(access(lock.c_str(), F_OK), 0) << "the simulator still holds the terminal, so the "
+                                              "lock can only be the program's";
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, StopSignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP));
+INSTANTIATE_TEST_SUITE_P(Table, StopSignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 }  // namespace
 }  // namespace qt77::test

@@ -3,8 +3,10 @@
 #include "app/settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "app/full_screen.h"
 #include "support/pty_app.h"
@@ -116,6 +118,37 @@ TEST(Settings, TheSubcommandsDefaultsComeFromPortElseCom1) {
   EXPECT_EQ(LoadDeviceDefaults(dir.File("config.toml")).error,
             "qt77-config: " + dir.File("config.toml") + ":1: 'verify' must be true or false");
   EXPECT_EQ(LoadDeviceDefaults(dir.File("none.toml")).error, "");
+}
+
+// A settings place that cannot be read only warns and the defaults hold; a
+// file that is not a regular one is refused at once, never waited on.
+TEST(Settings, AnUnreadablePlaceWarnsAndAFifoIsRefusedAtOnce) {
+  TempDir dir;
+  std::filesystem::create_symlink("loop.toml", dir.File("loop.toml"));
+  ASSERT_EQ(mkfifo(dir.File("fifo.toml").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir.File("folder.toml"));
+  struct Case {
+    std::string name;
+    std::string error;
+    std::string warning;
+  };
+  const std::vector<Case> cases = {
+      {"loop.toml", "",
+       "qt77-config: cannot read the settings in " + dir.File("loop.toml") +
+           ": Too many levels of symbolic links; starting with the defaults"},
+      {"fifo.toml", dir.File("fifo.toml") + ": not a regular file", ""},
+      {"folder.toml", dir.File("folder.toml") + ": not a regular file", ""},
+      {"none.toml", "", ""},
+  };
+  for (const Case& c : cases) {
+    const SettingsResult r = LoadSettings(dir.File(c.name));
+    EXPECT_EQ(r.error, c.error) << c.name;
+    EXPECT_EQ(r.warning, c.warning) << c.name;
+    EXPECT_FALSE(r.settings.com1.has_value()) << c.name;
+  }
+  std::ostringstream warnings;
+  EXPECT_EQ(LoadDeviceDefaults(dir.File("loop.toml"), &warnings).error, "");
+  EXPECT_EQ(warnings.str(), cases[0].warning + "\n");
 }
 
 }  // namespace
