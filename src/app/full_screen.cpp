@@ -56,8 +56,12 @@ int RunFullScreen(const RunChoices& choices, const UserEnvironment& env,
   session.VerifyOnDownload = choices.verify;
   session.BackupFolder = BackupFolder(env);
   session.BackupsKept = choices.backups_kept;
-  const int status = RunMenu(session);
-  const KeptImage kept = KeepUnsavedWork(session, env, std::time(nullptr));
+  session.UnsavedFolder = StateFolder(env);
+  int status = RunMenu(session);
+  // Q keeps the work itself; a signal or the quit of a small terminal here.
+  const KeptImage kept =
+      session.KeptAtQuit ? *session.KeptAtQuit : KeepUnsavedWork(session, std::time(nullptr));
+  if (!kept.error.empty() && status == 0) status = 1;  // the edits are lost
   terminal.Shutdown();
   const std::string message = KeptWorkMessage(kept);
   if (!message.empty()) err << EscapedText(message) << "\n";

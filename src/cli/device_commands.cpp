@@ -111,6 +111,7 @@ Json JsonOf(const PortReport& r, Kind kind) {
       list.push_back({{"address", d.address}, {"device", d.device}, {"file", d.expected}});
     j["differences"] = list;
   }
+  if (kind == Kind::Download && !r.failure && r.file_error.empty()) j["changed"] = r.changed;
   j["seconds"] = r.seconds;
   return j;
 }
@@ -195,6 +196,8 @@ std::optional<PortJob> MakeJob(const TransferArgs& args, CliStreams& io, int& co
   job.plan.kind = args.kind;
   job.plan.backup = args.kind == Kind::Download && args.take_backup.value_or(true);
   job.plan.verify = args.kind == Kind::Download && args.verify.value_or(true);
+  // With both reads only what differs is written; --force writes it all.
+  job.plan.only_changes = job.plan.backup && job.plan.verify && !args.force;
   job.backup_file = args.backup;
   job.backups_kept = args.backups_kept.value_or(kDefaultBackupsKept);
   job.force_open = args.force;
@@ -343,7 +346,8 @@ void AddCommonOptions(CLI::App* sub, TransferArgs& args) {
       ->type_name("[=SECONDS]");
   sub->add_flag("-q,--quiet", args.quiet, "print failures only");
   sub->add_flag("--force", args.force,
-                "open the port even when another program is seen holding it open");
+                "open the port even when another program is seen holding it open;\n"
+                "download: write every address, not only those that differ");
   sub->add_flag("--json", args.json, "print one JSON object per port");
 }
 

@@ -40,6 +40,18 @@ BackupKeeper KeepIn(const PortJob& job, const std::string& device, PortReport& r
   };
 }
 
+std::string DownloadDone(const TransferPlan& plan, const TransferResult& result) {
+  if (!result.changed) return "already holds this image";
+  if (!plan.verify) return "written (512 bytes)";
+  if (result.rewrote)
+    return "written and verified (512 bytes: the device had not kept what was not written, so "
+           "all of it was written again)";
+  if (result.written < kImageSize)
+    return "written and verified (" + std::to_string(result.written) +
+           (result.written == 1 ? " byte changed)" : " bytes changed)");
+  return "written and verified (512 bytes)";
+}
+
 // The summary of a transfer that succeeded.
 void NoteDone(const PortJob& job, const std::string& device, const TransferResult& result,
               PortReport& report) {
@@ -54,7 +66,8 @@ void NoteDone(const PortJob& job, const std::string& device, const TransferResul
       return;
     }
     case TransferKind::Download:
-      report.done = job.plan.verify ? "written and verified (512 bytes)" : "written (512 bytes)";
+      report.changed = result.changed;
+      report.done = DownloadDone(job.plan, result);
       return;
     case TransferKind::Verify:
       report.done = "the device holds the file (512 bytes)";

@@ -22,6 +22,7 @@ struct PortReport {
   std::string backup;      // where the device's old image was kept
   std::string note;        // non-empty: something to say that failed nothing
   DeviceImage image{};     // what was read from the device (upload)
+  bool changed = true;     // download: false when the device already held the file
   double seconds = 0;
   std::vector<std::string> notes;  // the port's warnings (a slow USB adapter)
 };

@@ -1,6 +1,8 @@
 // The main menu loop and its dispatch.
 #include "tui/menu_loop.h"
 
+#include <ctime>
+
 #include "tui/config/config_editor.h"
 #include "tui/files/config_file.h"
 #include "tui/main_screen.h"
@@ -9,6 +11,7 @@
 #include "tui/screen.h"
 #include "tui/tables/key_tables.h"
 #include "tui/transfers/transfer.h"
+#include "tui/unsaved.h"
 
 namespace qt77 {
 
@@ -30,8 +33,23 @@ MenuEntry SwitchPort(Session& s) {
 // The upper-case form of an ASCII letter, whatever the user's locale.
 char AsciiUpper(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; }
 
+// Q keeps unsaved work before it quits. When it cannot, it says why on the
+// notice line and stays; a second Q in a row quits all the same.
+MenuEntry Quit(Session& s) {
+  const bool again = s.KeptAtQuit && !s.KeptAtQuit->error.empty();
+  if (again || !HasUnsavedWork(s)) return MenuEntry::Exit;
+  s.KeptAtQuit = KeepUnsavedWork(s, std::time(nullptr));
+  if (s.KeptAtQuit->error.empty()) return MenuEntry::Exit;
+  s.Notice = UnsavedNotice(s.KeptAtQuit->error);
+  ShowNoticeLine(s);
+  Beep(s);
+  return MenuEntry::MenuKeyWait;
+}
+
 MenuEntry RunCommand(Session& s, char letter) {
   const char upper = AsciiUpper(letter);
+  // Another command in between: the next Q tries to keep the work again.
+  if (upper != 'Q' && s.KeptAtQuit && !s.KeptAtQuit->error.empty()) s.KeptAtQuit.reset();
   // A failure's reason stands on the notice line until the next command.
   if (upper != 0 && std::string_view("CMIOUDWRQ").find(upper) != std::string_view::npos) {
     s.Notice.clear();
@@ -54,7 +72,7 @@ MenuEntry RunCommand(Session& s, char letter) {
     case 'R':
       return LoadConfigFile(s);
     case 'Q':
-      return MenuEntry::Exit;
+      return Quit(s);
     default:
       Beep(s);
       return MenuEntry::MenuKeyWait;

@@ -144,6 +144,12 @@ std::string FileNotice(FileStep step, const std::string& name, const std::string
   return "";
 }
 
+std::string UnsavedNotice(const std::string& error) {
+  const size_t colon = error.rfind(": ");
+  const std::string reason = colon == std::string::npos ? error : error.substr(colon + 2);
+  return FitNotice("unsaved: " + Lowered(LocaleToCp437(reason)), "; Q quits");
+}
+
 std::string TooLongNotice(const std::string& name, long long length) {
   if (length < 0) return FitNotice(name, ": over 512 bytes, first 512 used");
   return FitNotice(name, ": " + std::to_string(length) + " bytes, first 512 used");

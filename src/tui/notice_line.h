@@ -42,6 +42,9 @@ enum class FileStep { CannotOpen, ReadFailed, WriteFailed };
 // `reason`, when known, is the system's word for why ("No space left on
 // device").
 std::string FileNotice(FileStep step, const std::string& name, const std::string& reason = "");
+// Q could not keep the unsaved work (`error` says why, its reason after
+// the last ": "): the reason, and that Q again quits.
+std::string UnsavedNotice(const std::string& error);
 // A file longer than an image; `length` -1 when it was not counted to its end.
 std::string TooLongNotice(const std::string& name, long long length);
 // A file whose row and column counts describe no layout.

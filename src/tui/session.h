@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "model/model.h"
@@ -66,7 +67,6 @@ struct Session {
   int PickerRow = 1;  // 1..6, the Esc key at start-up
   int PickerPosition = 1;
   bool KeepPicture = false;
-  int PickedKey = 0;
 
   // The notice line's text after a failed transfer or file command, until
   // the next command; empty: the selected port's device file.
@@ -74,6 +74,10 @@ struct Session {
   // The configuration as last loaded, saved, uploaded or downloaded (encoded),
   // against which the exit tells whether there is unsaved work.
   std::array<uint8_t, kImageSize> KeptImage{};
+  // Where Q keeps unsaved work (unsaved-<time>.cfg); empty: nowhere.
+  std::string UnsavedFolder;
+  // What Q did with the unsaved work, once it has tried to keep it.
+  std::optional<qt77::KeptImage> KeptAtQuit;
 };
 
 // The configuration's start-up state; also selects COM1.

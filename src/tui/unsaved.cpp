@@ -5,9 +5,9 @@
 
 namespace qt77 {
 
-KeptImage KeepUnsavedWork(Session& s, const UserEnvironment& env, std::time_t when) {
+KeptImage KeepUnsavedWork(Session& s, std::time_t when) {
   if (!HasUnsavedWork(s)) return {};
-  return KeepImage(StateFolder(env), "unsaved-", EncodedConfiguration(s.model), when);
+  return KeepImage(s.UnsavedFolder, "unsaved-", EncodedConfiguration(s.model), when);
 }
 
 std::string KeptWorkMessage(const KeptImage& kept) {

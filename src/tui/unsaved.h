@@ -8,7 +8,6 @@
 #include <ctime>
 #include <string>
 
-#include "platform/posix/user_dirs.h"
 #include "storage/kept_image.h"
 
 namespace qt77 {
@@ -17,7 +16,8 @@ struct Session;
 
 // Saves the Session's configuration when it has unsaved work; nothing to do
 // gives an empty result.
-KeptImage KeepUnsavedWork(Session& s, const UserEnvironment& env, std::time_t when);
+// The Session's UnsavedFolder is where it goes.
+KeptImage KeepUnsavedWork(Session& s, std::time_t when);
 
 // The one stderr line about the result; empty when there is nothing to say.
 std::string KeptWorkMessage(const KeptImage& kept);

@@ -225,6 +225,26 @@ TEST(UnsavedE2E, DamagedTextsInRKeepTheEdits) {
       << p.Dump();
 }
 
+// When the unsaved work cannot be kept (the state folder cannot be made),
+// Q says why and stays; a second Q quits, says so on stderr and exits 1.
+TEST(UnsavedE2E, QStaysWhenTheWorkCannotBeKept) {
+  TempDir dir;
+  WriteWholeFile(dir.File("file"), "");
+  Program p(dir, {}, {"XDG_STATE_HOME=" + dir.File("file/state")});
+  ASSERT_TRUE(p.WaitForMainMenu(kTimeout)) << p.Dump();
+  p.EditRows();
+  p.Key("q");
+  ASSERT_TRUE(p.WaitForMainMenu(kTimeout)) << p.Dump();
+  EXPECT_TRUE(p.Running()) << "the first Q stays";
+  EXPECT_NE(p.Notice().find("unsaved: not a directory; Q quits"), std::string::npos) << p.Dump();
+  p.Key("q");
+  EXPECT_EQ(p.WaitExit(kTimeout), 1);
+  p.Pump(100);
+  EXPECT_NE(p.Dump().find("qt77-config: the unsaved configuration could not be kept: "),
+            std::string::npos)
+      << p.Dump();
+}
+
 TEST(UnsavedE2E, NothingIsKeptAfterASave) {
   TempDir dir;
   Program p(dir);

@@ -94,5 +94,26 @@ TEST_F(DownloadChecks, AReadBackThatDiffersFailsWithoutQ) {
   EXPECT_TRUE(HasUnsavedWork(s));
 }
 
+// With both checks on, D writes only what differs from the backup read, and
+// nothing (keeping no backup) when the device already holds the image.
+TEST_F(DownloadChecks, WithBothChecksOnlyWhatDiffersIsWritten) {
+  s.BackupOnDownload = s.VerifyOnDownload = true;
+  rig.port.image = EncodedConfiguration(s.model);
+  rig.port.image[200] ^= 1;
+  DownloadConfig(s);
+  EXPECT_EQ(Letters(rig.port), "ERKWSRQ");
+  size_t writes = 0;
+  for (const SentCommand& c : rig.port.commands) writes += c.letter() == 'W' ? 1 : 0;
+  EXPECT_EQ(writes, 1u);
+  EXPECT_EQ(Backups().size(), 1u);
+  EXPECT_FALSE(HasUnsavedWork(s));
+
+  rig.port.commands.clear();
+  rig.terminal.Type("a");
+  DownloadConfig(s);
+  EXPECT_EQ(Letters(rig.port), "ERQ") << "the device already holds the image";
+  EXPECT_EQ(Backups().size(), 1u) << "no new backup";
+}
+
 }  // namespace
 }  // namespace qt77::test

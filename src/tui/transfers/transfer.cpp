@@ -138,6 +138,9 @@ MenuEntry DownloadConfig(Session& s) {
   plan.backup = s.BackupOnDownload;
   plan.keep_backup = KeepInBackupFolder(s);
   plan.verify = s.VerifyOnDownload;
+  // With both reads, only what differs is written (the default D, with
+  // neither, writes every address as it always has).
+  plan.only_changes = plan.backup && plan.verify;
   const TransferResult result = Run(s, plan);
   if (!result.backup_error.empty()) {
     s.Notice = result.backup_error;
