@@ -19,7 +19,7 @@
 #include "platform/posix/posix_presence.h"
 #include "platform/posix/serial_devices.h"
 #include "platform/posix/stop_signals.h"
-#include "storage/image_files.h"
+#include "storage/config_files.h"
 #include "text/printable.h"
 
 namespace qt77 {
@@ -211,14 +211,14 @@ std::optional<PortJob> MakeJob(const TransferArgs& args, CliStreams& io, int& co
     job.output_is_folder = PortCount(args) > 1;
     return job;
   }
-  std::string error, note;
-  const std::optional<DeviceImage> image = LoadCheckedImage(args.file, error, &note);
-  if (!image) {
-    code = Refuse(io, who, Refusal::File, error);
+  const ConfigFile file = ReadConfigByName(io.files, args.file);
+  if (!file.config) {
+    code = Refuse(io, who, Refusal::File, file.error->Message());
     return std::nullopt;
   }
-  if (!note.empty() && !args.quiet) io.err << "qt77-config: " << EscapedText(note) << "\n";
-  job.plan.image = *image;
+  if (!file.note.empty() && !args.quiet)
+    io.err << "qt77-config: " << EscapedText(file.note) << "\n";
+  job.plan.image = file.image;
   return job;
 }
 
@@ -267,7 +267,7 @@ bool AwaitPorts(const TransferArgs& args, CliStreams& io, PortPresence& presence
 int RunWatch(const TransferArgs& args, const PortJob& job, CliStreams& io, PortPresence& presence) {
   std::mutex printing;
   const BoardJob board = [&](const std::string& path) {
-    const PortReport r = RunOnPort(path, job);
+    const PortReport r = RunOnPort({io.files, io.clock}, path, job);
     const std::lock_guard<std::mutex> lock(printing);
     if (args.json) {
       io.out << JsonLine(JsonOf(r, args.kind));
@@ -315,7 +315,7 @@ int RunTransferCommand(const TransferArgs& given, CliStreams& io) {
   job->plan.stop = stop;
   if (args.watch) return RunWatch(args, *job, io, presence);
   ProgressBoard board(io.err, ProgressStyleOf(args, io), args.ports, PassesOf(job->plan));
-  const std::vector<PortReport> reports = RunOnPorts(args.ports, *job, board);
+  const std::vector<PortReport> reports = RunOnPorts(args.ports, *job, board, {io.files, io.clock});
   const bool to_stdout = args.kind == Kind::Upload && args.file == "-";
   for (const PortReport& r : reports) {
     if (args.json) {
