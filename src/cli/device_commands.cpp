@@ -19,7 +19,7 @@
 #include "platform/posix/posix_presence.h"
 #include "platform/posix/serial_devices.h"
 #include "platform/posix/stop_signals.h"
-#include "storage/image_files.h"
+#include "storage/config_files.h"
 #include "text/printable.h"
 
 namespace qt77 {
@@ -111,6 +111,7 @@ Json JsonOf(const PortReport& r, Kind kind) {
       list.push_back({{"address", d.address}, {"device", d.device}, {"file", d.expected}});
     j["differences"] = list;
   }
+  if (kind == Kind::Download && !r.failure && r.file_error.empty()) j["changed"] = r.changed;
   j["seconds"] = r.seconds;
   return j;
 }
@@ -192,6 +193,8 @@ std::optional<PortJob> MakeJob(const TransferArgs& args, CliStreams& io, int& co
   job.plan.kind = args.kind;
   job.plan.backup = args.kind == Kind::Download && args.take_backup.value_or(true);
   job.plan.verify = args.kind == Kind::Download && args.verify.value_or(true);
+  // With both reads only what differs is written; --force writes it all.
+  job.plan.only_changes = job.plan.backup && job.plan.verify && !args.force;
   job.backup_file = args.backup;
   job.backups_kept = args.backups_kept.value_or(kDefaultBackupsKept);
   job.force_open = args.force;
@@ -205,14 +208,14 @@ std::optional<PortJob> MakeJob(const TransferArgs& args, CliStreams& io, int& co
     job.output_is_folder = PortCount(args) > 1;
     return job;
   }
-  std::string error, note;
-  const std::optional<DeviceImage> image = LoadCheckedImage(args.file, error, &note);
-  if (!image) {
-    code = Refuse(io, who, Refusal::File, error);
+  const ConfigFile file = ReadConfigByName(io.files, args.file);
+  if (!file.config) {
+    code = Refuse(io, who, Refusal::File, file.error->Message());
     return std::nullopt;
   }
-  if (!note.empty() && !args.quiet) io.err << "qt77-config: " << EscapedText(note) << "\n";
-  job.plan.image = *image;
+  if (!file.note.empty() && !args.quiet)
+    io.err << "qt77-config: " << EscapedText(file.note) << "\n";
+  job.plan.image = file.image;
   return job;
 }
 
@@ -261,7 +264,7 @@ bool AwaitPorts(const TransferArgs& args, CliStreams& io, PortPresence& presence
 int RunWatch(const TransferArgs& args, const PortJob& job, CliStreams& io, PortPresence& presence) {
   std::mutex printing;
   const BoardJob board = [&](const std::string& path) {
-    const PortReport r = RunOnPort(path, job);
+    const PortReport r = RunOnPort({io.files, io.clock}, path, job);
     const std::lock_guard<std::mutex> lock(printing);
     if (args.json) {
       io.out << JsonLine(JsonOf(r, args.kind));
@@ -309,7 +312,7 @@ int RunTransferCommand(const TransferArgs& given, CliStreams& io) {
   job->plan.stop = stop;
   if (args.watch) return RunWatch(args, *job, io, presence);
   ProgressBoard board(io.err, ProgressStyleOf(args, io), args.ports, PassesOf(job->plan));
-  const std::vector<PortReport> reports = RunOnPorts(args.ports, *job, board);
+  const std::vector<PortReport> reports = RunOnPorts(args.ports, *job, board, {io.files, io.clock});
   const bool to_stdout = args.kind == Kind::Upload && args.file == "-";
   for (const PortReport& r : reports) {
     // The port's warnings (a slow USB adapter) go to stderr in either form.
@@ -344,7 +347,8 @@ void AddCommonOptions(CLI::App* sub, TransferArgs& args) {
       ->type_name("[=SECONDS]");
   sub->add_flag("-q,--quiet", args.quiet, "print failures only");
   sub->add_flag("--force", args.force,
-                "open the port even when another program is seen holding it open");
+                "open the port even when another program is seen holding it open;\n"
+                "download: write every address, not only those that differ");
   sub->add_flag("--json", args.json, "print one JSON object per port");
 }
 
@@ -483,7 +487,9 @@ void AddPortsCommand(CLI::App& app, CliAction& chosen) {
                   "describe these ports only: device files, or serial servers on the\n"
                   "network, tcp://HOST:PORT (raw) and rfc2217://HOST:PORT (Telnet\n"
                   "COM-PORT-CONTROL), which every subcommand takes for -p too");
-  sub->footer(ExitStatusText({{"0", "success"}, {"2", "a usage error"}}));
+  sub->footer(ExitStatusText({{"0", "success"},
+                              {"2", "a usage error"},
+                              {"3", "a file error: standard output could not be written"}}));
   sub->add_flag("--json", *json, "print a JSON array");
   sub->callback([&chosen, named, json] {
     chosen = [named, json](CliStreams& io) { return RunPorts(*named, *json, io); };

@@ -165,8 +165,20 @@ ReadResult ReadImage(SerialPort& port, const Progress& progress, const StopReque
 
 Outcome WriteImage(SerialPort& port, const DeviceImage& image, const Progress& progress,
                    const StopRequest& stop) {
+  return WriteAddresses(port, image, EveryAddress(), progress, stop);
+}
+
+std::vector<int> EveryAddress() {
+  std::vector<int> every(kImageSize);
+  for (int n = 0; n < kImageSize; ++n) every[static_cast<size_t>(n)] = n;
+  return every;
+}
+
+Outcome WriteAddresses(SerialPort& port, const DeviceImage& image,
+                       const std::vector<int>& addresses, const Progress& progress,
+                       const StopRequest& stop) {
   if (Outcome failure = SendOneLetter(port, 'K', stop)) return failure;
-  for (int n = 0; n < kImageSize; ++n) {
+  for (const int n : addresses) {
     if (Outcome stopped = StopBefore(stop, 'W', n)) return stopped;
     std::string command = AddressedCommand('W', n);
     command.push_back(static_cast<char>(image[static_cast<size_t>(n)]));

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "device/failure.h"
 #include "model/model.h"
@@ -53,6 +54,12 @@ ReadResult ReadImage(SerialPort& port, const Progress& progress = {}, const Stop
 // "K", "W" with address and byte for 0..511, then "S"; one reply byte each.
 Outcome WriteImage(SerialPort& port, const DeviceImage& image, const Progress& progress = {},
                    const StopRequest& stop = {});
+// 0..511.
+std::vector<int> EveryAddress();
+// The same for the given addresses only, in their order.
+Outcome WriteAddresses(SerialPort& port, const DeviceImage& image,
+                       const std::vector<int>& addresses, const Progress& progress = {},
+                       const StopRequest& stop = {});
 // Reads the image and compares it with `expected`: a Mismatch lists every
 // differing address.
 Outcome VerifyImage(SerialPort& port, const DeviceImage& expected, const Progress& progress = {},

@@ -1,6 +1,8 @@
 // The choreography of a transfer, once for both faces.
 #include "device/transfer_plan.h"
 
+#include <algorithm>
+
 namespace qt77 {
 
 namespace {
@@ -32,11 +34,18 @@ bool ReadPhase(Run& run, Phase phase) {
   return !run.result.failure;
 }
 
-// "K", every address, "S", then the quiet window.
-bool WritePhase(Run& run) {
+std::vector<int> DifferingAddresses(const DeviceImage& device, const DeviceImage& image) {
+  std::vector<int> addresses;
+  for (const Difference& d : Compare(device, image).differences) addresses.push_back(d.address);
+  return addresses;
+}
+
+// "K", the addresses, "S", then the quiet window.
+bool WritePhase(Run& run, const std::vector<int>& addresses) {
   Begin(run, Phase::Writing);
-  run.result.failure =
-      WriteImage(run.port, run.plan.image, AddressesIn(run, Phase::Writing), run.plan.stop);
+  run.result.written = static_cast<int>(addresses.size());
+  run.result.failure = WriteAddresses(run.port, run.plan.image, addresses,
+                                      AddressesIn(run, Phase::Writing), run.plan.stop);
   if (!run.result.failure) run.result.failure = AwaitQuiet(run.port, 'S', kNoAddress);
   return !run.result.failure;
 }
@@ -48,15 +57,39 @@ void VerifyPhase(Run& run) {
 }
 
 bool KeepBackup(Run& run) {
-  if (!ReadPhase(run, Phase::Backup)) return false;
   if (run.plan.keep_backup) run.result.backup_error = run.plan.keep_backup(run.result.read);
   return run.result.backup_error.empty();
 }
 
+// A read-back that differs where nothing was written: the device did not
+// keep what it held across "K".
+bool LostUnwritten(const TransferResult& result, const std::vector<int>& written) {
+  const auto* mismatch = result.failure ? std::get_if<Mismatch>(&*result.failure) : nullptr;
+  if (mismatch == nullptr) return false;
+  for (const Difference& d : mismatch->differences) {
+    if (!std::binary_search(written.begin(), written.end(), d.address)) return true;
+  }
+  return false;
+}
+
+// With both reads the backup read tells what to write: only what differs,
+// or nothing. A read-back that differs where nothing was written falls back
+// to writing and reading back the whole image.
 void Download(Run& run) {
-  if (run.plan.backup && !KeepBackup(run)) return;
-  if (!WritePhase(run)) return;
-  if (run.plan.verify) VerifyPhase(run);
+  const bool partial = run.plan.only_changes && run.plan.backup && run.plan.verify;
+  std::vector<int> addresses = EveryAddress();
+  if (run.plan.backup) {
+    if (!ReadPhase(run, Phase::Backup)) return;
+    if (partial) addresses = DifferingAddresses(run.result.read, run.plan.image);
+    run.result.changed = !addresses.empty();
+    if (!run.result.changed || !KeepBackup(run)) return;
+  }
+  if (!WritePhase(run, addresses)) return;
+  if (!run.plan.verify) return;
+  VerifyPhase(run);
+  if (!partial || !LostUnwritten(run.result, addresses)) return;
+  run.result.rewrote = true;
+  if (WritePhase(run, EveryAddress())) VerifyPhase(run);
 }
 
 void Serve(Run& run) {

@@ -37,7 +37,11 @@ struct TransferPlan {
   bool backup = false;    // download: read the device's image and keep it first
   BackupKeeper keep_backup;
   bool verify = false;  // download: read the image back after "S" and compare
-  StopRequest stop;     // asked before every step
+  // Download with backup and verify: write only the addresses where the
+  // backup read differs from `image`, and nothing (no backup kept either)
+  // where it does not differ at all.
+  bool only_changes = false;
+  StopRequest stop;  // asked before every step
 };
 
 struct TransferResult {
@@ -45,6 +49,11 @@ struct TransferResult {
   std::string backup_error;      // the backup was not kept: nothing was written
   Phase phase = Phase::Opening;  // the phase the transfer ended in
   DeviceImage read{};            // the image of the last read (upload, backup, verify)
+  bool changed = true;           // download: false when the device already held the image
+  int written = 0;               // download: how many addresses were written last
+  // Only the changes were written, but the read-back differed where nothing
+  // was written: the whole image was then written and read back.
+  bool rewrote = false;
 };
 
 // Runs `plan` on `device` over `port`; the port is closed again either way.

@@ -67,7 +67,6 @@ struct Session {
   int PickerRow = 1;  // 1..6, the Esc key at start-up
   int PickerPosition = 1;
   bool KeepPicture = false;
-  int PickedKey = 0;
 
   // The notice line's text after a failed transfer or file command, until
   // the next command; empty: the selected port's device file.

@@ -1,8 +1,9 @@
 // Prints how long a headless download with verify takes against a
 // simulator paced like a 9600-baud line, one device and eight at once, and
 // how a minimal lock-step client replaying the same commands over the same
-// kind of line, with the same quiet window, compares, for the download and
-// for the menu's upload and download.
+// kind of line, with the same quiet window, compares, for the download, for
+// the menu's upload and download, and for the default download of a file
+// that differs from the device in one byte or not at all.
 // Prints figures only; never fails on them.
 #include <fcntl.h>
 #include <poll.h>
@@ -132,22 +133,43 @@ double TimeClient(const Script& script) {
   return answered == script.replies ? seconds : -1;
 }
 
-// qt77-config download with verify on `count` simulators at once.
-double TimeDownload(int count, const std::string& file) {
+// qt77-config download `options` of `file` on `count` simulators at once,
+// each starting from `device` (empty: all zeros); backups go to `state`.
+double TimeDownload(int count, const std::string& file, const std::string& options = "--no-backup",
+                    const std::string& device = "", const std::string& state = "") {
   std::vector<std::unique_ptr<SimProcess>> sims;
+  std::vector<std::string> sim_options{"--baud", "9600"};
+  if (!device.empty()) sim_options.insert(sim_options.end(), {"--load", device});
   std::string ports;
   for (int i = 0; i < count; ++i) {
-    sims.push_back(
-        std::make_unique<SimProcess>(QT77_SIM_BIN, std::vector<std::string>{"--baud", "9600"}));
+    sims.push_back(std::make_unique<SimProcess>(QT77_SIM_BIN, sim_options));
     if (sims.back()->device().empty()) return -1;
     ports += " -p " + sims.back()->device();
   }
+  const std::string environment = state.empty() ? "" : "XDG_STATE_HOME='" + state + "' ";
   const std::string command =
-      std::string(QT77_CONFIG_BIN) + " download --no-backup --quiet " + file + ports;
+      environment + QT77_CONFIG_BIN + " download " + options + " --quiet " + file + ports;
   const auto start = BenchClock::now();
   const int status = std::system(command.c_str());
   const double seconds = SecondsSince(start);
   return status == 0 ? seconds : -1;
+}
+
+// E, the backup read, then the changed address between K and S and the
+// read-back, or nothing when nothing changed.
+Script OnlyChangesScript(bool one_changed) {
+  Script s;
+  s.Add("E");
+  AddRead(s);
+  if (one_changed) {
+    s.Add("K");
+    s.AddAddressed('W', 300, 1);
+    s.Add("S");
+    s.AddQuiet();
+    AddRead(s);
+  }
+  s.Add("Q");
+  return s;
 }
 
 // The menu's U or D over the termios port, the screen kept in memory.
@@ -183,6 +205,25 @@ void PrintRatio(const char* name, double ours, double client) {
               ours / client, 100.0 * (ours - client) / client);
 }
 
+// The default download (backup, verify) of a file that differs from the
+// device in one byte, or not at all, against the client; then 8 boards.
+void MeasureOnlyChanges(const TempDir& dir, const std::string& file) {
+  std::string device(512, '\0');
+  for (const bool one_changed : {true, false}) {
+    device[300] = one_changed ? '\0' : '\1';
+    WriteWholeFile(dir.File("device.cfg"), device);
+    const auto run = [&](int count) {
+      return TimeDownload(count, file, "", dir.File("device.cfg"), dir.File("state"));
+    };
+    const char* name = one_changed ? "download, 1 byte" : "download, unchanged";
+    const double one = Best([&] { return run(1); });
+    PrintRatio(name, one, Best([&] { return TimeClient(OnlyChangesScript(one_changed)); }));
+    const double eight = Best([&] { return run(8); });
+    if (one > 0 && eight > 0)
+      std::printf("%-22s 8 boards at once %.3f s: ratio %.3f to one\n", name, eight, eight / one);
+  }
+}
+
 }  // namespace
 }  // namespace qt77::test
 
@@ -191,7 +232,9 @@ int main() {
   std::printf("cli bench: simulators paced at 9600 baud, best of %d runs\n", kRuns);
   TempDir dir;
   const std::string file = dir.File("image.cfg");
-  WriteWholeFile(file, std::string(512, '\0'));
+  std::string image(512, '\0');
+  image[300] = 1;
+  WriteWholeFile(file, image);
   const double one = Best([&] { return TimeDownload(1, file); });
   const double eight = Best([&] { return TimeDownload(8, file); });
   if (one > 0 && eight > 0) {
@@ -206,5 +249,6 @@ int main() {
              Best([] { return TimeClient(UploadScript()); }));
   PrintRatio("menu download", Best([] { return TimeMenu(qt77::DownloadConfig); }),
              Best([] { return TimeClient(MenuDownloadScript()); }));
+  MeasureOnlyChanges(dir, file);
   return 0;
 }

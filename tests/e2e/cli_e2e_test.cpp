@@ -114,7 +114,7 @@ TEST(CliE2E, DownloadKeepsABackupWritesAndVerifiesBeforeTheClosingCommand) {
   EXPECT_EQ(r.code, 0) << r.err;
   const std::vector<std::string> out = Lines(r.out);
   ASSERT_EQ(out.size(), 2u) << r.out;
-  EXPECT_EQ(out[1], sim.device() + ": written and verified (512 bytes)");
+  EXPECT_EQ(out[1], sim.device() + ": written and verified (3 bytes changed)");
   const std::string folder = dir.File("state") + "/qt77-config/backups/";
   const std::string prefix = sim.device() + ": backup of the device's image: " + folder;
   ASSERT_EQ(out[0].rfind(prefix, 0), 0u) << out[0];
@@ -122,12 +122,15 @@ TEST(CliE2E, DownloadKeepsABackupWritesAndVerifiesBeforeTheClosingCommand) {
   EXPECT_EQ(sim.Stop(), 0);
   EXPECT_EQ(ReadWholeFile(dir.File("device.bin")), Image(2));
   const std::vector<std::string> trace = Lines(ReadWholeFile(dir.File("trace")));
-  ASSERT_EQ(trace.size(), 1u + 512 + 1 + 512 + 1 + 512 + 1);
+  // Only the three addresses that differ are written, between K and S.
+  ASSERT_EQ(trace.size(), 1u + 512 + 1 + 3 + 1 + 512 + 1);
   EXPECT_EQ(trace[0], "E");
   EXPECT_EQ(trace[1], "R 0 0");
   EXPECT_EQ(trace[513], "K");
-  EXPECT_EQ(trace[1026], "S");
-  EXPECT_EQ(trace[1027], "R 0 0");
+  EXPECT_EQ(trace[514].rfind("W 0 17 ", 0), 0u) << trace[514];
+  EXPECT_EQ(trace[516].rfind("W 1 44 ", 0), 0u) << trace[516];
+  EXPECT_EQ(trace[517], "S");
+  EXPECT_EQ(trace[518], "R 0 0");
   EXPECT_EQ(trace.back(), "Q");
 }
 
@@ -196,7 +199,7 @@ TEST(CliE2E, AnInterruptedDownloadSaysWhereItStoppedAndFreesThePort) {
   };
   settings(before);
   const pid_t cli =
-      StartCli(dir, {"download", "new.cfg", "-p", sim.device(), "--backup", "old.cfg"});
+      StartCli(dir, {"download", "new.cfg", "-p", sim.device(), "--backup", "old.cfg", "--force"});
   for (int wait = 0; wait < 2000; ++wait) {  // until the writing is well under way
     if (CountOf(Lines(ReadWholeFile(dir.File("trace"))), 'W') >= 100) break;
     usleep(5000);
@@ -334,6 +337,8 @@ TEST(CliE2E, StandardOutputThatCannotBeWrittenIsAFileError) {
 TEST(CliE2E, WriteErrorsSayWhy) {
   TempDir dir;
   WriteWholeFile(dir.File("a.cfg"), Image(1));
+  // A file the device does not hold yet, so that the download keeps a backup.
+  WriteWholeFile(dir.File("b.cfg"), Image(2));
   ASSERT_EQ(Cli(dir, "export a.cfg -o a.json").code, 0);
   SimProcess sim(QT77_SIM_BIN, {"--load", dir.File("a.cfg")});
   ASSERT_FALSE(sim.device().empty());
@@ -348,7 +353,7 @@ TEST(CliE2E, WriteErrorsSayWhy) {
       {"show --svg a.cfg -o /dev/full", "cannot write /dev/full: No space left on device"},
       {"upload -p " + sim.device() + " -o /dev/full",
        "cannot write /dev/full: No space left on device"},
-      {"download a.cfg -p " + sim.device() + " --backup /dev/full",
+      {"download b.cfg -p " + sim.device() + " --backup /dev/full",
        "cannot write /dev/full: No space left on device"},
   };
   std::filesystem::create_directories(dir.File("state"));
@@ -483,8 +488,9 @@ TEST(CliE2E, TheSettingsFileGivesThePortAndTheDownloadsChecks) {
   } cases[] = {
       {"com1 = '" + sim.device() + "'\nverify = false\nbackup = false\n", "",
        sim.device() + ": written (512 bytes)", 0},
+      // The device holds the file since the first case: the backup read finds it.
       {"port = '" + sim.device() + "'\ncom1 = '/dev/qt77-none'\nverify = false\n", "--verify",
-       sim.device() + ": written and verified (512 bytes)", 1024},
+       sim.device() + ": already holds this image", 512},
       {"port = '" + sim.device() + "'\nbackup = false\n", "--no-verify --backup",
        sim.device() + ": written (512 bytes)", 512},
       {"port = '" + other.device() + "'\n", "-p " + sim.device() + " --no-backup",

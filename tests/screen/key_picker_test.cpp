@@ -34,9 +34,9 @@ struct Picker : test::SessionFixture {
     } catch (const ScriptEnded&) {
     }
   }
-  void Pick(const std::vector<std::string>& keys) {
+  PickedKey Pick(const std::vector<std::string>& keys) {
     for (const std::string& key : keys) terminal.Press(key);
-    PickKey(session);
+    return PickKey(session);
   }
   void Place(int row, int position) {
     session.PickerRow = row;
@@ -78,12 +78,12 @@ TEST_F(KeyPicker, FirstCallHighlightsEscAndEnterGivesItsNumber) {
   PickUntilScriptEnds();
   EXPECT_TRUE(Yellow(2, 3, 5));
   EXPECT_FALSE(session.screen.CursorShown());
-  EXPECT_EQ(session.PickedKey, 110);
+  EXPECT_EQ(HighlightedKey(session), 110);
 
   Picker fresh;
-  fresh.Pick({kEnterKey});
-  EXPECT_EQ(fresh.session.LastKey, kEnterKey);
-  EXPECT_EQ(fresh.session.PickedKey, 110);
+  const PickedKey picked = fresh.Pick({kEnterKey});
+  EXPECT_TRUE(picked.taken);
+  EXPECT_EQ(picked.key_number, 110);
   for (int r = 1; r <= 13; ++r) EXPECT_EQ(fresh.Row(r), std::string(80, ' ')) << "row " << r;
   EXPECT_EQ(fresh.Text(24, 7, 75), kPrompt) << "the prompt is left to the caller";
   EXPECT_FALSE(fresh.session.screen.CursorShown());
@@ -116,10 +116,10 @@ TEST_F(KeyPicker, MovesByPositionWithoutWrapping) {
     f.Place(c.row, c.position);
     std::vector<std::string> keys = c.keys;
     keys.push_back(kEnterKey);
-    f.Pick(keys);
+    const PickedKey picked = f.Pick(keys);
     EXPECT_EQ(f.session.PickerRow, c.end_row) << c.row << "," << c.position;
     EXPECT_EQ(f.session.PickerPosition, c.end_position) << c.row << "," << c.position;
-    EXPECT_EQ(f.session.PickedKey, c.key_number) << c.row << "," << c.position;
+    EXPECT_EQ(picked.key_number, c.key_number) << c.row << "," << c.position;
   }
 }
 
@@ -135,20 +135,17 @@ TEST_F(KeyPicker, LettersAndDigitsAreIgnoredSilently) {
 }
 
 TEST_F(KeyPicker, EscGivesTheHighlightedKeyAndThePlaceIsKept) {
-  Pick({kRight, kRight, kDown, kEscKey});
-  EXPECT_EQ(session.LastKey, kEscKey);
-  EXPECT_EQ(session.PickedKey, 3);  // @2, row 2 position 3
+  const PickedKey left = Pick({kRight, kRight, kDown, kEscKey});
+  EXPECT_FALSE(left.taken);
+  EXPECT_EQ(left.key_number, 3);  // @2, row 2 position 3
   for (int r = 1; r <= 13; ++r) EXPECT_EQ(Row(r), std::string(80, ' ')) << "row " << r;
 
-  terminal.Press(kEnterKey);
-  PickKey(session);
-  EXPECT_EQ(session.PickedKey, 3) << "the next call starts where the last ended";
+  EXPECT_EQ(Pick({kEnterKey}).key_number, 3) << "the next call starts where the last ended";
 }
 
 TEST_F(KeyPicker, KeptPictureHasNoPromptAndStays) {
   session.KeepPicture = true;
-  Pick({kDown, kEnterKey});
-  EXPECT_EQ(session.PickedKey, 1);
+  EXPECT_EQ(Pick({kDown, kEnterKey}).key_number, 1);
   for (int r = 1; r <= 13; ++r) {
     EXPECT_EQ(Text(r, 1, 77), KeyboardPictureRow(r)) << "row " << r;
   }
@@ -160,9 +157,9 @@ TEST_F(KeyPicker, KeptPictureHasNoPromptAndStays) {
 TEST_F(KeyPicker, VisitedCapsLockAndRightShiftShowTheirLegends) {
   session.KeepPicture = true;
   Place(4, 1);
-  Pick({kDown, kRight, kRight, kRight, kRight, kRight, kRight, kRight, kRight, kRight, kRight,
-        kRight, kEnterKey});
-  EXPECT_EQ(session.PickedKey, 57);
+  const PickedKey picked = Pick({kDown, kRight, kRight, kRight, kRight, kRight, kRight, kRight,
+                                 kRight, kRight, kRight, kRight, kEnterKey});
+  EXPECT_EQ(picked.key_number, 57);
   EXPECT_EQ(Text(8, 3, 5), "CAP");
   EXPECT_EQ(Text(10, 39, 43), "R Shf");
   Place(1, 1);

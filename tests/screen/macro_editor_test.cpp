@@ -367,7 +367,7 @@ TEST_F(MacroEditor, ExhaustedMemoryRefusesNewStepsButNotTheOtherKeys) {
 
   Edit(0, {kRight, kRight, kEnterKey, kEnterKey});
   EXPECT_EQ(terminal.beeps(), 2) << "the picker runs, then the beep";
-  EXPECT_EQ(session.PickedKey, 110);
+  EXPECT_EQ(HighlightedKey(session), 110);
   Edit(0, {kEnterKey, kEnterKey});
   EXPECT_EQ(terminal.beeps(), 3);
   EXPECT_EQ(Macro(0)[0], 5) << "not even a replacement is stored";

@@ -4,6 +4,7 @@
 // "Q" closes one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 
@@ -204,6 +205,71 @@ TEST_P(Plan, RunsItsPhasesInOrderAndClosesOnlyWhatSucceeded) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Plan, ::testing::ValuesIn(kPlans),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Only what changed: the backup read tells which addresses to write.
+struct ChangesCase {
+  const char* name;
+  std::function<void(FakeSerialPort&)> device;  // what the device holds and does
+  const char* letters;
+  size_t writes;  // W commands in all
+  bool changed, rewrote;
+  const char* failure;
+};
+
+// The file's image: the device's zeros but for address 300.
+DeviceImage FileImage() {
+  DeviceImage image{};
+  image[300] = 0x42;
+  return image;
+}
+
+const ChangesCase kChanges[] = {
+    {"AlreadyHeld", [](FakeSerialPort& p) { p.image = FileImage(); }, "ERQ", 0, false, false, ""},
+    {"OneByte", [](FakeSerialPort&) {}, "ERKWSRQ", 1, true, false, ""},
+    {"ForgetsAcrossK",
+     [](FakeSerialPort& p) {
+       p.image[7] = 9;
+       p.respond = [&p](const SentCommand& c) -> std::optional<Reply> {
+         if (c.letter() == 'K') p.image.fill(0xEE);
+         return std::nullopt;
+       };
+     },
+     "ERKWSRKWSRQ", 2 + 512, true, true, ""},
+    {"AWrittenByteNotKept", ReplyTo('W', 300, {{1, 'W'}}),  // answered, not stored
+     "ERKWSR", 1, true, false, "1 byte differs: address 300 (device 0x00, file 0x42)"},
+};
+
+void PrintTo(const ChangesCase& c, std::ostream* os) { *os << c.name; }
+
+class OnlyChanges : public ::testing::TestWithParam<ChangesCase> {};
+
+TEST_P(OnlyChanges, WritesWhatDiffersAndFallsBackToTheWholeImage) {
+  const ChangesCase& c = GetParam();
+  FakeClock clock;
+  FakeSerialPort port(clock);
+  c.device(port);
+  TransferPlan plan;
+  plan.kind = TransferKind::Download;
+  plan.image = FileImage();
+  plan.backup = plan.verify = plan.only_changes = true;
+  int backups = 0;
+  plan.keep_backup = [&backups](const DeviceImage&) {
+    ++backups;
+    return std::string();
+  };
+  const TransferResult result = RunTransfer(port, "/dev/ttyQT", plan);
+  EXPECT_EQ(Letters(port), c.letters);
+  const auto writes = std::count_if(port.commands.begin(), port.commands.end(),
+                                    [](const SentCommand& sent) { return sent.letter() == 'W'; });
+  EXPECT_EQ(static_cast<size_t>(writes), c.writes);
+  EXPECT_EQ(result.changed, c.changed);
+  EXPECT_EQ(backups, c.changed ? 1 : 0) << "no new backup of a device that holds the image";
+  EXPECT_EQ(result.rewrote, c.rewrote);
+  EXPECT_EQ(result.failure ? Describe(*result.failure) : "", c.failure);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OnlyChanges, ::testing::ValuesIn(kChanges),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AddressRanges, JoinsRunsOfNeighbours) {

@@ -94,12 +94,12 @@ void HighlightKey(Session& s, int colour) {
   Locate(s, 2 * s.PickerRow, key.legend_column);
   s.screen.ShowCursor(false);
   Write(s, key.legend);
-  s.PickedKey = key.key_number;
 }
 
-void PickKey(Session& s) {
+int HighlightedKey(const Session& s) { return KeyAt(s.PickerRow, s.PickerPosition).key_number; }
+
+PickedKey PickKey(Session& s) {
   SetColor(s, kLightGrey, kBlack);
-  s.PickedKey = 0;
   ClampPosition(s);
   DrawKeyboardPicture(s);
   for (;;) {
@@ -111,6 +111,7 @@ void PickKey(Session& s) {
     if (ch == kEnter || ch == kEsc) break;
   }
   if (!s.KeepPicture) ClearKeyboardPicture(s);
+  return {KeyChar(s.LastKey) == kEnter, HighlightedKey(s)};
 }
 
 }  // namespace qt77

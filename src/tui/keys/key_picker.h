@@ -16,7 +16,14 @@ std::string_view KeyboardPictureRow(int screen_row);
 void DrawKeyboardPicture(Session& s);
 void ClearKeyboardPicture(Session& s);
 void HighlightKey(Session& s, int colour);
-// Results: LastKey is Enter or Esc; PickedKey the highlighted key's number.
-void PickKey(Session& s);
+// What the picker ended with: Enter takes the highlighted key, Esc leaves
+// it (its number is given either way).
+struct PickedKey {
+  bool taken = false;
+  int key_number = 0;
+};
+PickedKey PickKey(Session& s);
+// The number of the key at the picker's remembered place.
+int HighlightedKey(const Session& s);
 
 }  // namespace qt77

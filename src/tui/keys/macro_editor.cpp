@@ -189,13 +189,13 @@ void EnterDelay(Session& s, const MacroView& v) {
 }
 
 void GetKey(Session& s, const MacroView& v) {
-  PickKey(s);
+  const PickedKey picked = PickKey(s);
   if (v.free <= 0) {
     Beep(s);  // the picker has run, but nothing is stored
     return;
   }
-  if (KeyChar(s.LastKey) != kEnter) return;
-  CurrentStep(s, v) = static_cast<int16_t>(s.PickedKey + (v.break_line ? kBreakOffset : 0));
+  if (!picked.taken) return;
+  CurrentStep(s, v) = static_cast<int16_t>(picked.key_number + (v.break_line ? kBreakOffset : 0));
   ShowSteps(s, v);
 }
 

@@ -97,8 +97,8 @@ CodeChange EnterRs232Code(Session& s, int i, int j) {
 
 CodeChange PickPcKey(Session& s) {
   s.KeepPicture = false;
-  PickKey(s);
-  return {KeyChar(s.LastKey) == kEnter, s.PickedKey};
+  const PickedKey picked = PickKey(s);
+  return {picked.taken, picked.key_number};
 }
 }  // namespace
 
