@@ -122,9 +122,6 @@ void PrintReport(const PortReport& r, const TransferArgs& args, std::ostream& do
                  std::ostream& err) {
   // Port and file names are shown with their control characters escaped.
   const std::string port = EscapedText(r.port);
-  if (!args.quiet) {
-    for (const std::string& note : r.notes) err << EscapedText(note) << "\n";
-  }
   if (!r.backup.empty() && !args.quiet && !args.watch)
     done << port << ": backup of the device's image: " << EscapedText(r.backup) << "\n";
   if (!r.note.empty()) err << port << ": " << EscapedText(r.note) << "\n";
@@ -320,6 +317,10 @@ int RunTransferCommand(const TransferArgs& given, CliStreams& io) {
   const std::vector<PortReport> reports = RunOnPorts(args.ports, *job, board, {io.files, io.clock});
   const bool to_stdout = args.kind == Kind::Upload && args.file == "-";
   for (const PortReport& r : reports) {
+    // The port's warnings (a slow USB adapter) go to stderr in either form.
+    if (!args.quiet) {
+      for (const std::string& note : r.notes) io.err << EscapedText(note) << "\n";
+    }
     if (args.json) {
       (to_stdout ? io.err : io.out) << JsonLine(JsonOf(r, args.kind));
     } else {
@@ -488,7 +489,9 @@ void AddPortsCommand(CLI::App& app, CliAction& chosen) {
                   "describe these ports only: device files, or serial servers on the\n"
                   "network, tcp://HOST:PORT (raw) and rfc2217://HOST:PORT (Telnet\n"
                   "COM-PORT-CONTROL), which every subcommand takes for -p too");
-  sub->footer(ExitStatusText({{"0", "success"}, {"2", "a usage error"}}));
+  sub->footer(ExitStatusText({{"0", "success"},
+                              {"2", "a usage error"},
+                              {"3", "a file error: standard output could not be written"}}));
   sub->add_flag("--json", *json, "print a JSON array");
   sub->callback([&chosen, named, json] {
     chosen = [named, json](CliStreams& io) { return RunPorts(*named, *json, io); };
