@@ -15,6 +15,7 @@
 #include "cli/port_jobs.h"
 #include "cli/progress_board.h"
 #include "cli/script_output.h"
+#include "platform/clock.h"
 #include "platform/net/net_port.h"
 #include "platform/posix/device_number.h"
 #include "platform/posix/posix_presence.h"
@@ -122,9 +123,6 @@ void PrintReport(const PortReport& r, const TransferArgs& args, std::ostream& do
                  std::ostream& err) {
   // Port and file names are shown with their control characters escaped.
   const std::string port = EscapedText(r.port);
-  if (!args.quiet) {
-    for (const std::string& note : r.notes) err << EscapedText(note) << "\n";
-  }
   if (!r.backup.empty() && !args.quiet && !args.watch)
     done << port << ": backup of the device's image: " << EscapedText(r.backup) << "\n";
   if (!r.note.empty()) err << port << ": " << EscapedText(r.note) << "\n";
@@ -351,10 +349,15 @@ int RunTransferCommand(const TransferArgs& given, CliStreams& io) {
   }
   job->plan.stop = stop;
   if (args.watch) return RunWatch(args, *job, io, presence);
-  ProgressBoard board(io.err, ProgressStyleOf(args, io), args.ports, PassesOf(job->plan));
+  ProgressBoard board(io.err, ProgressStyleOf(args, io), args.ports, PassesOf(job->plan),
+                      [&io] { return static_cast<double>(io.clock.NowMs()) / 1000; });
   const std::vector<PortReport> reports = RunOnPorts(args.ports, *job, board, {io.files, io.clock});
   const bool to_stdout = args.kind == Kind::Upload && args.file == "-";
   for (const PortReport& r : reports) {
+    // The port's warnings (a slow USB adapter) go to stderr in either form.
+    if (!args.quiet) {
+      for (const std::string& note : r.notes) io.err << EscapedText(note) << "\n";
+    }
     if (args.json) {
       (to_stdout ? io.err : io.out) << JsonLine(JsonOf(r, args.kind));
     } else {
@@ -523,7 +526,9 @@ void AddPortsCommand(CLI::App& app, CliAction& chosen) {
                   "describe these ports only: device files, or serial servers on the\n"
                   "network, tcp://HOST:PORT (raw) and rfc2217://HOST:PORT (Telnet\n"
                   "COM-PORT-CONTROL), which every subcommand takes for -p too");
-  sub->footer(ExitStatusText({{"0", "success"}, {"2", "a usage error"}}));
+  sub->footer(ExitStatusText({{"0", "success"},
+                              {"2", "a usage error"},
+                              {"3", "a file error: standard output could not be written"}}));
   sub->add_flag("--json", *json, "print a JSON array");
   sub->callback([&chosen, named, json] {
     chosen = [named, json](CliStreams& io) { return RunPorts(*named, *json, io); };

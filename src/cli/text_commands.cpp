@@ -148,10 +148,11 @@ void AddTextCommands(CLI::App& app, CliAction& chosen) {
                       {"2", "a usage error"},
                       {"3", "a file error: a file could not be read or written"}});
   for (CLI::App* command : {show, exported, imported}) command->footer(file_exits);
-  diff->footer(ExitStatusText({{"0", "A and B are the same"},
-                               {"1", "A and B differ"},
-                               {"2", "a usage error"},
-                               {"3", "a file error: A or B could not be read"}}));
+  diff->footer(ExitStatusText(
+      {{"0", "A and B are the same"},
+       {"1", "A and B differ"},
+       {"2", "a usage error"},
+       {"3", "a file error: A or B could not be read, or standard output written"}}));
   diff->add_option("A", args->file, file_help)->required();
   diff->add_option("B", args->other, file_help)->required();
   diff->add_flag("--json", args->json, "print the changes as one JSON object");
