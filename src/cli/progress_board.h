@@ -22,14 +22,13 @@ enum class ProgressStyle {
 
 // Seconds on a monotonic clock.
 using SecondsClock = std::function<double()>;
-double SteadySeconds();
 
 class ProgressBoard {
  public:
   // `phases` is how many passes over the image each port's transfer makes
   // (a download with backup and verify: three), for the time left.
   ProgressBoard(std::ostream& err, ProgressStyle style, const std::vector<std::string>& ports,
-                int phases = 1, SecondsClock now = SteadySeconds);
+                int phases, SecondsClock now);
   // Port `index` is at `phase` ("writing"): image address `address` done,
   // or a negative address as the phase begins.
   void Update(size_t index, const char* phase, int address);
