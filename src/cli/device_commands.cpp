@@ -314,7 +314,8 @@ int RunTransferCommand(const TransferArgs& given, CliStreams& io) {
   }
   job->plan.stop = stop;
   if (args.watch) return RunWatch(args, *job, io, presence);
-  ProgressBoard board(io.err, ProgressStyleOf(args, io), args.ports, PassesOf(job->plan));
+  ProgressBoard board(io.err, ProgressStyleOf(args, io), args.ports, PassesOf(job->plan),
+                      SteadySeconds, io.err_columns);
   const std::vector<PortReport> reports = RunOnPorts(args.ports, *job, board);
   const bool to_stdout = args.kind == Kind::Upload && args.file == "-";
   for (const PortReport& r : reports) {
