@@ -10,6 +10,9 @@ foreach(program qt77-config qt77-sim)
     COMMAND bash ${QT77_INSTALL_TESTS}/completion_test.sh $<TARGET_FILE:${program}>
       ${CMAKE_SOURCE_DIR}/completion/qt77-config ${CMAKE_SOURCE_DIR}/completion/_qt77-config)
 endforeach()
+add_test(NAME Readme.ExamplesRunAsWritten
+  COMMAND bash ${QT77_INSTALL_TESTS}/readme_test.sh $<TARGET_FILE_DIR:qt77-config>
+    ${CMAKE_SOURCE_DIR})
 add_test(NAME Setup.InstallsWhatATargetLacks
   COMMAND bash ${QT77_INSTALL_TESTS}/setup_test.sh ${CMAKE_SOURCE_DIR}/scripts/setup.sh)
 add_test(NAME Package.DebInstallsAndRuns

@@ -3,7 +3,6 @@
 
 #include <unistd.h>
 
-#include <ctime>
 #include <ostream>
 
 #include "platform/ncurses/ncurses_terminal.h"
@@ -59,9 +58,8 @@ int RunFullScreen(const RunChoices& choices, const UserEnvironment& env,
   session.UnsavedFolder = StateFolder(env);
   int status = RunMenu(session);
   // Q keeps the work itself; a signal or the quit of a small terminal here.
-  const KeptImage kept =
-      session.KeptAtQuit ? *session.KeptAtQuit : KeepUnsavedWork(session, std::time(nullptr));
-  if (!kept.error.empty() && status == 0) status = 1;  // the edits are lost
+  const KeptImage kept = session.KeptAtQuit ? *session.KeptAtQuit : KeepUnsavedWork(session);
+  if (kept.error && status == 0) status = 1;  // the edits are lost
   terminal.Shutdown();
   const std::string message = KeptWorkMessage(kept);
   if (!message.empty()) err << EscapedText(message) << "\n";

@@ -15,6 +15,8 @@
 #include "app/full_screen.h"
 #include "platform/ncurses/ncurses_terminal.h"
 #include "platform/posix/descriptor_output.h"
+#include "platform/posix/posix_files.h"
+#include "platform/posix/system_clock.h"
 #include "platform/posix/terminal_rows.h"
 
 namespace {
@@ -70,7 +72,9 @@ int main(int argc, char** argv) {
   if (options.action) {
     qt77::DescriptorOutput checked_out(STDOUT_FILENO);
     std::ostream out(&checked_out);
-    qt77::CliStreams streams{out, std::cerr, isatty(STDERR_FILENO) != 0, [&env] {
+    qt77::PosixFileStore files;
+    qt77::SystemClock clock;
+    qt77::CliStreams streams{out, std::cerr, files, clock, isatty(STDERR_FILENO) != 0, [&env] {
                                return qt77::LoadDeviceDefaults(qt77::SettingsPath(env), &std::cerr);
                              }};
     streams.err_moves_cursor =

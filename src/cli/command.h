@@ -37,9 +37,16 @@ struct DefaultsResult {
 // stops a transfer but not, say, show.
 using DefaultsSource = std::function<DefaultsResult()>;
 
+class FileStore;
+class Clock;
+
+// What a subcommand runs with: its streams, and the file store and clock
+// that main() builds for it (tests hand in memory files and a fake clock).
 struct CliStreams {
   std::ostream& out;
   std::ostream& err;
+  FileStore& files;
+  Clock& clock;
   bool err_is_terminal = false;  // progress lines go to err only when true
   DefaultsSource defaults = {};  // empty: no settings file
   // The full-screen face's wiring test page, handed in by main(); without it

@@ -19,7 +19,7 @@
 #include "platform/posix/posix_presence.h"
 #include "platform/posix/serial_devices.h"
 #include "platform/posix/stop_signals.h"
-#include "storage/image_files.h"
+#include "storage/config_files.h"
 #include "text/printable.h"
 
 namespace qt77 {
@@ -211,14 +211,14 @@ std::optional<PortJob> MakeJob(const TransferArgs& args, CliStreams& io, int& co
     job.output_is_folder = PortCount(args) > 1;
     return job;
   }
-  std::string error, note;
-  const std::optional<DeviceImage> image = LoadCheckedImage(args.file, error, &note);
-  if (!image) {
-    code = Refuse(io, who, Refusal::File, error);
+  const ConfigFile file = ReadConfigByName(io.files, args.file);
+  if (!file.config) {
+    code = Refuse(io, who, Refusal::File, file.error->Message());
     return std::nullopt;
   }
-  if (!note.empty() && !args.quiet) io.err << "qt77-config: " << EscapedText(note) << "\n";
-  job.plan.image = *image;
+  if (!file.note.empty() && !args.quiet)
+    io.err << "qt77-config: " << EscapedText(file.note) << "\n";
+  job.plan.image = file.image;
   return job;
 }
 
@@ -267,7 +267,7 @@ bool AwaitPorts(const TransferArgs& args, CliStreams& io, PortPresence& presence
 int RunWatch(const TransferArgs& args, const PortJob& job, CliStreams& io, PortPresence& presence) {
   std::mutex printing;
   const BoardJob board = [&](const std::string& path) {
-    const PortReport r = RunOnPort(path, job);
+    const PortReport r = RunOnPort({io.files, io.clock}, path, job);
     const std::lock_guard<std::mutex> lock(printing);
     if (args.json) {
       io.out << JsonLine(JsonOf(r, args.kind));
@@ -316,7 +316,7 @@ int RunTransferCommand(const TransferArgs& given, CliStreams& io) {
   if (args.watch) return RunWatch(args, *job, io, presence);
   ProgressBoard board(io.err, ProgressStyleOf(args, io), args.ports, PassesOf(job->plan),
                       SteadySeconds, io.err_columns);
-  const std::vector<PortReport> reports = RunOnPorts(args.ports, *job, board);
+  const std::vector<PortReport> reports = RunOnPorts(args.ports, *job, board, {io.files, io.clock});
   const bool to_stdout = args.kind == Kind::Upload && args.file == "-";
   for (const PortReport& r : reports) {
     if (args.json) {
@@ -487,7 +487,9 @@ void AddPortsCommand(CLI::App& app, CliAction& chosen) {
                   "describe these ports only: device files, or serial servers on the\n"
                   "network, tcp://HOST:PORT (raw) and rfc2217://HOST:PORT (Telnet\n"
                   "COM-PORT-CONTROL), which every subcommand takes for -p too");
-  sub->footer(ExitStatusText({{"0", "success"}, {"2", "a usage error"}}));
+  sub->footer(ExitStatusText({{"0", "success"},
+                              {"2", "a usage error"},
+                              {"3", "a file error: standard output could not be written"}}));
   sub->add_flag("--json", *json, "print a JSON array");
   sub->callback([&chosen, named, json] {
     chosen = [named, json](CliStreams& io) { return RunPorts(*named, *json, io); };

@@ -2,15 +2,14 @@
 // in files, and the threads that serve many ports at once.
 #include "cli/port_jobs.h"
 
-#include <chrono>
-#include <ctime>
 #include <filesystem>
 #include <thread>
 
 #include "cli/progress_board.h"
+#include "platform/clock.h"
 #include "platform/net/named_port.h"
 #include "platform/posix/user_dirs.h"
-#include "storage/image_files.h"
+#include "storage/image_file.h"
 #include "storage/kept_image.h"
 
 namespace qt77 {
@@ -23,20 +22,22 @@ std::string UploadTarget(const PortJob& job, const std::string& device) {
 
 // Keeps the device's old image as --backup names it, or as the full-screen
 // D keeps its backups; the report says where.
-BackupKeeper KeepIn(const PortJob& job, const std::string& device, PortReport& report) {
-  return [&job, &device, &report](const DeviceImage& image) {
-    std::string error;
+BackupKeeper KeepIn(const JobPlatform& platform, const PortJob& job, const std::string& device,
+                    PortReport& report) {
+  return [&platform, &job, &device, &report](const DeviceImage& image) {
+    std::optional<FileError> error;
     if (job.backup_file.empty()) {
-      const KeptImage kept = KeepBackupImage(BackupFolder(EnvironmentOfProcess()), device, image,
-                                             std::time(nullptr), job.backups_kept);
+      const KeptImage kept =
+          KeepBackupImage(platform.files, BackupFolder(EnvironmentOfProcess()), device, image,
+                          platform.clock.CalendarTime(), job.backups_kept);
       report.backup = kept.path;
       report.note = kept.note;
       error = kept.error;
-    } else if (SaveImageFile(job.backup_file, image, error)) {
+    } else if (error = SaveImageFile(platform.files, job.backup_file, image); !error) {
       report.backup = job.backup_file;
     }
-    report.file_error = error;
-    return error;
+    report.file_error = error ? error->Message() : "";
+    return report.file_error;
   };
 }
 
@@ -53,16 +54,19 @@ std::string DownloadDone(const TransferPlan& plan, const TransferResult& result)
 }
 
 // The summary of a transfer that succeeded.
-void NoteDone(const PortJob& job, const std::string& device, const TransferResult& result,
-              PortReport& report) {
+void NoteDone(FileStore& files, const PortJob& job, const std::string& device,
+              const TransferResult& result, PortReport& report) {
   switch (job.plan.kind) {
     case TransferKind::Upload: {
       report.image = result.read;
       report.done = "read (512 bytes)";
       const std::string target = UploadTarget(job, device);
       if (target.empty() || target == "-") return;
-      if (SaveImageFile(target, result.read, report.file_error))
+      if (const std::optional<FileError> error = SaveImageFile(files, target, result.read)) {
+        report.file_error = error->Message();
+      } else {
         report.done = "read into " + target + " (512 bytes)";
+      }
       return;
     }
     case TransferKind::Download:
@@ -76,31 +80,33 @@ void NoteDone(const PortJob& job, const std::string& device, const TransferResul
 }
 }  // namespace
 
-PortReport RunPortJob(SerialPort& port, const std::string& device, const PortJob& job,
-                      const PhaseProgress& progress) {
-  const auto start = std::chrono::steady_clock::now();
+PortReport RunPortJob(SerialPort& port, const JobPlatform& platform, const std::string& device,
+                      const PortJob& job, const PhaseProgress& progress) {
+  const int64_t start = platform.clock.NowMs();
   PortReport report;
   report.port = device;
   TransferPlan plan = job.plan;
   plan.open_attempts = 1;
-  plan.keep_backup = KeepIn(job, device, report);
+  plan.keep_backup = KeepIn(platform, job, device, report);
   const TransferResult result = RunTransfer(port, device, plan, progress);
   report.notes = port.TakeNotes();
   report.failure = result.failure;
-  if (!result.failure && result.backup_error.empty()) NoteDone(job, device, result, report);
-  report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (!result.failure && result.backup_error.empty())
+    NoteDone(platform.files, job, device, result, report);
+  report.seconds = static_cast<double>(platform.clock.NowMs() - start) / 1000;
   return report;
 }
 
-PortReport RunOnPort(const std::string& device, const PortJob& job, const PhaseProgress& progress) {
+PortReport RunOnPort(const JobPlatform& platform, const std::string& device, const PortJob& job,
+                     const PhaseProgress& progress) {
   PosixPortOptions options;
   options.force = job.force_open;
   NamedPort port(options);
-  return RunPortJob(port, device, job, progress);
+  return RunPortJob(port, platform, device, job, progress);
 }
 
 std::vector<PortReport> RunOnPorts(const std::vector<std::string>& ports, const PortJob& job,
-                                   ProgressBoard& board) {
+                                   ProgressBoard& board, const JobPlatform& platform) {
   std::vector<PortReport> reports(ports.size());
   std::vector<std::thread> threads;
   for (size_t i = 0; i < ports.size(); ++i) {
@@ -111,7 +117,7 @@ std::vector<PortReport> RunOnPorts(const std::vector<std::string>& ports, const 
         if (phase != Phase::Opening && phase != Phase::Checking)
           board.Update(i, PhaseName(phase), address);
       };
-      reports[i] = RunOnPort(ports[i], job, progress);
+      reports[i] = RunOnPort(platform, ports[i], job, progress);
     });
   }
   for (std::thread& t : threads) t.join();

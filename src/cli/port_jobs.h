@@ -11,6 +11,8 @@
 
 namespace qt77 {
 
+class Clock;
+class FileStore;
 class ProgressBoard;
 
 // What one port's transfer did.
@@ -38,15 +40,21 @@ struct PortJob {
   bool force_open = false;                 // open a port that another program is seen holding
 };
 
+// What a port's job keeps its images in and times itself by.
+struct JobPlatform {
+  FileStore& files;
+  Clock& clock;
+};
+
 // The transfer of `job` on one port. Asked to stop, it ends with an
 // Interrupted failure and no closing "Q"; the port is closed either way.
-PortReport RunPortJob(SerialPort& port, const std::string& device, const PortJob& job,
-                      const PhaseProgress& progress = {});
+PortReport RunPortJob(SerialPort& port, const JobPlatform& platform, const std::string& device,
+                      const PortJob& job, const PhaseProgress& progress = {});
 // The same over the machine's serial port `device`.
-PortReport RunOnPort(const std::string& device, const PortJob& job,
+PortReport RunOnPort(const JobPlatform& platform, const std::string& device, const PortJob& job,
                      const PhaseProgress& progress = {});
 // Runs the job on every port at once; the reports in the ports' order.
 std::vector<PortReport> RunOnPorts(const std::vector<std::string>& ports, const PortJob& job,
-                                   ProgressBoard& board);
+                                   ProgressBoard& board, const JobPlatform& platform);
 
 }  // namespace qt77

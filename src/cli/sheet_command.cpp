@@ -12,11 +12,10 @@
 
 namespace qt77 {
 
-std::string SheetDate() {
-  const std::time_t now = std::time(nullptr);
+std::string SheetDate(std::time_t when) {
   std::tm local{};
   char text[16] = "";
-  if (localtime_r(&now, &local) != nullptr) std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+  if (localtime_r(&when, &local) != nullptr) std::strftime(text, sizeof text, "%Y-%m-%d", &local);
   return text;
 }
 

@@ -3,6 +3,7 @@
 // no file is named.
 #pragma once
 
+#include <ctime>
 #include <string>
 
 #include "cli/command.h"
@@ -17,8 +18,8 @@ struct SheetRequest {
   std::string date;         // as the title block shows it
 };
 
-// Today's date as the title block shows it: 2026-12-23.
-std::string SheetDate();
+// The local date of `when` as the title block shows it: 2026-12-23.
+std::string SheetDate(std::time_t when);
 
 // Renders the sheet of `config` and writes it where `request` says; a file is
 // replaced only once the whole sheet is written. Returns kExitOk, or

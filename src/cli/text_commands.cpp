@@ -8,9 +8,9 @@
 
 #include "cli/script_output.h"
 #include "cli/sheet_command.h"
-#include "platform/posix/posix_files.h"
+#include "platform/clock.h"
 #include "storage/config_files.h"
-#include "storage/image_files.h"
+#include "storage/image_file.h"
 #include "text/config_json.h"
 #include "text/show_text.h"
 
@@ -32,28 +32,26 @@ struct TextArgs {
   Refuser Who() const { return {command, json}; }
 };
 
-bool SaveText(const TextArgs& args, std::string_view text, CliStreams& io) {
-  PosixFileStore files(FileNames::Locale);
-  std::string why;
-  if (SaveFile(files, args.out, text, &why)) return true;
-  Refuse(io, args.Who(), Refusal::File, "cannot write " + args.out + ": " + why);
-  return false;
+// Saves `bytes` as the -o file, or says why not.
+bool SaveOutput(const TextArgs& args, std::string_view bytes, CliStreams& io) {
+  const std::optional<FileError> error = SaveWholeFile(io.files, args.out, bytes);
+  if (error) Refuse(io, args.Who(), Refusal::File, error->Message());
+  return !error;
 }
 
 // Reads `name` in either form or says why not.
 std::optional<ConfigText> Load(const std::string& name, const TextArgs& args, CliStreams& io) {
-  ConfigFile file = ReadConfigByName(name);
-  if (!file.config) Refuse(io, args.Who(), Refusal::File, file.error);
+  ConfigFile file = ReadConfigByName(io.files, name);
+  if (!file.config) Refuse(io, args.Who(), Refusal::File, file.error->Message());
   return std::move(file.config);
 }
 
 int Show(const TextArgs& args, CliStreams& io) {
   const std::optional<ConfigText> config = Load(args.file, args, io);
   if (!config) return kExitFile;
-  if (args.svg) {
-    PosixFileStore files(FileNames::Locale);
-    return WriteSheetFile(*config, {args.file, args.out, SheetDate()}, files, io);
-  }
+  if (args.svg)
+    return WriteSheetFile(*config, {args.file, args.out, SheetDate(io.clock.CalendarTime())},
+                          io.files, io);
   io.out << (args.json ? ExportJson(*config) : ShowText(*config));
   return kExitOk;
 }
@@ -65,7 +63,7 @@ int Export(const TextArgs& args, CliStreams& io) {
     io.out << ExportJson(*config);
     return kExitOk;
   }
-  return SaveText(args, ExportJson(*config), io) ? kExitOk : kExitFile;
+  return SaveOutput(args, ExportJson(*config), io) ? kExitOk : kExitFile;
 }
 
 int Import(const TextArgs& args, CliStreams& io) {
@@ -77,9 +75,7 @@ int Import(const TextArgs& args, CliStreams& io) {
                  static_cast<std::streamsize>(image.size()));
     return kExitOk;
   }
-  std::string error;
-  if (SaveImageFile(args.out, image, error)) return kExitOk;
-  return Refuse(io, args.Who(), Refusal::File, error);
+  return SaveOutput(args, std::string(image.begin(), image.end()), io) ? kExitOk : kExitFile;
 }
 
 // {"command": "diff", "status": "same" or "different", "changes": [{"place",
@@ -151,10 +147,11 @@ void AddTextCommands(CLI::App& app, CliAction& chosen) {
                       {"2", "a usage error"},
                       {"3", "a file error: a file could not be read or written"}});
   for (CLI::App* command : {show, exported, imported}) command->footer(file_exits);
-  diff->footer(ExitStatusText({{"0", "A and B are the same"},
-                               {"1", "A and B differ"},
-                               {"2", "a usage error"},
-                               {"3", "a file error: A or B could not be read"}}));
+  diff->footer(ExitStatusText(
+      {{"0", "A and B are the same"},
+       {"1", "A and B differ"},
+       {"2", "a usage error"},
+       {"3", "a file error: A or B could not be read, or standard output written"}}));
   diff->add_option("A", args->file, file_help)->required();
   diff->add_option("B", args->other, file_help)->required();
   diff->add_flag("--json", args->json, "print the changes as one JSON object");

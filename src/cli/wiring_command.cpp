@@ -35,8 +35,8 @@ constexpr int kEscPauseMs = 25;
 // the complaint, with the exit code in `code`.
 std::optional<ConfigText> TestConfig(const WiringArgs& args, CliStreams& io, int& code) {
   if (!args.file.empty()) {
-    ConfigFile file = ReadConfigByName(args.file);
-    if (!file.config) code = Refuse(io, {"test", args.json}, Refusal::File, file.error);
+    ConfigFile file = ReadConfigByName(io.files, args.file);
+    if (!file.config) code = Refuse(io, {"test", args.json}, Refusal::File, file.error->Message());
     return std::move(file.config);
   }
   PosixSerialPort serial;

@@ -1,5 +1,7 @@
-// What the configuration file commands need of the file system: read a file
-// byte by byte, and write one so that the old file survives any failure.
+// What the program needs of the file system: read a file byte by byte, write
+// one so that the old file survives any failure, and keep the program's own
+// private folders (made, listed, old files removed). Names are in the locale's encoding, as the
+// file system spells them.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qt77 {
 
@@ -58,11 +61,18 @@ inline bool WriteAll(OutputFile& file, std::string_view bytes) {
   return file.Write(bytes) && file.Close();
 }
 
+// A file opened for reading, or why it did not open.
+struct OpenedFile {
+  std::unique_ptr<InputFile> file;  // nullptr when it did not open
+  // Why not, in words: "no such file or directory", "a folder, not a file".
+  std::string failure;
+};
+
 class FileStore {
  public:
   virtual ~FileStore() = default;
-  // nullptr when the name is not an existing regular file that can be read.
-  virtual std::unique_ptr<InputFile> OpenRead(const std::string& name) = 0;
+  // No file when the name is not an existing regular file that can be read.
+  virtual OpenedFile OpenRead(const std::string& name) = 0;
   // nullptr when the file cannot be created.
   virtual std::unique_ptr<OutputFile> OpenWrite(const std::string& name) = 0;
   // True when something other than a folder stands under `name`, whether or
@@ -71,6 +81,16 @@ class FileStore {
   // Why the last OpenWrite gave nullptr, in the system's words ("Permission
   // denied"); empty when the store cannot say.
   virtual std::string WriteFailure() const { return {}; }
+  // Makes `path` and every missing folder above it, private to the user.
+  // Returns why one could not be made ("PATH: Permission denied"), empty when
+  // they are all there.
+  virtual std::string MakePrivateFolders(const std::string& path) = 0;
+  // The names of the regular files in `folder`, in no order; none when it
+  // cannot be read.
+  virtual std::vector<std::string> FilesIn(const std::string& folder) = 0;
+  // Removes the file `name`; one that is not there is no error. Returns the
+  // error text ("PATH: Permission denied"), empty on success.
+  virtual std::string Remove(const std::string& name) = 0;
 };
 
 // Saves `bytes` as the file `name` through the store's safe save; false, with

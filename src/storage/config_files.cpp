@@ -3,13 +3,14 @@
 
 #include <memory>
 
-#include "platform/posix/posix_files.h"
 #include "storage/image_file.h"
 #include "text/config_json.h"
 
 namespace qt77 {
 
 namespace {
+using Code = FileError::Code;
+
 // What R would note about a file that is not exactly 512 bytes long.
 std::string SizeNote(const std::string& name, const ImageFileRead& found) {
   if (found.length_if_long < 0) return name + ": over 512 bytes, first 512 used";
@@ -20,45 +21,35 @@ std::string SizeNote(const std::string& name, const ImageFileRead& found) {
   return {};
 }
 
-std::string CannotRead(const std::string& name, const std::unique_ptr<InputFile>& file,
-                       const PosixFileStore& files) {
-  return "cannot read " + name + ": " + (file == nullptr ? files.ReadFailure() : "a read error");
+ConfigFile Refused(Code code, const std::string& name, std::string reason) {
+  ConfigFile result;
+  result.error = FileError{code, name, std::move(reason)};
+  return result;
 }
 
-ConfigFile FromImage(const std::string& name) {
-  PosixFileStore files(FileNames::Locale);
-  const std::unique_ptr<InputFile> in = files.OpenRead(name);
-  const ImageFileRead found = in != nullptr ? ReadImageFile(*in) : ImageFileRead{.read = false};
+ConfigFile FromImage(FileStore& files, const std::string& name) {
+  const OpenedFile in = files.OpenRead(name);
+  if (in.file == nullptr) return Refused(Code::CannotRead, name, in.failure);
+  const ImageFileRead found = ReadImageFile(*in.file);
+  if (!found.read) return Refused(Code::CannotRead, name, "a read error");
   ConfigFile result;
-  if (!found.read) {
-    result.error = CannotRead(name, in, files);
-    return result;
-  }
   result.config = ReadConfig(found.image);
-  if (!result.config) {
-    result.error = name + ": not a configuration image (its rows and columns describe no matrix)";
-    return result;
-  }
+  if (!result.config)
+    return Refused(Code::NotAConfiguration, name,
+                   "not a configuration image (its rows and columns describe no matrix)");
   result.image = found.image;
   result.note = SizeNote(name, found);
   return result;
 }
 
-ConfigFile FromJson(const std::string& name) {
-  PosixFileStore files(FileNames::Locale);
-  const std::unique_ptr<InputFile> in = files.OpenRead(name);
-  const std::optional<std::string> text =
-      in != nullptr ? ReadAll(*in, kMaxJsonBytes + 1) : std::nullopt;
-  ConfigFile result;
-  if (!text) {
-    result.error = CannotRead(name, in, files);
-    return result;
-  }
+ConfigFile FromJson(FileStore& files, const std::string& name) {
+  const OpenedFile in = files.OpenRead(name);
+  if (in.file == nullptr) return Refused(Code::CannotRead, name, in.failure);
+  const std::optional<std::string> text = ReadAll(*in.file, kMaxJsonBytes + 1);
+  if (!text) return Refused(Code::CannotRead, name, "a read error");
   ImportResult imported = ImportJson(*text);
-  if (!imported.config) {
-    result.error = name + ": " + imported.error.Message();
-    return result;
-  }
+  if (!imported.config) return Refused(Code::NotAConfiguration, name, imported.error.Message());
+  ConfigFile result;
   // The configuration as the device or a file gets it: the macros numbered
   // as the image numbers them, those that do not fit left out.
   result.image = BuildImage(*imported.config);
@@ -67,8 +58,8 @@ ConfigFile FromJson(const std::string& name) {
 }
 }  // namespace
 
-ConfigFile ReadConfigByName(const std::string& name) {
-  return IsJsonName(name) ? FromJson(name) : FromImage(name);
+ConfigFile ReadConfigByName(FileStore& files, const std::string& name) {
+  return IsJsonName(name) ? FromJson(files, name) : FromImage(files, name);
 }
 
 }  // namespace qt77

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/file_store.h"
+#include "storage/file_error.h"
 #include "text/config_text.h"
 
 namespace qt77 {
@@ -18,15 +20,16 @@ struct ConfigFile {
   // The 512 bytes a download sends and a verify compares: an image file's
   // own, or the image that import builds from a JSON file.
   ImageBytes image{};
-  // "cannot read panel.cfg: no such file or directory",
-  // "panel.json: layout.rows[2]: ...",
-  // "panel.cfg: not a configuration image (...)".
-  std::string error;
+  // Why the file is no configuration: it cannot be read ("cannot read
+  // panel.cfg: no such file or directory"), or its content is refused
+  // ("panel.json: layout.rows[2]: ...", "panel.cfg: not a configuration
+  // image (...)").
+  std::optional<FileError> error;
   // How an image file that is not 512 bytes long was taken ("panel.cfg: 700
   // bytes, first 512 used"); empty otherwise.
   std::string note;
 };
 
-ConfigFile ReadConfigByName(const std::string& name);
+ConfigFile ReadConfigByName(FileStore& files, const std::string& name);
 
 }  // namespace qt77

@@ -31,9 +31,16 @@ ImageFileRead ReadImageFile(InputFile& input) {
   return result;
 }
 
-bool WriteImageFile(FileStore& files, const std::string& name,
-                    const std::array<uint8_t, kImageSize>& image, std::string* why) {
-  return SaveFile(files, name, std::string(image.begin(), image.end()), why);
+std::optional<FileError> SaveWholeFile(FileStore& files, const std::string& name,
+                                       std::string_view bytes) {
+  std::string why;
+  if (SaveFile(files, name, bytes, &why)) return std::nullopt;
+  return FileError{FileError::Code::CannotWrite, name, why};
+}
+
+std::optional<FileError> SaveImageFile(FileStore& files, const std::string& name,
+                                       const std::array<uint8_t, kImageSize>& image) {
+  return SaveWholeFile(files, name, std::string(image.begin(), image.end()));
 }
 
 }  // namespace qt77

@@ -5,10 +5,13 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "model/model.h"
 #include "platform/file_store.h"
+#include "storage/file_error.h"
 
 namespace qt77 {
 
@@ -37,10 +40,14 @@ inline constexpr long long kLengthCountLimit = 1 << 20;
 // length (a read failure there ends the count).
 ImageFileRead ReadImageFile(InputFile& input);
 
-// Saves the image through the store's atomic save: the old file survives
-// any failure. False when the file could not be created or written, and
-// then `why`, when given, says why.
-bool WriteImageFile(FileStore& files, const std::string& name,
-                    const std::array<uint8_t, kImageSize>& image, std::string* why = nullptr);
+// Saves `bytes` as the file `name` through the store's atomic save: the old
+// file survives any failure. The error, with the store's reason ("No space
+// left on device"), when it could not be created or written; nothing on
+// success.
+std::optional<FileError> SaveWholeFile(FileStore& files, const std::string& name,
+                                       std::string_view bytes);
+// SaveWholeFile of the image's 512 bytes.
+std::optional<FileError> SaveImageFile(FileStore& files, const std::string& name,
+                                       const std::array<uint8_t, kImageSize>& image);
 
 }  // namespace qt77

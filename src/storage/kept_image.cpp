@@ -7,8 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/posix/folders.h"
-#include "platform/posix/posix_files.h"
 #include "storage/image_file.h"
 
 namespace qt77 {
@@ -51,10 +49,10 @@ std::optional<KeptOrder> OrderOf(const std::string& name, const std::string& pre
 
 // Removes the files of `prefix` in `folder` beyond the newest `kept`, never
 // `keep`; the first error, empty when every removal went well.
-std::string RemoveOldest(const std::string& folder, const std::string& prefix, size_t kept,
-                         const std::string& keep) {
+std::string RemoveOldest(FileStore& files, const std::string& folder, const std::string& prefix,
+                         size_t kept, const std::string& keep) {
   std::vector<std::pair<KeptOrder, std::string>> found;
-  for (const std::string& name : FilesInFolder(folder)) {
+  for (const std::string& name : files.FilesIn(folder)) {
     if (const std::optional<KeptOrder> order = OrderOf(name, prefix))
       found.emplace_back(*order, name);
   }
@@ -68,7 +66,7 @@ std::string RemoveOldest(const std::string& folder, const std::string& prefix, s
       --left;
       continue;
     }
-    const std::string failed = RemoveFile(path);
+    const std::string failed = files.Remove(path);
     if (error.empty()) error = failed;
   }
   return error;
@@ -89,26 +87,26 @@ std::string KeptImageName(const std::string& prefix, std::time_t when) {
   return prefix + text + ".cfg";
 }
 
-KeptImage KeepImage(const std::string& folder, const std::string& prefix,
+KeptImage KeepImage(FileStore& files, const std::string& folder, const std::string& prefix,
                     const std::array<uint8_t, kImageSize>& image, std::time_t when) {
-  PosixFileStore files(FileNames::Locale);
-  if (folder.empty()) return {"", "no state folder (HOME is not set)"};
-  const std::string error = MakePrivateFolders(folder);
-  if (!error.empty()) return {"", error};
+  using Code = FileError::Code;
+  if (folder.empty())
+    return {"", FileError{Code::NotKept, "", "no state folder (HOME is not set)"}};
+  const std::string error = files.MakePrivateFolders(folder);
+  if (!error.empty()) return {"", FileError{Code::NotKept, "", error}};
   const std::string path = FreeName(files, folder, prefix, when);
-  std::string why;
-  if (!WriteImageFile(files, path, image, &why)) return {"", "cannot write " + path + ": " + why};
-  return {path, ""};
+  if (std::optional<FileError> error = SaveImageFile(files, path, image)) return {"", error};
+  return {path, std::nullopt};
 }
 
-KeptImage KeepBackupImage(const std::string& folder, const std::string& port,
+KeptImage KeepBackupImage(FileStore& files, const std::string& folder, const std::string& port,
                           const std::array<uint8_t, kImageSize>& image, std::time_t when,
                           int kept) {
   const std::string prefix = PortFileStem(port) + "-";
-  KeptImage result = KeepImage(folder, prefix, image, when);
+  KeptImage result = KeepImage(files, folder, prefix, image, when);
   if (result.path.empty()) return result;
   const std::string error =
-      RemoveOldest(folder, prefix, static_cast<size_t>(std::max(kept, 1)), result.path);
+      RemoveOldest(files, folder, prefix, static_cast<size_t>(std::max(kept, 1)), result.path);
   if (!error.empty()) result.note = "an old backup was not removed: " + error;
   return result;
 }

@@ -8,9 +8,12 @@
 #include <array>
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <string>
 
 #include "model/model.h"
+#include "platform/file_store.h"
+#include "storage/file_error.h"
 
 namespace qt77 {
 
@@ -20,9 +23,9 @@ inline constexpr int kDefaultBackupsKept = 50;
 inline constexpr int kMaxBackupsKept = 100000;
 
 struct KeptImage {
-  std::string path;       // the file written; empty when nothing was written
-  std::string error;      // non-empty when the image could not be kept
-  std::string note = {};  // non-empty: an old backup that could not be removed
+  std::string path;                // the file written; empty when nothing was written
+  std::optional<FileError> error;  // set when the image could not be kept
+  std::string note = {};           // non-empty: an old backup that could not be removed
 };
 
 // A port's name as part of a file name: ttyUSB0, pts-3 for /dev/pts/3.
@@ -34,14 +37,14 @@ std::string KeptImageName(const std::string& prefix, std::time_t when);
 // Writes `image` into `folder` (made with mode 0700 where missing) under
 // KeptImageName; a name already taken gets "-2", "-3"... An empty folder
 // name is an error.
-KeptImage KeepImage(const std::string& folder, const std::string& prefix,
+KeptImage KeepImage(FileStore& files, const std::string& folder, const std::string& prefix,
                     const std::array<uint8_t, kImageSize>& image, std::time_t when);
 
 // Keeps `image` as a backup of `port` (KeepImage with the prefix
 // "<PortFileStem>-"), then removes that port's oldest backups in `folder`
 // beyond the newest `kept` (at least 1). The one just written always stays;
 // other ports' backups and files of other names are left alone.
-KeptImage KeepBackupImage(const std::string& folder, const std::string& port,
+KeptImage KeepBackupImage(FileStore& files, const std::string& folder, const std::string& port,
                           const std::array<uint8_t, kImageSize>& image, std::time_t when, int kept);
 
 }  // namespace qt77

@@ -1,8 +1,6 @@
 // The main menu loop and its dispatch.
 #include "tui/menu_loop.h"
 
-#include <ctime>
-
 #include "tui/config/config_editor.h"
 #include "tui/files/config_file.h"
 #include "tui/main_screen.h"
@@ -36,11 +34,11 @@ char AsciiUpper(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch 
 // Q keeps unsaved work before it quits. When it cannot, it says why on the
 // notice line and stays; a second Q in a row quits all the same.
 MenuEntry Quit(Session& s) {
-  const bool again = s.KeptAtQuit && !s.KeptAtQuit->error.empty();
+  const bool again = s.KeptAtQuit && s.KeptAtQuit->error;
   if (again || !HasUnsavedWork(s)) return MenuEntry::Exit;
-  s.KeptAtQuit = KeepUnsavedWork(s, std::time(nullptr));
-  if (s.KeptAtQuit->error.empty()) return MenuEntry::Exit;
-  s.Notice = UnsavedNotice(s.KeptAtQuit->error);
+  s.KeptAtQuit = KeepUnsavedWork(s);
+  if (!s.KeptAtQuit->error) return MenuEntry::Exit;
+  s.Notice = UnsavedNotice(s.KeptAtQuit->error->Message());
   ShowNoticeLine(s);
   Beep(s);
   return MenuEntry::MenuKeyWait;
@@ -49,7 +47,7 @@ MenuEntry Quit(Session& s) {
 MenuEntry RunCommand(Session& s, char letter) {
   const char upper = AsciiUpper(letter);
   // Another command in between: the next Q tries to keep the work again.
-  if (upper != 'Q' && s.KeptAtQuit && !s.KeptAtQuit->error.empty()) s.KeptAtQuit.reset();
+  if (upper != 'Q' && s.KeptAtQuit && s.KeptAtQuit->error) s.KeptAtQuit.reset();
   // A failure's reason stands on the notice line until the next command.
   if (upper != 0 && std::string_view("CMIOUDWRQ").find(upper) != std::string_view::npos) {
     s.Notice.clear();

@@ -1,18 +1,20 @@
 // Saving the unsaved configuration at exit.
 #include "tui/unsaved.h"
 
+#include "platform/clock.h"
 #include "tui/session.h"
 
 namespace qt77 {
 
-KeptImage KeepUnsavedWork(Session& s, std::time_t when) {
+KeptImage KeepUnsavedWork(Session& s) {
   if (!HasUnsavedWork(s)) return {};
-  return KeepImage(s.UnsavedFolder, "unsaved-", EncodedConfiguration(s.model), when);
+  return KeepImage(s.platform.files, s.UnsavedFolder, "unsaved-", EncodedConfiguration(s.model),
+                   s.platform.clock.CalendarTime());
 }
 
 std::string KeptWorkMessage(const KeptImage& kept) {
-  if (!kept.error.empty()) {
-    return "qt77-config: the unsaved configuration could not be kept: " + kept.error;
+  if (kept.error) {
+    return "qt77-config: the unsaved configuration could not be kept: " + kept.error->Message();
   }
   if (kept.path.empty()) return "";
   return "qt77-config: unsaved configuration kept in " + kept.path;

@@ -5,7 +5,6 @@
 // is restored.
 #pragma once
 
-#include <ctime>
 #include <string>
 
 #include "storage/kept_image.h"
@@ -16,8 +15,8 @@ struct Session;
 
 // Saves the Session's configuration when it has unsaved work; nothing to do
 // gives an empty result.
-// The Session's UnsavedFolder is where it goes.
-KeptImage KeepUnsavedWork(Session& s, std::time_t when);
+// The Session's UnsavedFolder is where it goes, named by the Session's clock.
+KeptImage KeepUnsavedWork(Session& s);
 
 // The one stderr line about the result; empty when there is nothing to say.
 std::string KeptWorkMessage(const KeptImage& kept);

@@ -39,24 +39,29 @@ std::string DeviceImage() {
   return image;
 }
 
-// The backup the face kept, or empty.
-std::string RunFace(const LateCopyCase& c, const TempDir& dir, const std::string& device) {
+// The backup the face kept, or empty. The files are memory files; only the
+// line to the simulator is real.
+std::string RunFace(const LateCopyCase& c, const std::string& device) {
   if (c.face == Face::CommandLine) {
-    const CliRun r = RunCli({"download", dir.File("new.cfg"), "-p", device, "--backup",
-                             dir.File("old.cfg"), "--no-verify"});
+    MemoryFileStore files;
+    files.files["new.cfg"] = std::string(512, '\0');
+    const CliRun r =
+        RunCli({"download", "new.cfg", "-p", device, "--backup", "old.cfg", "--no-verify"}, files);
     EXPECT_EQ(r.code, kExitDevice) << r.err;
-    return ReadWholeFile(dir.File("old.cfg"));
+    return files.files["old.cfg"];
   }
   PosixSerialPort port;
   SessionFixture fixture(port);
   fixture.session.com1_device = device;
   fixture.session.BackupOnDownload = true;
-  fixture.session.BackupFolder = dir.File("backups");
+  fixture.session.BackupFolder = "backups";
   fixture.terminal.Type("   ");
   DownloadConfig(fixture.session);
   EXPECT_EQ(fixture.terminal.beeps(), 1) << "the data error";
-  const std::vector<std::string> kept = FilesIn(dir.File("backups"));
-  return kept.empty() ? "" : ReadWholeFile(kept[0]);
+  for (const auto& [name, bytes] : fixture.files.files) {
+    if (name.rfind("backups/", 0) == 0) return bytes;
+  }
+  return "";
 }
 
 class LateCopy : public ::testing::TestWithParam<LateCopyCase> {};
@@ -65,12 +70,11 @@ TEST_P(LateCopy, NothingIsWrittenAfterABackupThatIsNotTheDevicesImage) {
   const LateCopyCase& c = GetParam();
   TempDir dir;
   WriteWholeFile(dir.File("device.bin"), DeviceImage());
-  WriteWholeFile(dir.File("new.cfg"), std::string(512, '\0'));
   SimProcess sim(QT77_SIM_BIN,
                  {"--load", dir.File("device.bin"), "--double-at", std::to_string(c.address),
                   "--double-gap", std::to_string(c.gap_ms), "--trace", dir.File("trace")});
   ASSERT_FALSE(sim.device().empty());
-  const std::string backup = RunFace(c, dir, sim.device());
+  const std::string backup = RunFace(c, sim.device());
   EXPECT_EQ(sim.Stop(), 0);
   bool written = false;
   for (const std::string& line : Lines(ReadWholeFile(dir.File("trace"))))

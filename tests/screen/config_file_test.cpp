@@ -7,9 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 
 #include "model/image.h"
@@ -185,6 +187,56 @@ INSTANTIATE_TEST_SUITE_P(Keys, ReplaceQuestion,
 TEST_F(ConfigFileScreen, NameTypedWithBlanksIsUsedWithoutThem) {
   Run("Wa b c\r");
   EXPECT_EQ(f().files.files.count("abc"), 1u);
+}
+
+// Sets LC_CTYPE for the length of a test, and puts the old one back.
+class ScopedCType {
+ public:
+  explicit ScopedCType(const char* name)
+      : before_(std::setlocale(LC_CTYPE, nullptr)),
+        ok_(std::setlocale(LC_CTYPE, name) != nullptr) {}
+  ~ScopedCType() { std::setlocale(LC_CTYPE, before_.c_str()); }
+  bool ok() const { return ok_; }
+
+ private:
+  std::string before_;
+  bool ok_;
+};
+
+// A typed name is code page 437; the file store gets it in the locale's
+// encoding, for saving, for the replace question and for loading.
+TEST_F(ConfigFileScreen, TypedNamesAreSpeltInTheLocalesEncoding) {
+  ScopedCType utf8("C.UTF-8");
+  ASSERT_TRUE(utf8.ok());
+  Run("Wcaf\x82.bin\r");
+  EXPECT_EQ(f().files.files.count("caf\xc3\xa9.bin"), 1u);
+  EXPECT_EQ(f().files.files.size(), 1u);
+  Restart();
+  f().files.files["caf\xc3\xa9.bin"] = "typed";
+  Run("Wcaf\x82.bin\r");
+  EXPECT_NE(f().Row(21).find("REPLACE EXISTING ?? caf\x82.bin"), std::string::npos) << f().Row(21);
+  Restart();
+  // Made by the shell: "£ßΓ╔═.bin", typed as its code page 437 characters.
+  StoreImageOf("\xc2\xa3\xc3\x9f\xce\x93\xe2\x95\x94\xe2\x95\x90.bin");
+  Run("R\x9c\xe1\xe2\xc9\xcd.bin\rx");
+  EXPECT_EQ(s().model.codes[4], 132);
+  EXPECT_TRUE(f().clock.pauses().empty()) << "it opened";
+}
+
+TEST_F(ConfigFileScreen, NameTheLocaleCannotSpellDoesNotOpen) {
+  ScopedCType ascii("C");
+  ASSERT_TRUE(ascii.ok());
+  f().files.files["caf\x82.bin"] = "as typed";
+  Run("Wcaf\x82.bin\r");
+  EXPECT_EQ(f().clock.pauses().size(), 1u) << "cannot open, without a replace question";
+  Restart();
+  f().files.files["caf\x82.bin"] = "as typed";
+  Run("Rcaf\x82.bin\r");
+  EXPECT_EQ(f().clock.pauses().size(), 1u) << "cannot open";
+  EXPECT_EQ(f().files.files, (std::map<std::string, std::string>{{"caf\x82.bin", "as typed"}}));
+  Restart();
+  Run("Wplain.bin\r");
+  EXPECT_EQ(f().files.files.count("plain.bin"), 1u) << "ASCII needs no conversion";
 }
 
 TEST_F(ConfigFileScreen, CannotOpenShowsTheNameBeepsPausesAndFlushes) {

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "storage/kept_image.h"
 #include "support/link_rig.h"
-#include "support/pty_app.h"
 #include "tui/transfers/transfer.h"
 
 namespace qt77::test {
@@ -25,16 +25,19 @@ class DownloadChecks : public ::testing::Test {
  protected:
   void SetUp() override {
     rig.terminal.Type("abcd");
-    s.BackupFolder = dir.File("backups");
+    s.BackupFolder = "state/backups";
     for (size_t a = 0; a < rig.port.image.size(); ++a) rig.port.image[a] = 0xA5;
     // An edit, which only a download that succeeds makes kept.
     s.model.working[kTypematicSettings] = 44;
   }
+  // The files kept in the backup folder.
   std::vector<std::filesystem::path> Backups() const {
-    const std::vector<std::string> found = FilesIn(dir.File("backups"));
-    return {found.begin(), found.end()};
+    std::vector<std::filesystem::path> found;
+    for (const auto& [name, bytes] : rig.files.files) {
+      if (std::filesystem::path(name).parent_path() == "state/backups") found.emplace_back(name);
+    }
+    return found;
   }
-  TempDir dir;
   LinkRig rig;
   Session& s = rig.session;
 };
@@ -46,7 +49,8 @@ TEST_F(DownloadChecks, TheBackupIsKeptBeforeTheWrite) {
   const std::vector<std::filesystem::path> kept = Backups();
   ASSERT_EQ(kept.size(), 1u);
   EXPECT_EQ(kept[0].filename().string().rfind("com1-", 0), 0u) << kept[0];
-  EXPECT_EQ(ReadWholeFile(kept[0]), std::string(512, '\xA5'));
+  EXPECT_EQ(rig.files.files[kept[0].string()], std::string(512, '\xA5'));
+  EXPECT_EQ(kept[0].filename(), KeptImageName("com1-", FakeClock::kStart)) << "named by the clock";
   EXPECT_FALSE(HasUnsavedWork(s));
 }
 
@@ -67,8 +71,8 @@ TEST_F(DownloadChecks, ABackupThatCannotBeReadWritesNothing) {
 TEST_F(DownloadChecks, ABackupFolderThatCannotBeMadeIsNamedInTheScreensCodePage) {
   const std::string before = std::setlocale(LC_CTYPE, nullptr);
   ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
-  WriteWholeFile(dir.File("caf\xc3\xa9"), "");
-  s.BackupFolder = dir.File("caf\xc3\xa9/backups");
+  rig.files.files["state/caf\xc3\xa9"] = "";
+  s.BackupFolder = "state/caf\xc3\xa9/backups";
   s.BackupOnDownload = true;
   DownloadConfig(s);
   std::setlocale(LC_CTYPE, before.c_str());

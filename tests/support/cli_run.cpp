@@ -4,17 +4,25 @@
 
 #include "cli/command.h"
 #include "cli/command_line.h"
+#include "platform/posix/posix_files.h"
+#include "support/fake_clock.h"
 
 namespace qt77::test {
 
-CliRun RunCli(const std::vector<std::string>& args) {
+CliRun RunCli(const std::vector<std::string>& args, FileStore& files) {
   const CommandLine line = ParseCommandLine(args);
   if (!line.action) return {kExitUsage, line.json ? UsageErrorJson(line) : "", line.error};
   std::ostringstream out;
   std::ostringstream err;
-  CliStreams streams{out, err};
+  FakeClock clock;
+  CliStreams streams{out, err, files, clock};
   const int code = line.action(streams);
   return {code, out.str(), err.str()};
+}
+
+CliRun RunCli(const std::vector<std::string>& args) {
+  PosixFileStore files;
+  return RunCli(args, files);
 }
 
 }  // namespace qt77::test

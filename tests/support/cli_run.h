@@ -1,9 +1,12 @@
-// Runs the command line in-process, as main() would, and keeps what the chosen
-// subcommand printed and returned.
+// Runs the command line in-process, as main() would, over the files given
+// (memory files in the unit tests) and a fake clock, and keeps what the
+// chosen subcommand printed and returned.
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "support/memory_files.h"
 
 namespace qt77::test {
 
@@ -14,6 +17,9 @@ struct CliRun {
 };
 
 // A usage error gives kExitUsage with the complaint on err, as the program does.
+CliRun RunCli(const std::vector<std::string>& args, FileStore& files);
+// Over the real file system, for the end-to-end tests that pair the command
+// line with the simulator and the full-screen program.
 CliRun RunCli(const std::vector<std::string>& args);
 
 }  // namespace qt77::test

@@ -1,4 +1,5 @@
-// A clock for tests: pauses only advance the time.
+// A clock for tests: pauses only advance the time, and the calendar time
+// with it.
 #pragma once
 
 #include <vector>
@@ -14,7 +15,10 @@ class FakeClock : public Clock {
     pauses_.push_back(ms);
     now_ += ms;
   }
+  // 2026-12-23 14:05:09 UTC, moving on with the pauses and advances.
+  std::time_t CalendarTime() override { return kStart + now_ / 1000; }
   void Advance(int64_t ms) { now_ += ms; }
+  static constexpr std::time_t kStart = 1798034709;
   const std::vector<int>& pauses() const { return pauses_; }
 
  private:

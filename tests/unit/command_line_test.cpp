@@ -47,7 +47,7 @@ TEST(CommandLine, EachSubcommandsHelpHasItsUsageAndItsExitCodes) {
     std::vector<std::string> exits;  // the exit status lines, in order
   };
   const Case cases[] = {
-      {"ports", "Usage: qt77-config ports [DEV...] [OPTIONS]\n", {"0", "2"}},
+      {"ports", "Usage: qt77-config ports [DEV...] [OPTIONS]\n", {"0", "2", "3"}},
       {"upload", "Usage: qt77-config upload -o FILE [OPTIONS]\n", {"0", "1", "2", "3", "128+N"}},
       {"download",
        "Usage: qt77-config download FILE [OPTIONS]\n",

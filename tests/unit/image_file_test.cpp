@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "support/session_fixture.h"
+#include "support/memory_files.h"
 
 namespace qt77 {
 namespace {
@@ -43,7 +43,7 @@ TEST(ImageFile, ReadsTheFirst512BytesAndNotesWhatElseItFound) {
     test::MemoryFileStore store;
     store.files["f.cfg"] = CountingBytes(c.size);
     store.read_error_at = c.read_error_at;
-    const ImageFileRead found = ReadImageFile(*store.OpenRead("f.cfg"));
+    const ImageFileRead found = ReadImageFile(*store.OpenRead("f.cfg").file);
     EXPECT_EQ(found.read, c.read);
     EXPECT_EQ(found.bytes_read, c.bytes_read);
     EXPECT_EQ(found.length_if_long, c.length_if_long);
@@ -62,16 +62,19 @@ TEST(ImageFile, SavesTheImageOrKeepsTheOldFile) {
   image[kImageSize - 1] = 9;
   test::MemoryFileStore store;
   store.files["f.cfg"] = "old";
-  ASSERT_TRUE(WriteImageFile(store, "f.cfg", image));
+  ASSERT_EQ(SaveImageFile(store, "f.cfg", image), std::nullopt);
   EXPECT_EQ(store.files["f.cfg"], std::string(image.begin(), image.end()));
 
   store.files["f.cfg"] = "old";
   store.write_limit = 100;
-  EXPECT_FALSE(WriteImageFile(store, "f.cfg", image));
+  const std::optional<FileError> full = SaveImageFile(store, "f.cfg", image);
+  ASSERT_TRUE(full);
+  EXPECT_EQ(full->code, FileError::Code::CannotWrite);
+  EXPECT_EQ(full->Message(), "cannot write f.cfg: No space left on device");
   store.write_limit = -1;
   store.close_fails = true;
-  EXPECT_FALSE(WriteImageFile(store, "f.cfg", image));
-  EXPECT_FALSE(WriteImageFile(store, "", image));
+  EXPECT_TRUE(SaveImageFile(store, "f.cfg", image));
+  EXPECT_TRUE(SaveImageFile(store, "", image));
   EXPECT_EQ(store.files["f.cfg"], "old");
 }
 

@@ -5,20 +5,17 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <set>
 #include <string>
 
-#include "support/pty_app.h"
+#include "support/memory_files.h"
 
 namespace qt77::test {
 namespace {
 
-std::set<std::string> NamesIn(const std::string& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    names.insert(entry.path().filename().string());
-  return names;
+std::set<std::string> NamesIn(MemoryFileStore& files, const std::string& folder) {
+  const std::vector<std::string> names = files.FilesIn(folder);
+  return {names.begin(), names.end()};
 }
 
 // The local time of a name, so that the test does not depend on the zone.
@@ -73,31 +70,48 @@ TEST(KeptImage, APortsOldestBackupsGoTheNewestAndTheOneJustWrittenStay) {
        {"ttyUSB0-2026-12-22T09-00-00.cfg"}},
   };
   for (const auto& c : cases) {
-    TempDir dir;
-    const std::string folder = dir.File("backups");
-    std::filesystem::create_directories(folder);
-    for (const char* name : kOlder) WriteWholeFile(folder + "/" + name, "old");
-    for (const char* name : kOthers) WriteWholeFile(folder + "/" + name, "other");
+    MemoryFileStore files;
+    const std::string folder = "state/backups";
+    for (const char* name : kOlder) files.files[folder + "/" + name] = "old";
+    for (const char* name : kOthers) files.files[folder + "/" + name] = "other";
     const std::array<uint8_t, kImageSize> image{1, 2, 3};
-    const KeptImage kept = KeepBackupImage(folder, "/dev/ttyUSB0", image, c.when, c.kept);
-    ASSERT_EQ(kept.error, "") << c.kept;
+    const KeptImage kept = KeepBackupImage(files, folder, "/dev/ttyUSB0", image, c.when, c.kept);
+    ASSERT_EQ(kept.error, std::nullopt) << c.kept;
     EXPECT_EQ(kept.note, "") << c.kept;
     EXPECT_EQ(kept.path, folder + "/" + c.written) << c.kept;
     std::set<std::string> expected = c.older_left;
     expected.insert(c.written);
     expected.insert(std::begin(kOthers), std::end(kOthers));
-    EXPECT_EQ(NamesIn(folder), expected) << c.kept;
-    EXPECT_EQ(ReadWholeFile(kept.path), std::string(image.begin(), image.end()));
+    EXPECT_EQ(NamesIn(files, folder), expected) << c.kept;
+    EXPECT_EQ(files.files[kept.path], std::string(image.begin(), image.end()));
   }
 }
 
 TEST(KeptImage, AFolderThatCannotBeMadeKeepsNothingAndRemovesNothing) {
-  TempDir dir;
-  WriteWholeFile(dir.File("file"), "");
-  const KeptImage kept = KeepBackupImage(dir.File("file/backups"), "/dev/ttyUSB0",
+  MemoryFileStore files;
+  files.files["file"] = "";
+  files.files["file/ttyUSB0-2026-12-20T09-00-00.cfg"] = "old";
+  const KeptImage kept = KeepBackupImage(files, "file/backups", "/dev/ttyUSB0",
                                          std::array<uint8_t, kImageSize>{}, 0, 1);
   EXPECT_EQ(kept.path, "");
-  EXPECT_NE(kept.error, "");
+  ASSERT_TRUE(kept.error);
+  EXPECT_EQ(kept.error->Message(), "file: Not a directory");
+  EXPECT_EQ(files.files.size(), 2u);
+}
+
+// A backup that cannot be removed leaves a note; the new one is kept.
+TEST(KeptImage, AnOldBackupThatStaysIsNoted) {
+  MemoryFileStore files;
+  const std::string old = "backups/ttyUSB0-2026-12-20T09-00-00.cfg";
+  files.files[old] = "old";
+  files.undeletable.insert(old);
+  const KeptImage kept =
+      KeepBackupImage(files, "backups", "/dev/ttyUSB0", std::array<uint8_t, kImageSize>{},
+                      At(2026, 12, 23, 14, 5, 9), 1);
+  EXPECT_EQ(kept.error, std::nullopt);
+  EXPECT_EQ(kept.path, "backups/ttyUSB0-2026-12-23T14-05-09.cfg");
+  EXPECT_EQ(kept.note, "an old backup was not removed: " + old + ": Permission denied");
+  EXPECT_EQ(files.files[old], "old");
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The file system store: saves that replace the old file only when complete
 // (new files, replaced files, symbolic links, abandoned and failing saves),
 // links planted by other users refused, devices and pipes written in place,
-// folders refused, reads to the end, what exists, and typed names in the
-// locale's encoding.
+// folders refused, reads to the end and why a read does not open, what
+// exists, and names taken as they are spelt.
 #include "platform/posix/posix_files.h"
 
 #include <fcntl.h>
@@ -13,7 +13,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <clocale>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -196,16 +195,20 @@ TEST_F(PosixFiles, PipeIsWrittenInPlace) {
 
 TEST_F(PosixFiles, FoldersOpenNeitherWay) {
   fs::create_directory(Path("sub"));
-  EXPECT_EQ(store_.OpenRead(Path("sub")), nullptr);
+  const OpenedFile folder = store_.OpenRead(Path("sub"));
+  EXPECT_EQ(folder.file, nullptr);
+  EXPECT_EQ(folder.failure, "a folder, not a file");
   EXPECT_EQ(store_.OpenWrite(Path("sub")), nullptr);
   EXPECT_TRUE(fs::is_directory(Path("sub")));
   EXPECT_EQ(Entries(folder_), std::set<std::string>{"sub"});
 }
 
 TEST_F(PosixFiles, MissingNamesAndFoldersDoNotOpen) {
-  EXPECT_EQ(store_.OpenRead(""), nullptr);
+  EXPECT_EQ(store_.OpenRead("").file, nullptr);
   EXPECT_EQ(store_.OpenWrite(""), nullptr);
-  EXPECT_EQ(store_.OpenRead(Path("missing")), nullptr);
+  const OpenedFile missing = store_.OpenRead(Path("missing"));
+  EXPECT_EQ(missing.file, nullptr);
+  EXPECT_EQ(missing.failure, "no such file or directory");
   EXPECT_EQ(store_.OpenWrite(Path("nofolder/cfg")), nullptr);
 }
 
@@ -213,7 +216,7 @@ TEST_F(PosixFiles, ReadGivesEveryByteThenTheEnd) {
   std::string bytes;
   for (int i = 0; i < 5000; ++i) bytes.push_back(static_cast<char>(i * 7));
   Put("big", bytes);
-  auto in = store_.OpenRead(Path("big"));
+  auto in = store_.OpenRead(Path("big")).file;
   ASSERT_NE(in, nullptr);
   for (int i = 0; i < 5000; ++i) ASSERT_EQ(in->ReadByte(), static_cast<uint8_t>(i * 7)) << i;
   EXPECT_EQ(in->ReadByte(), InputFile::kEnd);
@@ -266,7 +269,7 @@ TEST_F(PosixFiles, ExistsWhateverTheModeButNotForAFolder) {
   fs::create_symlink("gone", Path("dangling"));
   EXPECT_EQ(RunAsNobody([this] {
               PosixFileStore store;
-              return store.OpenRead(Path("secret")) == nullptr && store.Exists(Path("secret"));
+              return store.OpenRead(Path("secret")).file == nullptr && store.Exists(Path("secret"));
             }),
             0)
       << "a 0200 file does not open for reading, yet it exists";
@@ -337,56 +340,13 @@ TEST_F(PosixFiles, RefusedLinkAlsoStopsAChainOfLinks) {
   EXPECT_EQ(Get(Path("victim")), "precious");
 }
 
-// Switches this thread to a locale for the length of a test.
-class ScopedLocale {
- public:
-  explicit ScopedLocale(const char* name)
-      : locale_(newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(0))),
-        previous_(uselocale(locale_)) {}
-  ~ScopedLocale() {
-    uselocale(previous_);
-    freelocale(locale_);
-  }
-  ScopedLocale(const ScopedLocale&) = delete;
-  ScopedLocale& operator=(const ScopedLocale&) = delete;
-  bool ok() const { return locale_ != static_cast<locale_t>(0); }
-
- private:
-  locale_t locale_;
-  locale_t previous_;
-};
-
-TEST_F(PosixFiles, TypedNamesAreSpeltInTheLocalesEncoding) {
-  ScopedLocale utf8("C.UTF-8");
-  ASSERT_TRUE(utf8.ok());
-  ASSERT_TRUE(Save(Path("caf\x82.bin"), "typed"));
+// Names reach the store in the file system's own spelling and are taken as
+// they are: a typed name is spelt by the menu before it gets here.
+TEST_F(PosixFiles, NamesAreTakenAsTheyAreSpelt) {
+  ASSERT_TRUE(Save(Path("caf\xc3\xa9.bin"), "spelt"));
   EXPECT_EQ(Entries(folder_), std::set<std::string>{"caf\xc3\xa9.bin"});
-  EXPECT_TRUE(store_.Exists(Path("caf\x82.bin")));
-  Put("\xc2\xa3\xc3\x9f\xce\x93\xe2\x95\x94\xe2\x95\x90.bin",
-      "shell");  // made by the shell: "£ßΓ╔═.bin"
-  for (const auto& [typed, content] :
-       {std::pair{"caf\x82.bin", "typed"}, std::pair{"\x9c\xe1\xe2\xc9\xcd.bin", "shell"}}) {
-    auto in = store_.OpenRead(Path(typed));
-    ASSERT_NE(in, nullptr) << typed;
-    std::string read;
-    for (int byte = in->ReadByte(); byte >= 0; byte = in->ReadByte())
-      read.push_back(static_cast<char>(byte));
-    EXPECT_EQ(read, content) << typed;
-  }
-
-  PosixFileStore spelt(FileNames::Locale);
-  ASSERT_TRUE(spelt.Exists(Path("caf\xc3\xa9.bin"))) << "names from the command line as they are";
-  EXPECT_FALSE(spelt.Exists(Path("caf\x82.bin")));
-}
-
-TEST_F(PosixFiles, NameTheLocaleCannotSpellDoesNotOpen) {
-  ScopedLocale ascii("C");
-  ASSERT_TRUE(ascii.ok());
-  EXPECT_EQ(store_.OpenWrite(Path("caf\x82.bin")), nullptr);
-  EXPECT_EQ(store_.OpenRead(Path("caf\x82.bin")), nullptr);
+  EXPECT_TRUE(store_.Exists(Path("caf\xc3\xa9.bin"))) << "names from the command line as they are";
   EXPECT_FALSE(store_.Exists(Path("caf\x82.bin")));
-  EXPECT_TRUE(Entries(folder_).empty());
-  EXPECT_TRUE(Save(Path("plain.bin"), "ascii")) << "ASCII needs no conversion";
 }
 
 }  // namespace

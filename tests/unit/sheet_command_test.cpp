@@ -11,8 +11,8 @@
 #include "sheet/sheet.h"
 #include "sheet/sheet_from_config.h"
 #include "support/cli_run.h"
-#include "support/pty_app.h"
-#include "support/session_fixture.h"
+#include "support/fake_clock.h"
+#include "support/memory_files.h"
 #include "support/sheet_models.h"
 #include "text/config_json.h"
 
@@ -29,16 +29,18 @@ std::string ExampleSheet(const std::string& name, const std::string& date) {
   return RenderSheet(SheetFromConfig(test::TextOf(test::ExamplePanel()), {name, date, "4.20"}));
 }
 
+// The date comes from the clock the command is given.
 TEST(SheetCommand, ShowSvgDrawsTheSameSheetFromAnImageAndItsJsonForm) {
-  test::TempDir dir;
-  const std::string image = dir.File("panel.cfg"), json = dir.File("panel.json");
-  test::WriteWholeFile(image, Bytes(test::ImageOf(test::ExamplePanel())));
-  test::WriteWholeFile(json, ExportJson(test::TextOf(test::ExamplePanel())));
-  EXPECT_EQ(RunCli({"show", image, "--svg", "-o", dir.File("sheet.svg")}).code, kExitOk);
-  EXPECT_EQ(test::ReadWholeFile(dir.File("sheet.svg")), ExampleSheet(image, SheetDate()));
-  const CliRun from_json = RunCli({"show", json, "--svg"});
+  test::MemoryFileStore files;
+  const std::string image = "panel.cfg", json = "panel.json";
+  files.files[image] = Bytes(test::ImageOf(test::ExamplePanel()));
+  files.files[json] = ExportJson(test::TextOf(test::ExamplePanel()));
+  const std::string today = SheetDate(test::FakeClock::kStart);
+  EXPECT_EQ(RunCli({"show", image, "--svg", "-o", "sheet.svg"}, files).code, kExitOk);
+  EXPECT_EQ(files.files["sheet.svg"], ExampleSheet(image, today));
+  const CliRun from_json = RunCli({"show", json, "--svg"}, files);
   EXPECT_EQ(from_json.code, kExitOk);
-  EXPECT_EQ(from_json.out, ExampleSheet(json, SheetDate()));
+  EXPECT_EQ(from_json.out, ExampleSheet(json, today));
 }
 
 TEST(SheetCommand, SvgGoesWithNeitherJsonNorAnOutputOfItsOwn) {
@@ -53,7 +55,8 @@ TEST(SheetCommand, SvgGoesWithNeitherJsonNorAnOutputOfItsOwn) {
 
 CliRun WriteSheet(test::MemoryFileStore& files, const std::string& out_path) {
   std::ostringstream out, err;
-  CliStreams streams{out, err};
+  test::FakeClock clock;
+  CliStreams streams{out, err, files, clock};
   const int status = WriteSheetFile(test::TextOf(test::ExamplePanel()),
                                     {"panel.cfg", out_path, "2026-12-23"}, files, streams);
   return {status, out.str(), err.str()};
@@ -100,12 +103,12 @@ TEST(SheetCommand, AFailedWriteSaysSoAndKeepsTheOldFile) {
   }
 }
 
-TEST(SheetCommand, TheDateIsTodaysInYearMonthDayOrder) {
-  const std::string date = SheetDate();
+// 2026-12-23 14:05 UTC is the 23rd or the 24th wherever the test runs.
+TEST(SheetCommand, TheDateIsTheLocalDateInYearMonthDayOrder) {
+  const std::string date = SheetDate(test::FakeClock::kStart);
   ASSERT_EQ(date.size(), 10u);
-  EXPECT_EQ(date[4], '-');
-  EXPECT_EQ(date[7], '-');
-  EXPECT_GE(date.substr(0, 4), "2026");
+  EXPECT_EQ(date.substr(0, 8), "2026-12-");
+  EXPECT_TRUE(date.substr(8) == "23" || date.substr(8) == "24") << date;
 }
 
 }  // namespace

@@ -1,24 +1,18 @@
 // The show, export, import and diff subcommands through the command line,
-// over files in a scratch folder.
+// over memory files.
 #include "cli/text_commands.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "cli/command_line.h"
 #include "model/model.h"
 #include "support/cli_run.h"
-#include "support/pty_app.h"
+#include "support/memory_files.h"
 
 namespace qt77 {
 namespace {
-
-using test::ReadWholeFile;
-using test::TempDir;
-using test::WriteWholeFile;
 
 using test::CliRun;
 using test::RunCli;
@@ -34,37 +28,35 @@ class TextCommands : public ::testing::Test {
     image[0] = 31;                   // the crossing sends A
     image[kSerialSettings] = 13;     // 9600 baud
     image[kRoutingSettings] = static_cast<char>(160);
-    WriteWholeFile(dir.File("panel.cfg"), image);
+    files.files["panel.cfg"] = image;
   }
-  TempDir dir;
+  test::MemoryFileStore files;
 };
 
 TEST_F(TextCommands, ExportImportAndShowKeepTheImage) {
-  EXPECT_EQ(RunCli({"export", dir.File("panel.cfg"), "-o", dir.File("panel.json")}).code, kExitOk);
-  EXPECT_EQ(RunCli({"import", dir.File("panel.json"), "-o", dir.File("copy.cfg")}).code, kExitOk);
-  EXPECT_EQ(ReadWholeFile(dir.File("copy.cfg")), ReadWholeFile(dir.File("panel.cfg")));
-  const CliRun show = RunCli({"show", dir.File("copy.cfg")});
+  EXPECT_EQ(RunCli({"export", "panel.cfg", "-o", "panel.json"}, files).code, kExitOk);
+  EXPECT_EQ(RunCli({"import", "panel.json", "-o", "copy.cfg"}, files).code, kExitOk);
+  EXPECT_EQ(files.files["copy.cfg"], files.files["panel.cfg"]);
+  const CliRun show = RunCli({"show", "copy.cfg"}, files);
   EXPECT_EQ(show.code, kExitOk);
   EXPECT_EQ(show.out.substr(0, show.out.find('\n')),
             "Layout: 1 row (A), 1 column (B), 22 discrete inputs (- - - - - - - - - - - - - - - - "
             "- - - - - -)");
-  EXPECT_EQ(RunCli({"show", "--json", dir.File("panel.cfg")}).out,
-            ReadWholeFile(dir.File("panel.json")));
-  EXPECT_EQ(RunCli({"import", dir.File("panel.json"), "-o", "-"}).out,
-            ReadWholeFile(dir.File("panel.cfg")));
-  EXPECT_EQ(RunCli({"export", dir.File("panel.cfg")}).out, ReadWholeFile(dir.File("panel.json")));
+  EXPECT_EQ(RunCli({"show", "--json", "panel.cfg"}, files).out, files.files["panel.json"]);
+  EXPECT_EQ(RunCli({"import", "panel.json", "-o", "-"}, files).out, files.files["panel.cfg"]);
+  EXPECT_EQ(RunCli({"export", "panel.cfg"}, files).out, files.files["panel.json"]);
 }
 
 TEST_F(TextCommands, DiffExitsAsDiffDoes) {
-  RunCli({"export", dir.File("panel.cfg"), "-o", dir.File("panel.json")});
-  std::string changed = ReadWholeFile(dir.File("panel.json"));
+  RunCli({"export", "panel.cfg", "-o", "panel.json"}, files);
+  std::string changed = files.files["panel.json"];
   changed.replace(changed.find("\"9600\""), 6, "\"19200\"");
   changed.replace(changed.find("\"COL 00\": \"A\""), 13, "\"COL 00\": \"F\"");
-  WriteWholeFile(dir.File("new.json"), changed);
+  files.files["new.json"] = changed;
   std::string refused(kImageSize, '\0');
   refused[kRowCount] = 24;
-  WriteWholeFile(dir.File("refused.cfg"), refused);
-  WriteWholeFile(dir.File("bad.json"), "{\"format\": \"qt77-config\", \"version\": 7}");
+  files.files["refused.cfg"] = refused;
+  files.files["bad.json"] = "{\"format\": \"qt77-config\", \"version\": 7}";
   struct Case {
     std::string a, b;
     int code;
@@ -74,44 +66,42 @@ TEST_F(TextCommands, DiffExitsAsDiffDoes) {
       {"panel.cfg", "panel.json", 0, "", ""},
       {"panel.cfg", "new.json", 1,
        "options baud rate setting: 9600 -> 19200\nmatrix ROW 00 / COL 00: A -> F\n", ""},
-      {"panel.cfg", "none.json", 3, "", "cannot read DIR/none.json: no such file or directory\n"},
+      {"panel.cfg", "none.json", 3, "", "cannot read none.json: no such file or directory\n"},
       {"refused.cfg", "panel.cfg", 3, "",
-       "DIR/refused.cfg: not a configuration image (its rows and columns describe no matrix)\n"},
+       "refused.cfg: not a configuration image (its rows and columns describe no matrix)\n"},
       {"panel.cfg", "bad.json", 3, "",
-       "DIR/bad.json: version: 7 is not a version this program reads (1)\n"},
+       "bad.json: version: 7 is not a version this program reads (1)\n"},
   };
   for (const Case& c : cases) {
-    const CliRun run = RunCli({"diff", dir.File(c.a), dir.File(c.b)});
+    const CliRun run = RunCli({"diff", c.a, c.b}, files);
     EXPECT_EQ(run.code, c.code) << c.a << " " << c.b;
     EXPECT_EQ(run.out, c.out);
-    std::string err = c.err;
-    if (const size_t at = err.find("DIR"); at != std::string::npos) err.replace(at, 3, dir.path());
-    EXPECT_EQ(run.err, err.empty() ? "" : "qt77-config: " + err);
+    EXPECT_EQ(run.err, c.err.empty() ? "" : "qt77-config: " + c.err);
   }
 }
 
 // Under --json a script reads every outcome from one object on stdout:
 // the changes of a diff, and a refusal with its reason code.
 TEST_F(TextCommands, JsonGivesOneObjectForEveryOutcome) {
-  RunCli({"export", dir.File("panel.cfg"), "-o", dir.File("panel.json")});
-  std::string changed = ReadWholeFile(dir.File("panel.json"));
+  RunCli({"export", "panel.cfg", "-o", "panel.json"}, files);
+  std::string changed = files.files["panel.json"];
   changed.replace(changed.find("\"9600\""), 6, "\"19200\"");
-  WriteWholeFile(dir.File("new.json"), changed);
-  const std::string none = dir.File("none.cfg");
+  files.files["new.json"] = changed;
+  const std::string none = "none.cfg";
   struct Case {
     std::vector<std::string> args;
     int code;
     std::string out;
   };
   const std::vector<Case> cases = {
-      {{"diff", "--json", dir.File("panel.cfg"), dir.File("new.json")},
+      {{"diff", "--json", "panel.cfg", "new.json"},
        1,
        R"({"command":"diff","status":"different","changes":[)"
        R"({"place":"options baud rate setting","from":"9600","to":"19200"}]})"},
-      {{"diff", "--json", dir.File("panel.cfg"), dir.File("panel.json")},
+      {{"diff", "--json", "panel.cfg", "panel.json"},
        0,
        R"({"command":"diff","status":"same","changes":[]})"},
-      {{"diff", "--json", dir.File("panel.cfg"), none},
+      {{"diff", "--json", "panel.cfg", none},
        3,
        R"({"command":"diff","status":"file error","reason":"file","message":"cannot read )" + none +
            R"(: no such file or directory"})"},
@@ -128,32 +118,35 @@ TEST_F(TextCommands, JsonGivesOneObjectForEveryOutcome) {
        R"("message":"unknown option '--json'"})"},
   };
   for (const Case& c : cases) {
-    const CliRun run = RunCli(c.args);
+    const CliRun run = RunCli(c.args, files);
     EXPECT_EQ(run.code, c.code) << c.args[0];
     EXPECT_EQ(run.out, c.out + "\n");
   }
 }
 
 TEST_F(TextCommands, ImportNeedsAnOutputAndRefusesABadFile) {
-  EXPECT_EQ(ParseCommandLine({"import", dir.File("panel.json")}).error, "import needs -o OUT.cfg");
-  WriteWholeFile(dir.File("bad.json"), "[1, 2");
-  const CliRun run = RunCli({"import", dir.File("bad.json"), "-o", dir.File("out.cfg")});
+  EXPECT_EQ(ParseCommandLine({"import", "panel.json"}).error, "import needs -o OUT.cfg");
+  files.files["bad.json"] = "[1, 2";
+  const CliRun run = RunCli({"import", "bad.json", "-o", "out.cfg"}, files);
   EXPECT_EQ(run.code, kExitFile);
   EXPECT_NE(run.err.find("bad.json: not JSON: parse error"), std::string::npos) << run.err;
-  EXPECT_FALSE(std::ifstream(dir.File("out.cfg")).good());
+  EXPECT_EQ(files.files.count("out.cfg"), 0u);
+  files.folders.insert("sub");
+  const CliRun unwritable = RunCli({"import", "panel.cfg", "-o", "sub"}, files);
+  EXPECT_EQ(unwritable.code, kExitFile);
+  EXPECT_EQ(unwritable.err, "qt77-config: cannot write sub: Is a directory\n");
 }
 
 // A huge text is refused by its size after reading just past the bound, not
-// read whole: a 200 MB file (sparse, so it costs no disk) is read as far as
-// 1 MiB.
+// read whole: a 16 MiB file is read as far as 1 MiB.
 TEST_F(TextCommands, AHugeTextIsRefusedByItsSize) {
-  std::filesystem::resize_file((std::ofstream(dir.File("huge.json")), dir.File("huge.json")),
-                               200u << 20);
+  files.files["huge.json"] = std::string(16u << 20, ' ');
   for (const char* command : {"show", "export"}) {
-    const CliRun run = RunCli({command, dir.File("huge.json")});
+    const CliRun run = RunCli({command, "huge.json"}, files);
     EXPECT_EQ(run.code, kExitFile) << command;
-    EXPECT_EQ(run.err, "qt77-config: " + dir.File("huge.json") +
-                           ": larger than 1 MiB (a configuration's text is about 10 kB)\n");
+    EXPECT_EQ(
+        run.err,
+        "qt77-config: huge.json: larger than 1 MiB (a configuration's text is about 10 kB)\n");
   }
 }
 

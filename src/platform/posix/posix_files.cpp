@@ -13,7 +13,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "platform/posix/folders.h"
 
 namespace qt77 {
 
@@ -236,30 +236,15 @@ std::unique_ptr<OutputFile> OpenAtomic(const std::string& target, mode_t mode) {
 
 }  // namespace
 
-std::optional<std::string> PosixFileStore::PathOf(const std::string& name) const {
-  if (names_ == FileNames::Locale) return name;
-  return Cp437ToLocale(name);
-}
-
-std::unique_ptr<InputFile> PosixFileStore::OpenRead(const std::string& name) {
-  read_failure_.clear();
-  const std::optional<std::string> path = PathOf(name);
-  if (!path) {
-    read_failure_ = "the name has no spelling in this locale";
-    return nullptr;
-  }
-  const int fd = open(path->c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    read_failure_ = ErrorText(errno);
-    return nullptr;
-  }
+OpenedFile PosixFileStore::OpenRead(const std::string& name) {
+  const int fd = open(name.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return {nullptr, ErrorText(errno)};
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    read_failure_ = S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a regular file";
     close(fd);
-    return nullptr;
+    return {nullptr, S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a regular file"};
   }
-  return std::make_unique<PosixInput>(fd);
+  return {std::make_unique<PosixInput>(fd), ""};
 }
 
 std::unique_ptr<OutputFile> PosixFileStore::OpenWrite(const std::string& name) {
@@ -270,14 +255,9 @@ std::unique_ptr<OutputFile> PosixFileStore::OpenWrite(const std::string& name) {
 }
 
 std::unique_ptr<OutputFile> PosixFileStore::OpenWriteFor(const std::string& name) {
-  const std::optional<std::string> path = PathOf(name);
-  if (!path) {
-    write_failure_ = "the name has no spelling in this locale";
-    return nullptr;
-  }
   errno = ENOENT;  // an empty name
-  if (path->empty()) return nullptr;
-  const std::string target = SaveTarget(*path);
+  if (name.empty()) return nullptr;
+  const std::string target = SaveTarget(name);
   if (target.empty()) {
     write_failure_ = "a symbolic link in a loop, or one this user may not follow";
     return nullptr;
@@ -295,9 +275,18 @@ std::unique_ptr<OutputFile> PosixFileStore::OpenWriteFor(const std::string& name
 }
 
 bool PosixFileStore::Exists(const std::string& name) {
-  const std::optional<std::string> path = PathOf(name);
   struct stat st;
-  return path && stat(path->c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+  return stat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
+
+std::string PosixFileStore::MakePrivateFolders(const std::string& path) {
+  return qt77::MakePrivateFolders(path);
+}
+
+std::vector<std::string> PosixFileStore::FilesIn(const std::string& folder) {
+  return FilesInFolder(folder);
+}
+
+std::string PosixFileStore::Remove(const std::string& name) { return RemoveFile(name); }
 
 }  // namespace qt77

@@ -1,4 +1,4 @@
-// The monotonic system clock.
+// The system clock.
 #include "platform/posix/system_clock.h"
 
 #include <chrono>
@@ -12,5 +12,7 @@ int64_t SystemClock::NowMs() {
 }
 
 void SystemClock::Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+std::time_t SystemClock::CalendarTime() { return std::time(nullptr); }
 
 }  // namespace qt77

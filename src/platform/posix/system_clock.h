@@ -1,4 +1,4 @@
-// The monotonic system clock: real pauses, steady_clock time.
+// The system clock: real pauses, steady_clock time, the calendar time.
 #pragma once
 
 #include "platform/clock.h"
@@ -9,6 +9,7 @@ class SystemClock : public Clock {
  public:
   int64_t NowMs() override;
   void Pause(int ms) override;
+  std::time_t CalendarTime() override;
 };
 
 }  // namespace qt77

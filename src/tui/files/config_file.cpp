@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/clock.h"
+#include "platform/cp437.h"
 #include "storage/image_file.h"
 #include "text/config_json.h"
 #include "tui/files/image_io.h"
@@ -183,7 +184,8 @@ MenuEntry LoadConfigFile(Session& s) {
 }
 
 bool OpenForWrite(Session& s, OpenConfigFile& file, const std::string& name) {
-  if (s.platform.files.Exists(name)) {
+  const std::optional<std::string> path = Cp437ToLocale(name);
+  if (path && s.platform.files.Exists(*path)) {
     SetColor(s, kYellow, kBlack);
     WriteAt(s, 21, 32, " REPLACE EXISTING ?? " + PaddedName(name));
     WaitKey(s);
@@ -193,17 +195,20 @@ bool OpenForWrite(Session& s, OpenConfigFile& file, const std::string& name) {
     }
   }
   file.name = name;
-  file.output = s.platform.files.OpenWrite(name);
+  if (path) file.output = s.platform.files.OpenWrite(*path);
   if (file.output == nullptr) {
     ShowCannotOpen(s, name);
-    s.Notice = FileNotice(FileStep::CannotOpen, name, s.platform.files.WriteFailure());
+    s.Notice = FileNotice(
+        FileStep::CannotOpen, name,
+        path ? s.platform.files.WriteFailure() : "the name has no spelling in this locale");
   }
   return file.output != nullptr;
 }
 
 bool OpenForRead(Session& s, OpenConfigFile& file, const std::string& name) {
+  const std::optional<std::string> path = Cp437ToLocale(name);
   file.name = name;
-  file.input = s.platform.files.OpenRead(name);
+  if (path) file.input = s.platform.files.OpenRead(*path).file;
   if (file.input == nullptr) ShowCannotOpen(s, name);
   return file.input != nullptr;
 }

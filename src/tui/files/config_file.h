@@ -24,6 +24,8 @@ MenuEntry LoadConfigFile(Session& s);
 
 // The file steps return true when they succeeded. A failure also sets
 // LinkStatus to 1, which CloseFile reads to abandon a file being written.
+// A name comes as typed (code page 437) and reaches the file store in the
+// locale's encoding; one the locale cannot spell does not open.
 // Asks before replacing an existing file, then opens `name` for writing.
 bool OpenForWrite(Session& s, OpenConfigFile& file, const std::string& name);
 bool OpenForRead(Session& s, OpenConfigFile& file, const std::string& name);

@@ -4,9 +4,9 @@
 #include "tui/transfers/transfer.h"
 
 #include <algorithm>
-#include <ctime>
 
 #include "device/transfer_plan.h"
+#include "platform/clock.h"
 #include "platform/cp437.h"
 #include "storage/kept_image.h"
 #include "tui/files/image_io.h"
@@ -92,10 +92,10 @@ void WaitForAnyKey(Session& s) {
 // failed.
 BackupKeeper KeepInBackupFolder(const Session& s) {
   return [&s](const DeviceImage& image) {
-    const KeptImage kept = KeepBackupImage(s.BackupFolder, SelectedDevice(s), image,
-                                           std::time(nullptr), s.BackupsKept);
+    const KeptImage kept = KeepBackupImage(s.platform.files, s.BackupFolder, SelectedDevice(s),
+                                           image, s.platform.clock.CalendarTime(), s.BackupsKept);
     // The backup folder's name comes in the locale's encoding.
-    return kept.error.empty() ? "" : FitNotice(LocaleToCp437(kept.error), "");
+    return kept.error ? FitNotice(LocaleToCp437(kept.error->Message()), "") : "";
   };
 }
 
