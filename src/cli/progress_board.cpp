@@ -3,7 +3,6 @@
 // to the stream in one write.
 #include "cli/progress_board.h"
 
-#include <chrono>
 #include <cstdio>
 #include <ostream>
 
@@ -22,10 +21,6 @@ std::string Seconds(double seconds) {
   return text;
 }
 }  // namespace
-
-double SteadySeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 ProgressBoard::ProgressBoard(std::ostream& err, ProgressStyle style,
                              const std::vector<std::string>& ports, int phases, SecondsClock now,

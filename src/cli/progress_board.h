@@ -22,7 +22,6 @@ enum class ProgressStyle {
 
 // Seconds on a monotonic clock.
 using SecondsClock = std::function<double()>;
-double SteadySeconds();
 
 class ProgressBoard {
  public:
@@ -32,7 +31,7 @@ class ProgressBoard {
   // line is cut to fit, since a line that wraps would put the cursor-up
   // counts of every line above it out by one.
   ProgressBoard(std::ostream& err, ProgressStyle style, const std::vector<std::string>& ports,
-                int phases = 1, SecondsClock now = SteadySeconds, int columns = 0);
+                int phases, SecondsClock now, int columns = 0);
   // Port `index` is at `phase` ("writing"): image address `address` done,
   // or a negative address as the phase begins.
   void Update(size_t index, const char* phase, int address);
