@@ -19,7 +19,7 @@
 #include "platform/net/net_port.h"
 #include "platform/posix/posix_presence.h"
 #include "platform/posix/serial_devices.h"
-#include "platform/posix/stop_signals.h"
+#include "platform/posix/signals.h"
 #include "storage/config_files.h"
 #include "text/printable.h"
 
