@@ -17,6 +17,7 @@
 #include "cli/script_output.h"
 #include "platform/clock.h"
 #include "platform/net/net_port.h"
+#include "platform/posix/device_number.h"
 #include "platform/posix/posix_presence.h"
 #include "platform/posix/serial_devices.h"
 #include "platform/posix/signals.h"
@@ -148,6 +149,42 @@ int ExitCodeOf(const std::vector<PortReport>& reports) {
 // The ports named, by path and by serial number.
 size_t PortCount(const TransferArgs& args) { return args.ports.size() + args.serials.size(); }
 
+// Whether two file names name one file: the same file where both exist,
+// the same path otherwise.
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code error;
+  if (std::filesystem::exists(a, error) && std::filesystem::exists(b, error))
+    return std::filesystem::equivalent(a, b, error);
+  return std::filesystem::weakly_canonical(a, error) == std::filesystem::weakly_canonical(b, error);
+}
+
+// Two ports that are one device (a link, a by-id name), or whose uploads
+// into a folder would get one file name.
+std::string SharedPortProblem(const TransferArgs& args) {
+  for (size_t i = 0; i < args.ports.size(); ++i) {
+    for (size_t k = 0; k < i; ++k) {
+      const std::string& a = args.ports[k];
+      const std::string& b = args.ports[i];
+      const std::optional<uint64_t> number = CharDeviceNumber(a);
+      if (a == b || (number && number == CharDeviceNumber(b)))
+        return a + " and " + b + " are the same device";
+      if (args.kind == Kind::Upload && PortFileStem(a) == PortFileStem(b))
+        return a + " and " + b + " would both be saved as " +
+               (std::filesystem::path(args.file) / (PortFileStem(a) + ".cfg")).string();
+    }
+  }
+  return {};
+}
+
+// An output that would overwrite an input or another output; empty when
+// none does.
+std::string OverwriteProblem(const TransferArgs& args) {
+  if (args.kind == Kind::Upload && args.file.empty()) return "-o names no file";
+  if (args.kind == Kind::Download && !args.backup.empty() && SameFile(args.backup, args.file))
+    return "--backup names " + args.backup + ", the file being downloaded";
+  return SharedPortProblem(args);
+}
+
 // The usage complaint about the arguments, or empty.
 std::string UsageProblem(const TransferArgs& args) {
   const bool many = PortCount(args) > 1;
@@ -162,7 +199,7 @@ std::string UsageProblem(const TransferArgs& args) {
   if (args.kind == Kind::Upload && many && args.file == "-") return "'-o -' takes one --port";
   if (args.kind == Kind::Upload && many && !std::filesystem::is_directory(args.file))
     return "with several ports, -o names a folder";
-  return {};
+  return OverwriteProblem(args);
 }
 
 // The command line over the settings file's defaults: the port when none is

@@ -67,6 +67,7 @@ int Export(const TextArgs& args, CliStreams& io) {
 }
 
 int Import(const TextArgs& args, CliStreams& io) {
+  if (args.out.empty()) return Refuse(io, args.Who(), Refusal::Usage, "-o names no file");
   const std::optional<ConfigText> config = Load(args.file, args, io);
   if (!config) return kExitFile;
   const ImageBytes image = BuildImage(*config);

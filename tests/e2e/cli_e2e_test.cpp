@@ -266,6 +266,8 @@ TEST_P(CliRefusal, SaysWhatIsWrongWithTheExitCode) {
   WriteWholeFile(dir.File("bad.cfg"), bad);
   WriteWholeFile(dir.File("long.cfg"), Image(1) + std::string(88, '\0'));
   WriteWholeFile(dir.File("bad.json"), "{\"format\": \"qt77-config\", \"version\": 7}");
+  std::filesystem::create_symlink("/dev/null", dir.File("null-link"));
+  std::filesystem::create_symlink("/dev/zero", dir.File("null"));
   const CliRun r = Cli(dir, c.args);
   EXPECT_EQ(r.code, c.code) << r.err;
   EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
@@ -307,7 +309,19 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"UnknownSerialNumber", "verify good.cfg --serial QT77-NO-SUCH", 1,
                     "qt77-config: no USB serial adapter has the serial number QT77-NO-SUCH "
                     "(serial numbers present: ",
-                    "no-device"}),
+                    "no-device"},
+        // Outputs that would overwrite an input or each other, before any port.
+        RefusalCase{"BackupIsTheFileDownloaded",
+                    "download good.cfg -p /dev/qt77-none --backup ./good.cfg", 2,
+                    "--backup names ./good.cfg, the file being downloaded", "usage"},
+        RefusalCase{"EmptyOutput", "upload -p /dev/qt77-none -o ''", 2, "-o names no file",
+                    "usage"},
+        RefusalCase{"OneDeviceByTwoNames", "upload -p /dev/null -p null-link -o .", 2,
+                    "/dev/null and null-link are the same device", "usage"},
+        RefusalCase{"OnePortTwice", "verify good.cfg -p /dev/qt77-none -p /dev/qt77-none", 2,
+                    "/dev/qt77-none and /dev/qt77-none are the same device", "usage"},
+        RefusalCase{"TwoUploadsOfOneName", "upload -p /dev/null -p null -o .", 2,
+                    "/dev/null and null would both be saved as ./null.cfg", "usage"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Output that does not arrive is never success: every command that writes
