@@ -20,7 +20,7 @@
 #include "platform/posix/device_number.h"
 #include "platform/posix/posix_presence.h"
 #include "platform/posix/serial_devices.h"
-#include "platform/posix/stop_signals.h"
+#include "platform/posix/signals.h"
 #include "storage/config_files.h"
 #include "text/printable.h"
 
