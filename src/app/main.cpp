@@ -80,6 +80,7 @@ int main(int argc, char** argv) {
     streams.err_moves_cursor =
         streams.err_is_terminal && qt77::TerminalProblem(terminal.term).empty();
     streams.err_rows = qt77::TerminalRows(STDERR_FILENO);
+    streams.err_columns = qt77::TerminalColumns(STDERR_FILENO);
     streams.test_page = [&terminal](qt77::PressMatcher& matcher, const std::string& port) {
       return qt77::RunTestScreen(terminal, matcher, port);
     };

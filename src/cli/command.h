@@ -55,7 +55,8 @@ struct CliStreams {
   // The terminal of err can move the cursor (not TERM=dumb): the progress
   // lines are redrawn in place; otherwise each phase's end is a plain line.
   bool err_moves_cursor = false;
-  int err_rows = 0;  // the height of err's terminal; 0 when unknown
+  int err_rows = 0;     // the height of err's terminal; 0 when unknown
+  int err_columns = 0;  // its width; 0 when unknown
 };
 
 // The defaults from `io`, none when it has no source.

@@ -20,7 +20,7 @@
 #include "platform/posix/device_number.h"
 #include "platform/posix/posix_presence.h"
 #include "platform/posix/serial_devices.h"
-#include "platform/posix/stop_signals.h"
+#include "platform/posix/signals.h"
 #include "storage/config_files.h"
 #include "text/printable.h"
 
@@ -349,8 +349,9 @@ int RunTransferCommand(const TransferArgs& given, CliStreams& io) {
   }
   job->plan.stop = stop;
   if (args.watch) return RunWatch(args, *job, io, presence);
-  ProgressBoard board(io.err, ProgressStyleOf(args, io), args.ports, PassesOf(job->plan),
-                      [&io] { return static_cast<double>(io.clock.NowMs()) / 1000; });
+  ProgressBoard board(
+      io.err, ProgressStyleOf(args, io), args.ports, PassesOf(job->plan),
+      [&io] { return static_cast<double>(io.clock.NowMs()) / 1000; }, io.err_columns);
   const std::vector<PortReport> reports = RunOnPorts(args.ports, *job, board, {io.files, io.clock});
   const bool to_stdout = args.kind == Kind::Upload && args.file == "-";
   for (const PortReport& r : reports) {

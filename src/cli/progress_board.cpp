@@ -23,8 +23,13 @@ std::string Seconds(double seconds) {
 }  // namespace
 
 ProgressBoard::ProgressBoard(std::ostream& err, ProgressStyle style,
-                             const std::vector<std::string>& ports, int phases, SecondsClock now)
-    : err_(err), style_(style), phases_(phases > 0 ? phases : 1), now_(std::move(now)) {
+                             const std::vector<std::string>& ports, int phases, SecondsClock now,
+                             int columns)
+    : err_(err),
+      style_(style),
+      phases_(phases > 0 ? phases : 1),
+      now_(std::move(now)),
+      width_(static_cast<size_t>(columns > 1 ? columns - 1 : 79)) {
   for (const std::string& port : ports) {
     Line line;
     line.port = port;
@@ -89,7 +94,8 @@ void ProgressBoard::Draw(size_t index, double now) {
     drawn_ = true;
   }
   const std::string up = std::to_string(lines_.size() - index);
-  out += "\033[" + up + "A\r" + Text(lines_[index], now) + "\033[K\033[" + up + "B\r";
+  out += "\033[" + up + "A\r" + Text(lines_[index], now).substr(0, width_) + "\033[K\033[" + up +
+         "B\r";
   lines_[index].drawn = now;
   err_ << out << std::flush;
 }

@@ -27,8 +27,11 @@ class ProgressBoard {
  public:
   // `phases` is how many passes over the image each port's transfer makes
   // (a download with backup and verify: three), for the time left.
+  // `columns` is the terminal's width (0: unknown, taken as 80): a redrawn
+  // line is cut to fit, since a line that wraps would put the cursor-up
+  // counts of every line above it out by one.
   ProgressBoard(std::ostream& err, ProgressStyle style, const std::vector<std::string>& ports,
-                int phases, SecondsClock now);
+                int phases, SecondsClock now, int columns = 0);
   // Port `index` is at `phase` ("writing"): image address `address` done,
   // or a negative address as the phase begins.
   void Update(size_t index, const char* phase, int address);
@@ -53,6 +56,7 @@ class ProgressBoard {
   ProgressStyle style_;
   int phases_;
   SecondsClock now_;
+  size_t width_;  // the longest line that does not wrap
   std::vector<Line> lines_;
   bool drawn_ = false;
   std::mutex mutex_;

@@ -12,7 +12,7 @@
 #include "platform/key_decoding.h"
 #include "platform/posix/line_input.h"
 #include "platform/posix/posix_serial.h"
-#include "platform/posix/stop_signals.h"
+#include "platform/posix/signals.h"
 #include "storage/config_files.h"
 #include "wiring/test_controls.h"
 #include "wiring/wiring_summary.h"

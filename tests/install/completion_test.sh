@@ -30,8 +30,11 @@ fail() {
 }
 
 subcommands=$(help_subcommands "$binary")
+# Candidates are taken whole before they are searched: under pipefail, a
+# `grep -q` that stops reading early would fail the pipe it ends.
+top=$(offered "")
 for sub in $subcommands; do
-  offered "" | grep -qxF -- "$sub" || fail "subcommand '$sub' is not offered"
+  grep -qxF -- "$sub" <<<"$top" || fail "subcommand '$sub' is not offered"
 done
 for sub in "" $subcommands; do
   candidates=$(offered $sub -)
@@ -74,7 +77,7 @@ done
 # The pseudo-terminal multiplexer is never offered, as a device or a file.
 for line in "${device_lines[@]}" "${file_lines[@]}"; do
   for prefix in /dev/pts/ /dev/pt; do
-    if offered $line $prefix | grep -q ptmx; then fail "'$command $line $prefix' offers ptmx"; fi
+    if grep -q ptmx <<<"$(offered $line $prefix)"; then fail "'$command $line $prefix' offers ptmx"; fi
   done
 done
 # zsh_options FUNCTION: the options that the _arguments specs of FUNCTION in

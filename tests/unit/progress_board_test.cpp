@@ -54,6 +54,22 @@ TEST(ProgressBoard, RedrawsOnlyTheLineThatMoved) {
   EXPECT_NE(rig.Taken().find("] 100 %"), std::string::npos);
 }
 
+// A line longer than the terminal is wide would wrap and put every
+// cursor-up count out by one: it is cut to one less than the width.
+TEST(ProgressBoard, ARedrawnLineIsCutToTheTerminalsWidth) {
+  std::ostringstream out;
+  double now = 100;
+  ProgressBoard board(
+      out, ProgressStyle::Redraw, {"/dev/serial/by-id/usb-FTDI_FT232R-if00-port0"}, 2,
+      [&now] { return now; }, 80);
+  board.Update(0, "writing", -1);
+  now += 2;
+  board.Update(0, "writing", 255);
+  const std::string text = out.str();
+  const size_t from = text.rfind("\033[1A\r") + 5, to = text.rfind("\033[K");
+  EXPECT_EQ(to - from, 79u) << text;
+}
+
 TEST(ProgressBoard, PlainLinesSayEachPhasesEnd) {
   Rig rig(ProgressStyle::Plain, {"/dev/ttyUSB0"}, 3);
   rig.Pass(0, "backup", 2.5);

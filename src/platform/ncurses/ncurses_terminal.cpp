@@ -16,7 +16,6 @@
 
 #include "platform/cp437.h"
 #include "platform/key_decoding.h"
-#include "platform/ncurses/terminal_signals.h"
 
 // After the project headers: terminfo names its capabilities as macros.
 #include <term.h>
@@ -24,6 +23,17 @@
 namespace qt77 {
 
 namespace {
+// The terminfo strings that put the terminal back (attributes off, the
+// cursor shown, keypad and alternate screen left), for a crash to write.
+std::string ResetSequences() {
+  std::string reset;
+  for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"}) {
+    const char* cap = tigetstr(const_cast<char*>(name));
+    if (cap != nullptr && cap != reinterpret_cast<char*>(-1)) reset += cap;
+  }
+  return reset;
+}
+
 // CGA colour number to the curses colour number.
 constexpr short kCgaToCurses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
@@ -61,7 +71,7 @@ bool ColourWanted(const char* no_colour) { return no_colour == nullptr || *no_co
 NcursesTerminal::NcursesTerminal(bool colour) {
   std::setlocale(LC_ALL, "");
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  PrepareTerminalSignals();
+  restore_.emplace();  // the tty modes as they are before curses
   initscr();
   // Until the screen has once been left and resumed, ncurses sends every
   // cursor movement of an update in a write of its own; resumed, an update
@@ -95,7 +105,8 @@ NcursesTerminal::NcursesTerminal(bool colour) {
       }
     }
   }
-  InstallTerminalSignals();
+  restore_->Arm(ResetSequences());
+  stop_.emplace();
 }
 
 NcursesTerminal::~NcursesTerminal() { Shutdown(); }
@@ -105,7 +116,8 @@ void NcursesTerminal::Shutdown() {
   active_ = false;
   curs_set(1);
   endwin();
-  RemoveTerminalSignals();
+  stop_.reset();
+  restore_.reset();
 }
 
 int NcursesTerminal::Attributes(int fg, int bg) const {
@@ -238,7 +250,7 @@ void NcursesTerminal::Present(const TextScreen& screen) {
 }
 
 void NcursesTerminal::CheckTermination() {
-  if (TerminationSignal() != 0) throw TerminationRequested(TerminationSignal());
+  if (stop_ && stop_->Signal() != 0) throw TerminationRequested(stop_->Signal());
 }
 
 void NcursesTerminal::DrainInput() {
@@ -261,12 +273,12 @@ void NcursesTerminal::DrainInput() {
 }
 
 void NcursesTerminal::WaitForInput() {
-  const int wake = WakeDescriptor();
+  const int wake = stop_ ? stop_->WakeDescriptor() : -1;
   struct pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake, POLLIN, 0}};
   const int n = poll(fds, wake >= 0 ? 2 : 1, -1);
   if (n < 0 && errno != EINTR) throw TerminationRequested(SIGHUP);
   if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) throw TerminationRequested(SIGHUP);
-  if ((fds[1].revents & POLLIN) != 0) DrainWake();
+  if (wake >= 0 && (fds[1].revents & POLLIN) != 0) stop_->DrainWake();
 }
 
 std::string NcursesTerminal::ReadKey(const TextScreen& screen) {

@@ -5,10 +5,12 @@
 
 #include <array>
 #include <deque>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/posix/signals.h"
 #include "platform/terminal.h"
 #include "screen/text_screen.h"
 
@@ -89,6 +91,10 @@ class NcursesTerminal : public Terminal {
   };
   CursorState cursor_shown_;  // where the last update left the cursor
   bool active_ = false;
+  // The signals while the screen is up: the crash restore armed once curses
+  // is set up, the stop request that the key wait sees.
+  std::optional<TerminalRestore> restore_;
+  std::optional<StopSignals> stop_;
   bool resize_asked_ = false;  // Enter at the too-small page sent the request
   const TextScreen* last_screen_ = nullptr;
 };

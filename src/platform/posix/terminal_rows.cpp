@@ -5,10 +5,16 @@
 
 namespace qt77 {
 
-int TerminalRows(int fd) {
+namespace {
+winsize SizeOf(int fd) {
   winsize size{};
-  if (ioctl(fd, TIOCGWINSZ, &size) != 0) return 0;
-  return size.ws_row;
+  if (ioctl(fd, TIOCGWINSZ, &size) != 0) return winsize{};
+  return size;
 }
+}  // namespace
+
+int TerminalRows(int fd) { return SizeOf(fd).ws_row; }
+
+int TerminalColumns(int fd) { return SizeOf(fd).ws_col; }
 
 }  // namespace qt77
