@@ -1,11 +1,14 @@
 // Export to JSON and the checked import back.
 #include "text/config_json.h"
 
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "model/encodings.h"
 #include "model/image.h"
 #include "model/option_values.h"
 
@@ -402,6 +405,95 @@ bool ReadConfigJson(Reader& in, const Json& json, ConfigText& config) {
   const auto reserved = json.find("reserved");
   return reserved == json.end() || ReadReserved(in, *reserved, config);
 }
+
+// Pins: a discrete input on a pin of the matrix, or two inputs on one pin
+// that send different things, would be written as something the text does
+// not say. Inputs that share a pin and agree are what the device allows.
+bool SameCode(const CodeText& a, const CodeText& b) {
+  if (a.code != b.code || a.macro.has_value() != b.macro.has_value()) return false;
+  return !a.macro || (a.macro->press == b.macro->press && a.macro->release == b.macro->release);
+}
+
+std::string PinText(int code) { return "pin " + std::string(1, PinLetter(code)); }
+
+bool CheckInputPins(Reader& in, const ConfigText& config) {
+  const auto in_list = [](const std::vector<int>& pins, int pin) {
+    return std::find(pins.begin(), pins.end(), pin) != pins.end();
+  };
+  for (size_t i = 0; i < config.inputs.size(); ++i) {
+    const int pin = config.inputs[i];
+    if (PinNumber(pin) < 0) continue;
+    const std::string item = IndexPath("layout.inputs", i);
+    if (in_list(config.rows, pin)) return in.Fail(item, PinText(pin) + " is also a matrix row's");
+    if (in_list(config.columns, pin))
+      return in.Fail(item, PinText(pin) + " is also a matrix column's");
+    for (size_t j = 0; j < i; ++j) {
+      if (config.inputs[j] == pin && !SameCode(config.input_codes[j], config.input_codes[i]))
+        return in.Fail("inputs" + in.names.inputs.suffixes[i],
+                       PinText(pin) + " is also " + in.names.inputs.names[j] +
+                           "'s, which sends something else");
+    }
+  }
+  return true;
+}
+
+// Macros: packed, they must fit the macro area, or the encoder would cut
+// steps or leave macros out. The first macro, in the text's order, that
+// takes the area past its end is named with how far past it goes.
+constexpr int kMacroAreaBytes = kMacroAreaEnd - kMacroAreaStart + 1;
+
+// The bytes the packed macros of `config` take, and whether they all fit.
+std::pair<int, bool> PackedMacros(const ConfigText& config) {
+  ConfigModel model = BuildModel(config);
+  const int used = kMacroMemory - MacroMemoryFree(model);
+  return {used, !EncodeImage(model)};
+}
+
+bool CheckMacroMemory(Reader& in, const ConfigText& config) {
+  if (PackedMacros(config).second) return true;
+  ConfigText growing = config;
+  std::vector<std::pair<CodeText*, std::string>> macros;
+  for (size_t r = 0; r < growing.matrix.size(); ++r) {
+    for (size_t c = 0; c < growing.matrix[r].size(); ++c)
+      macros.emplace_back(&growing.matrix[r][c],
+                          "matrix" + in.names.rows.suffixes[r] + in.names.columns.suffixes[c]);
+  }
+  for (size_t i = 0; i < growing.input_codes.size(); ++i)
+    macros.emplace_back(&growing.input_codes[i], "inputs" + in.names.inputs.suffixes[i]);
+  std::vector<std::optional<MacroText>> kept;
+  for (auto& [code, path] : macros) kept.push_back(std::exchange(code->macro, std::nullopt));
+  for (size_t k = 0; k < macros.size(); ++k) {
+    if (!kept[k]) continue;
+    macros[k].first->macro = kept[k];
+    const auto [used, fits] = PackedMacros(growing);
+    if (!fits)
+      return in.Fail(macros[k].second, "this macro does not fit in the macro area (" +
+                                           std::to_string(kMacroAreaBytes) + " bytes): " +
+                                           std::to_string(used - kMacroAreaBytes) + " bytes over");
+  }
+  return in.Fail("", "the macros do not fit in the macro area");
+}
+
+// Options: a value the image cannot hold beside the other settings comes
+// back from the image as another; the first such is named.
+bool CheckOptionsKept(Reader& in, const ConfigText& config) {
+  const std::optional<ConfigText> written = ReadConfig(BuildImage(config));
+  if (!written) return true;
+  for (const OptionText& option : config.options) {
+    for (const OptionText& kept : written->options) {
+      if (kept.row == option.row && kept.value != option.value)
+        return in.Fail("options" + in.names.options.suffixes[static_cast<size_t>(option.row)],
+                       QuotedText(option.value) + " cannot be kept with the other settings: " +
+                           "the image would hold " + QuotedText(kept.value));
+    }
+  }
+  return true;
+}
+
+// What the text says must be what the image written from it says.
+bool CheckWritable(Reader& in, const ConfigText& config) {
+  return CheckInputPins(in, config) && CheckMacroMemory(in, config) && CheckOptionsKept(in, config);
+}
 }  // namespace
 
 ImportResult ImportJson(std::string_view text) {
@@ -410,7 +502,8 @@ ImportResult ImportJson(std::string_view text) {
   Reader in;
   ConfigText config;
   try {
-    if (!ReadConfigJson(in, parsed.value, config)) return {std::nullopt, in.Error()};
+    if (!ReadConfigJson(in, parsed.value, config) || !CheckWritable(in, config))
+      return {std::nullopt, in.Error()};
   } catch (const Json::exception& e) {
     return {std::nullopt, {"", "not readable: " + JsonReason(e)}};
   }

@@ -192,6 +192,51 @@ TEST(TextImport, RefusesWithPathAndReason) {
       "end of input; expected '[', '{', or a literal");
 }
 
+// Texts the image cannot hold as they stand are refused with their place,
+// never written as something else: a pin shared across kinds of signal or
+// by inputs that send different things, macros past the macro area, an
+// option value the other settings take away.
+TEST(TextImport, RefusesWhatTheImageWouldHoldOtherwise) {
+  const Json good = Json::parse(ExportJson(Read(ExampleImage())));
+  struct Case {
+    std::function<void(Json&)> edit;
+    std::string message;  // empty: accepted
+  };
+  const auto long_macros = [](Json& j) {
+    Json steps = Json::array();
+    for (int i = 0; i < kStepsPerList; ++i) steps.push_back("delay 50 ms");
+    for (auto& [name, code] : j["inputs"].items()) code = {{"press", steps}, {"release", steps}};
+  };
+  const std::vector<Case> cases = {
+      {[](Json& j) { j["layout"]["inputs"][0] = "C"; },
+       "layout.inputs[0]: pin C is also a matrix row's"},
+      {[](Json& j) { j["layout"]["inputs"][3] = "D"; },
+       "layout.inputs[3]: pin D is also a matrix column's"},
+      {[](Json& j) { j["layout"]["inputs"][1] = "E"; },
+       R"(inputs["INP 01"]: pin E is also INP 00's, which sends something else)"},
+      {[](Json& j) {
+         j["layout"]["inputs"][1] = "E";
+         j["inputs"]["INP 01"] = j["inputs"]["INP 00"];
+       },
+       ""},
+      {long_macros,
+       R"(inputs["INP 04"]: this macro does not fit in the macro area (336 bytes): 2 bytes over)"},
+      {[](Json& j) {
+         j["options"]["switches/keypad to"] = "RS-232 PORT";
+         j["options"]["qt77 make/break"] = "MAKE/BREAK";
+       },
+       R"(options["switches/keypad to"]: "RS-232 PORT" cannot be kept with the other settings: )"
+       R"(the image would hold "COMPUTER")"},
+  };
+  for (const Case& c : cases) {
+    Json edited = good;
+    c.edit(edited);
+    const ImportResult result = ImportJson(edited.dump());
+    EXPECT_EQ(result.config.has_value(), c.message.empty()) << c.message;
+    EXPECT_EQ(result.error.Message(), c.message);
+  }
+}
+
 // Damaged texts of any size and shape are refused with their place, never
 // thrown out of import nor walked deeper than the form goes.
 TEST(TextImport, RefusesDamagedTextsWithTheirPlace) {
