@@ -490,8 +490,28 @@ bool CheckOptionsKept(Reader& in, const ConfigText& config) {
   return true;
 }
 
-// What the text says must be what the image written from it says.
+bool SameCodes(const std::vector<CodeText>& a, const std::vector<CodeText>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), SameCode);
+}
+
+// The text and the readable form of the image written from it say the same.
+bool SameText(const ConfigText& a, const ConfigText& b) {
+  const auto same_option = [](const OptionText& x, const OptionText& y) {
+    return x.row == y.row && x.value == y.value;
+  };
+  return a.rows == b.rows && a.columns == b.columns && a.inputs == b.inputs && a.rs232 == b.rs232 &&
+         SameCodes(a.input_codes, b.input_codes) &&
+         std::equal(a.options.begin(), a.options.end(), b.options.begin(), b.options.end(),
+                    same_option) &&
+         std::equal(a.matrix.begin(), a.matrix.end(), b.matrix.begin(), b.matrix.end(), SameCodes);
+}
+
+// What the text says must be what the image written from it says: a text
+// that reads back the same is taken as it is; one that does not is refused
+// at the first place that explains why.
 bool CheckWritable(Reader& in, const ConfigText& config) {
+  const std::optional<ConfigText> written = ReadConfig(BuildImage(config));
+  if (!written || SameText(config, *written)) return true;
   return CheckInputPins(in, config) && CheckMacroMemory(in, config) && CheckOptionsKept(in, config);
 }
 }  // namespace

@@ -24,7 +24,15 @@ void CheckImage(const uint8_t* data, size_t size) {
   Require(accepted == config.has_value(), "the readable form and R disagree on accepting");
   if (!accepted) return;
   const qt77::ImportResult back = qt77::ImportJson(qt77::ExportJson(*config));
-  Require(back.config.has_value(), "import refused an export");
+  if (!back.config) {
+    // Import refuses a text that the image written from it would not say
+    // back; an export says so only of an image that loading and saving does
+    // not keep as it is.
+    const std::optional<qt77::ConfigText> resaved = qt77::ReadConfig(saved);
+    Require(resaved.has_value() && qt77::ExportJson(*resaved) != qt77::ExportJson(*config),
+            "import refused the export of an image that loading and saving keeps");
+    return;
+  }
   Require(qt77::BuildImage(*back.config) == saved, "export and import differ from R then W");
 }
 
