@@ -78,7 +78,7 @@ TestOutcome RunTestScreen(const TerminalEnvironment& terminal_env, PressMatcher&
     return {1, problem, false};
   NcursesTerminal terminal(terminal_env.colour);
   SystemClock clock;
-  PosixSerialPort serial;
+  NamedPort serial;
   PosixFileStore files;
   Session session(Platform{terminal, clock, serial, files});
   TestOutcome outcome;

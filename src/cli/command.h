@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/serial_port.h"
 #include "wiring/test_controls.h"
 
 namespace CLI {
@@ -40,8 +41,9 @@ using DefaultsSource = std::function<DefaultsResult()>;
 class FileStore;
 class Clock;
 
-// What a subcommand runs with: its streams, and the file store and clock
-// that main() builds for it (tests hand in memory files and a fake clock).
+// What a subcommand runs with: its streams, and the file store, clock and
+// serial ports that main() builds for it (tests hand in memory files and a
+// fake clock).
 struct CliStreams {
   std::ostream& out;
   std::ostream& err;
@@ -49,6 +51,7 @@ struct CliStreams {
   Clock& clock;
   bool err_is_terminal = false;  // progress lines go to err only when true
   DefaultsSource defaults = {};  // empty: no settings file
+  SerialPortMaker ports = {};    // the device subcommands' ports; set by main()
   // The full-screen face's wiring test page, handed in by main(); without it
   // the test runs in line mode.
   TestPage test_page = {};

@@ -292,7 +292,7 @@ bool AwaitPorts(const TransferArgs& args, CliStreams& io, PortPresence& presence
   if (ready()) return true;
   if (!args.quiet)
     io.err << "qt77-config: waiting up to " << args.wait_seconds << " s for the ports\n";
-  WaitUntilReady(ready, watched, args.wait_seconds, presence, stop);
+  WaitUntilReady(ready, watched, args.wait_seconds, presence, io.clock, stop);
   return !stop();
 }
 
@@ -302,7 +302,7 @@ bool AwaitPorts(const TransferArgs& args, CliStreams& io, PortPresence& presence
 int RunWatch(const TransferArgs& args, const PortJob& job, CliStreams& io, PortPresence& presence) {
   std::mutex printing;
   const BoardJob board = [&](const std::string& path) {
-    const PortReport r = RunOnPort({io.files, io.clock}, path, job);
+    const PortReport r = RunOnPort({io.files, io.clock, io.ports}, path, job);
     const std::lock_guard<std::mutex> lock(printing);
     if (args.json) {
       io.out << JsonLine(JsonOf(r, args.kind));
@@ -352,7 +352,8 @@ int RunTransferCommand(const TransferArgs& given, CliStreams& io) {
   ProgressBoard board(
       io.err, ProgressStyleOf(args, io), args.ports, PassesOf(job->plan),
       [&io] { return static_cast<double>(io.clock.NowMs()) / 1000; }, io.err_columns);
-  const std::vector<PortReport> reports = RunOnPorts(args.ports, *job, board, {io.files, io.clock});
+  const std::vector<PortReport> reports =
+      RunOnPorts(args.ports, *job, board, {io.files, io.clock, io.ports});
   const bool to_stdout = args.kind == Kind::Upload && args.file == "-";
   for (const PortReport& r : reports) {
     // The port's warnings (a slow USB adapter) go to stderr in either form.

@@ -2,7 +2,6 @@
 #include "cli/hot_plug.h"
 
 #include <algorithm>
-#include <chrono>
 #include <map>
 #include <mutex>
 #include <set>
@@ -11,14 +10,12 @@
 namespace qt77 {
 
 bool WaitUntilReady(const std::function<bool()>& ready, const std::vector<std::string>& names,
-                    double seconds, PortPresence& presence, const StopRequest& stop) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+                    double seconds, PortPresence& presence, Clock& clock, const StopRequest& stop) {
+  const int64_t deadline = clock.NowMs() + static_cast<int64_t>(seconds * 1000);
   while (!ready()) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                          deadline - std::chrono::steady_clock::now())
-                          .count();
+    const int64_t left = deadline - clock.NowMs();
     if (left <= 0 || (stop && stop())) return false;
-    presence.AwaitChange(names, static_cast<int>(std::min<long long>(left, kPresencePollMs)));
+    presence.AwaitChange(names, static_cast<int>(std::min<int64_t>(left, kPresencePollMs)));
   }
   return true;
 }

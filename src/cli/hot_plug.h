@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "device/engine.h"
+#include "platform/clock.h"
 #include "platform/port_presence.h"
 
 namespace qt77 {
@@ -17,9 +18,10 @@ namespace qt77 {
 inline constexpr int kPresencePollMs = 200;
 
 // Waits until `ready` is true, `seconds` have passed or `stop` asks to; the
-// folders of `names` wake the wait early. Whether `ready` came true.
+// folders of `names` wake the wait early; `clock` times it. Whether `ready`
+// came true.
 bool WaitUntilReady(const std::function<bool()>& ready, const std::vector<std::string>& names,
-                    double seconds, PortPresence& presence, const StopRequest& stop);
+                    double seconds, PortPresence& presence, Clock& clock, const StopRequest& stop);
 
 // What the bench did: boards whose transfer succeeded, and the others.
 struct BenchCounts {

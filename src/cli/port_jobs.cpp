@@ -7,7 +7,6 @@
 
 #include "cli/progress_board.h"
 #include "platform/clock.h"
-#include "platform/net/named_port.h"
 #include "platform/posix/user_dirs.h"
 #include "storage/image_file.h"
 #include "storage/kept_image.h"
@@ -99,10 +98,8 @@ PortReport RunPortJob(SerialPort& port, const JobPlatform& platform, const std::
 
 PortReport RunOnPort(const JobPlatform& platform, const std::string& device, const PortJob& job,
                      const PhaseProgress& progress) {
-  PosixPortOptions options;
-  options.force = job.force_open;
-  NamedPort port(options);
-  return RunPortJob(port, platform, device, job, progress);
+  const std::unique_ptr<SerialPort> port = platform.ports(job.force_open);
+  return RunPortJob(*port, platform, device, job, progress);
 }
 
 std::vector<PortReport> RunOnPorts(const std::vector<std::string>& ports, const PortJob& job,

@@ -40,17 +40,18 @@ struct PortJob {
   bool force_open = false;                 // open a port that another program is seen holding
 };
 
-// What a port's job keeps its images in and times itself by.
+// What a port's job keeps its images in, times itself by and talks over.
 struct JobPlatform {
   FileStore& files;
   Clock& clock;
+  const SerialPortMaker& ports;
 };
 
 // The transfer of `job` on one port. Asked to stop, it ends with an
 // Interrupted failure and no closing "Q"; the port is closed either way.
 PortReport RunPortJob(SerialPort& port, const JobPlatform& platform, const std::string& device,
                       const PortJob& job, const PhaseProgress& progress = {});
-// The same over the machine's serial port `device`.
+// The same over a port the platform makes for `device`.
 PortReport RunOnPort(const JobPlatform& platform, const std::string& device, const PortJob& job,
                      const PhaseProgress& progress = {});
 // Runs the job on every port at once; the reports in the ports' order.

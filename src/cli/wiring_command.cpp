@@ -11,7 +11,6 @@
 #include "device/transfer_plan.h"
 #include "platform/key_decoding.h"
 #include "platform/posix/line_input.h"
-#include "platform/posix/posix_serial.h"
 #include "platform/posix/signals.h"
 #include "storage/config_files.h"
 #include "wiring/test_controls.h"
@@ -39,11 +38,11 @@ std::optional<ConfigText> TestConfig(const WiringArgs& args, CliStreams& io, int
     if (!file.config) code = Refuse(io, {"test", args.json}, Refusal::File, file.error->Message());
     return std::move(file.config);
   }
-  PosixSerialPort serial;
+  const std::unique_ptr<SerialPort> serial = io.ports(false);
   TransferPlan plan;  // an upload; nothing else goes to the device
   const StopSignals signals;
   plan.stop = [&signals] { return signals.Signal() != 0; };
-  const TransferResult result = RunTransfer(serial, args.port, plan);
+  const TransferResult result = RunTransfer(*serial, args.port, plan);
   code = kExitDevice;
   if (result.failure) {
     io.err << "qt77-config: " << args.port << ": " << Describe(*result.failure) << "\n";
@@ -87,8 +86,10 @@ bool TakeCodes(PressMatcher& matcher, SerialPort& serial, int wait_ms, std::ostr
 
 // One line per arrival until the end key, the end of the input (standard
 // input in PC keycode mode, the line in RS-232 mode) or a signal.
-TestOutcome RunLineMode(PressMatcher& matcher, const std::string& port, std::ostream& out) {
-  PosixSerialPort serial;
+TestOutcome RunLineMode(PressMatcher& matcher, const std::string& port, CliStreams& io) {
+  std::ostream& out = io.out;
+  const std::unique_ptr<SerialPort> port_made = io.ports(false);
+  SerialPort& serial = *port_made;
   if (matcher.rs232()) {
     if (const Outcome failure = OpenDevice(serial, port))
       return {kExitDevice, port + ": " + Describe(*failure), false};
@@ -152,7 +153,7 @@ int RunWiringTest(WiringArgs args, CliStreams& io) {
   PressMatcher matcher(*config);
   TestOutcome outcome;
   if (args.plain || !io.test_page) {
-    outcome = RunLineMode(matcher, args.port, io.out);
+    outcome = RunLineMode(matcher, args.port, io);
   } else {
     outcome = io.test_page(matcher, args.port);
   }

@@ -68,19 +68,23 @@ struct OpenedFile {
   std::string failure;
 };
 
+// A file opened for writing, or why it did not open.
+struct CreatedFile {
+  std::unique_ptr<OutputFile> file;  // nullptr when it cannot be created
+  // Why not, in the system's words ("Permission denied").
+  std::string failure;
+};
+
 class FileStore {
  public:
   virtual ~FileStore() = default;
   // No file when the name is not an existing regular file that can be read.
   virtual OpenedFile OpenRead(const std::string& name) = 0;
-  // nullptr when the file cannot be created.
-  virtual std::unique_ptr<OutputFile> OpenWrite(const std::string& name) = 0;
+  // No file when it cannot be created.
+  virtual CreatedFile OpenWrite(const std::string& name) = 0;
   // True when something other than a folder stands under `name`, whether or
   // not it can be read: a save there would write over it.
   virtual bool Exists(const std::string& name) = 0;
-  // Why the last OpenWrite gave nullptr, in the system's words ("Permission
-  // denied"); empty when the store cannot say.
-  virtual std::string WriteFailure() const { return {}; }
   // Makes `path` and every missing folder above it, private to the user.
   // Returns why one could not be made ("PATH: Permission denied"), empty when
   // they are all there.
@@ -98,10 +102,10 @@ class FileStore {
 // when given, says why ("No space left on device").
 inline bool SaveFile(FileStore& files, const std::string& name, std::string_view bytes,
                      std::string* why = nullptr) {
-  const std::unique_ptr<OutputFile> file = files.OpenWrite(name);
-  if (file != nullptr && WriteAll(*file, bytes)) return true;
+  const CreatedFile created = files.OpenWrite(name);
+  if (created.file != nullptr && WriteAll(*created.file, bytes)) return true;
   if (why != nullptr) {
-    *why = file == nullptr ? files.WriteFailure() : file->Failure();
+    *why = created.file == nullptr ? created.failure : created.file->Failure();
     if (why->empty()) *why = "a write error";
   }
   return false;

@@ -4,6 +4,8 @@
 // fake port implement it.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,5 +69,10 @@ class SerialPort {
   // while it waits; never spins.
   virtual WaitResult WaitForByte(int timeout_ms) = 0;
 };
+
+// Makes the serial port that one transfer or test talks over; `force` opens
+// a device that another program is seen holding. main() builds it, so that
+// no command makes a port of its own and the tests can hand in theirs.
+using SerialPortMaker = std::function<std::unique_ptr<SerialPort>(bool force)>;
 
 }  // namespace qt77

@@ -36,7 +36,7 @@ struct Platform {
 enum class SidePanel { Nothing = 0, ConfigTable = 1, OptionList = 2 };
 
 // The shared stores keep the names the whole program knows them by
-// (LinkStatus, LastKey, BoxTop...), hence their capitalised spelling.
+// (LastKey, BoxTop...), hence their capitalised spelling.
 struct Session {
   explicit Session(Platform p) : platform(p) {}
 
@@ -54,7 +54,6 @@ struct Session {
   ConfigModel model;
 
   int PortNumber = 1;  // 1 = COM1, 2 = COM2
-  int LinkStatus = 0;  // the file commands' result: 0 success, 1 failure
 
   // The current box: the caller sets it before DrawBox or ClearBox; line k
   // of a box is row BoxTop + k, its text from column BoxLeft + 2.

@@ -243,21 +243,17 @@ TEST_F(ConfigFileScreen, CannotOpenShowsTheNameBeepsPausesAndFlushes) {
   // Empty names, missing files and folders, for reading and for writing.
   f().files.folders.insert("dir");
   for (const std::string name : {"", "missing", "dir"}) {
-    s().LinkStatus = 0;
     f().terminal.QueueTypeAhead("q");
     OpenConfigFile file;
     const int beeps = f().terminal.beeps();
     const int presents = f().terminal.presents();
-    if (name == "missing") {
-      OpenForRead(s(), file, name);
-    } else {
-      OpenForWrite(s(), file, name);
-    }
+    const bool opened =
+        name == "missing" ? OpenForRead(s(), file, name) : OpenForWrite(s(), file, name);
     EXPECT_EQ(f().Text(21, 32, 74),
               " CANNOT OPEN FILE => " + name + std::string(22 - name.size(), ' '));
     EXPECT_EQ(s().screen.At(21, 32).fg, kYellow);
     EXPECT_EQ(f().terminal.beeps(), beeps + 1);
-    EXPECT_EQ(s().LinkStatus, 1);
+    EXPECT_FALSE(opened);
     EXPECT_EQ(f().clock.pauses().back(), 2000);
     EXPECT_GT(f().terminal.presents(), presents) << "the message is shown during the pause";
     EXPECT_TRUE(f().terminal.PollKey().empty()) << "keys typed meanwhile are discarded";
@@ -269,11 +265,10 @@ TEST_F(ConfigFileScreen, CloseFileWithNothingOpenDoesNothing) {
   SetStatusBox(s());
   DrawBox(s());
   const TextScreen before = s().screen;
-  for (int status : {0, 1}) {
-    s().LinkStatus = status;
+  for (const bool failed : {false, true}) {
     OpenConfigFile file;
-    EXPECT_TRUE(CloseFile(s(), file));
-    EXPECT_EQ(s().LinkStatus, status);
+    file.failed = failed;
+    EXPECT_TRUE(CloseFile(s(), file)) << "nothing was being written";
   }
   EXPECT_EQ(s().screen.Row(3), before.Row(3));
   EXPECT_EQ(s().screen.Row(5), before.Row(5));
@@ -334,7 +329,6 @@ TEST_F(ConfigFileScreen, CloseErrorIsShownAndNothingIsReplaced) {
   Run("Wnew\rxx");
   EXPECT_TRUE(AtMenuKeyWait());
   EXPECT_EQ(f().files.files.count("new"), 0u);
-  EXPECT_EQ(s().LinkStatus, 0) << "a close error leaves the status as it was";
 }
 
 TEST_F(ConfigFileScreen, LoadTakesTheFileIntoTheModel) {

@@ -34,7 +34,7 @@ struct Picker : test::SessionFixture {
     } catch (const ScriptEnded&) {
     }
   }
-  PickedKey Pick(const std::vector<std::string>& keys) {
+  KeyChoice Pick(const std::vector<std::string>& keys) {
     for (const std::string& key : keys) terminal.Press(key);
     return PickKey(session);
   }
@@ -81,7 +81,7 @@ TEST_F(KeyPicker, FirstCallHighlightsEscAndEnterGivesItsNumber) {
   EXPECT_EQ(HighlightedKey(session), 110);
 
   Picker fresh;
-  const PickedKey picked = fresh.Pick({kEnterKey});
+  const KeyChoice picked = fresh.Pick({kEnterKey});
   EXPECT_TRUE(picked.taken);
   EXPECT_EQ(picked.key_number, 110);
   for (int r = 1; r <= 13; ++r) EXPECT_EQ(fresh.Row(r), std::string(80, ' ')) << "row " << r;
@@ -116,7 +116,7 @@ TEST_F(KeyPicker, MovesByPositionWithoutWrapping) {
     f.Place(c.row, c.position);
     std::vector<std::string> keys = c.keys;
     keys.push_back(kEnterKey);
-    const PickedKey picked = f.Pick(keys);
+    const KeyChoice picked = f.Pick(keys);
     EXPECT_EQ(f.session.PickerRow, c.end_row) << c.row << "," << c.position;
     EXPECT_EQ(f.session.PickerPosition, c.end_position) << c.row << "," << c.position;
     EXPECT_EQ(picked.key_number, c.key_number) << c.row << "," << c.position;
@@ -135,7 +135,7 @@ TEST_F(KeyPicker, LettersAndDigitsAreIgnoredSilently) {
 }
 
 TEST_F(KeyPicker, EscGivesTheHighlightedKeyAndThePlaceIsKept) {
-  const PickedKey left = Pick({kRight, kRight, kDown, kEscKey});
+  const KeyChoice left = Pick({kRight, kRight, kDown, kEscKey});
   EXPECT_FALSE(left.taken);
   EXPECT_EQ(left.key_number, 3);  // @2, row 2 position 3
   for (int r = 1; r <= 13; ++r) EXPECT_EQ(Row(r), std::string(80, ' ')) << "row " << r;
@@ -157,7 +157,7 @@ TEST_F(KeyPicker, KeptPictureHasNoPromptAndStays) {
 TEST_F(KeyPicker, VisitedCapsLockAndRightShiftShowTheirLegends) {
   session.KeepPicture = true;
   Place(4, 1);
-  const PickedKey picked = Pick({kDown, kRight, kRight, kRight, kRight, kRight, kRight, kRight,
+  const KeyChoice picked = Pick({kDown, kRight, kRight, kRight, kRight, kRight, kRight, kRight,
                                  kRight, kRight, kRight, kRight, kEnterKey});
   EXPECT_EQ(picked.key_number, 57);
   EXPECT_EQ(Text(8, 3, 5), "CAP");

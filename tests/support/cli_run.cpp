@@ -4,20 +4,27 @@
 
 #include "cli/command.h"
 #include "cli/command_line.h"
+#include "platform/net/named_port.h"
 #include "platform/posix/posix_files.h"
 #include "support/fake_clock.h"
 
 namespace qt77::test {
 
-CliRun RunCli(const std::vector<std::string>& args, FileStore& files) {
+CliRun RunCli(const std::vector<std::string>& args, FileStore& files, FakeClock& clock,
+              const SerialPortMaker& ports) {
   const CommandLine line = ParseCommandLine(args);
   if (!line.action) return {kExitUsage, line.json ? UsageErrorJson(line) : "", line.error};
   std::ostringstream out;
   std::ostringstream err;
-  FakeClock clock;
   CliStreams streams{out, err, files, clock};
+  streams.ports = ports;
   const int code = line.action(streams);
   return {code, out.str(), err.str()};
+}
+
+CliRun RunCli(const std::vector<std::string>& args, FileStore& files) {
+  FakeClock clock;
+  return RunCli(args, files, clock, MakeNamedPort);
 }
 
 CliRun RunCli(const std::vector<std::string>& args) {

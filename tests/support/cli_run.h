@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/serial_port.h"
+#include "support/fake_clock.h"
 #include "support/memory_files.h"
 
 namespace qt77::test {
@@ -18,6 +20,9 @@ struct CliRun {
 
 // A usage error gives kExitUsage with the complaint on err, as the program does.
 CliRun RunCli(const std::vector<std::string>& args, FileStore& files);
+// Over the files, clock and ports given: the device subcommands on fake ports.
+CliRun RunCli(const std::vector<std::string>& args, FileStore& files, FakeClock& clock,
+              const SerialPortMaker& ports);
 // Over the real file system, for the end-to-end tests that pair the command
 // line with the simulator and the full-screen program.
 CliRun RunCli(const std::vector<std::string>& args);

@@ -54,11 +54,10 @@ OpenedFile MemoryFileStore::OpenRead(const std::string& name) {
   return {std::make_unique<MemoryInput>(it->second, read_error_at), ""};
 }
 
-std::unique_ptr<OutputFile> MemoryFileStore::OpenWrite(const std::string& name) {
-  write_failure = name.empty() ? "No such file or directory" : "Is a directory";
-  if (name.empty() || folders.count(name) != 0) return nullptr;
-  write_failure.clear();
-  return std::make_unique<MemoryOutput>(*this, name);
+CreatedFile MemoryFileStore::OpenWrite(const std::string& name) {
+  if (name.empty()) return {nullptr, "No such file or directory"};
+  if (folders.count(name) != 0) return {nullptr, "Is a directory"};
+  return {std::make_unique<MemoryOutput>(*this, name), ""};
 }
 
 bool MemoryFileStore::Exists(const std::string& name) { return files.count(name) != 0; }

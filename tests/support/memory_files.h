@@ -28,10 +28,8 @@ class MemoryFileStore : public FileStore {
   bool close_fails = false;
   int read_error_at = -1;
   OpenedFile OpenRead(const std::string& name) override;
-  std::unique_ptr<OutputFile> OpenWrite(const std::string& name) override;
+  CreatedFile OpenWrite(const std::string& name) override;
   bool Exists(const std::string& name) override;
-  std::string WriteFailure() const override { return write_failure; }
-  std::string write_failure;  // the system's words for the last refused OpenWrite
   // Fails, as mkdir does, where a file stands in the way.
   std::string MakePrivateFolders(const std::string& path) override;
   // The files whose names are `folder` + "/" + a name without a slash.

@@ -41,7 +41,7 @@ class PosixFiles : public ::testing::Test {
   }
   // Writes `bytes` through the store; false when any step failed.
   bool Save(const std::string& path, const std::string& bytes) {
-    auto out = store_.OpenWrite(path);
+    auto out = store_.OpenWrite(path).file;
     if (out == nullptr) return false;
     for (char c : bytes) {
       if (!out->WriteByte(static_cast<uint8_t>(c))) return false;
@@ -87,7 +87,7 @@ TEST_F(PosixFiles, ReplacedFileKeepsItsMode) {
 TEST_F(PosixFiles, AbandonedSaveKeepsTheOldFileAndLeavesNothing) {
   Put("cfg", "old");
   for (const std::string name : {"cfg", "new"}) {
-    auto out = store_.OpenWrite(Path(name));
+    auto out = store_.OpenWrite(Path(name)).file;
     ASSERT_NE(out, nullptr);
     EXPECT_TRUE(out->WriteByte('x'));
   }
@@ -108,7 +108,7 @@ TEST_F(PosixFiles, WriteFailureKeepsTheOldFile) {
       const rlimit limit{100, 100};
       setrlimit(RLIMIT_FSIZE, &limit);
       PosixFileStore store;
-      auto out = store.OpenWrite(Path("cfg"));
+      auto out = store.OpenWrite(Path("cfg")).file;
       int written = 0;
       if (whole) {
         written = out != nullptr && !out->Write(std::string(512, 'n')) ? 100 : -1;
@@ -152,7 +152,7 @@ TEST_F(PosixFiles, AFailedSaveSaysWhy) {
 TEST_F(PosixFiles, AWholeBufferLandsWhole) {
   std::string bytes(200000, '\0');
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
-  auto out = store_.OpenWrite(Path("big"));
+  auto out = store_.OpenWrite(Path("big")).file;
   ASSERT_NE(out, nullptr);
   EXPECT_TRUE(out->Write(bytes));
   EXPECT_TRUE(out->Close());
@@ -176,12 +176,12 @@ TEST_F(PosixFiles, SymbolicLinkIsFollowedAndKept) {
 TEST_F(PosixFiles, LinkLoopCannotBeOpened) {
   fs::create_symlink("b", Path("a"));
   fs::create_symlink("a", Path("b"));
-  EXPECT_EQ(store_.OpenWrite(Path("a")), nullptr);
+  EXPECT_EQ(store_.OpenWrite(Path("a")).file, nullptr);
 }
 
 TEST_F(PosixFiles, PipeIsWrittenInPlace) {
   ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0600), 0);
-  EXPECT_EQ(store_.OpenWrite(Path("pipe")), nullptr) << "no reader: fails rather than hangs";
+  EXPECT_EQ(store_.OpenWrite(Path("pipe")).file, nullptr) << "no reader: fails rather than hangs";
   const int reader = open(Path("pipe").c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
   EXPECT_TRUE(Save(Path("pipe"), "abc"));
@@ -198,18 +198,18 @@ TEST_F(PosixFiles, FoldersOpenNeitherWay) {
   const OpenedFile folder = store_.OpenRead(Path("sub"));
   EXPECT_EQ(folder.file, nullptr);
   EXPECT_EQ(folder.failure, "a folder, not a file");
-  EXPECT_EQ(store_.OpenWrite(Path("sub")), nullptr);
+  EXPECT_EQ(store_.OpenWrite(Path("sub")).file, nullptr);
   EXPECT_TRUE(fs::is_directory(Path("sub")));
   EXPECT_EQ(Entries(folder_), std::set<std::string>{"sub"});
 }
 
 TEST_F(PosixFiles, MissingNamesAndFoldersDoNotOpen) {
   EXPECT_EQ(store_.OpenRead("").file, nullptr);
-  EXPECT_EQ(store_.OpenWrite(""), nullptr);
+  EXPECT_EQ(store_.OpenWrite("").file, nullptr);
   const OpenedFile missing = store_.OpenRead(Path("missing"));
   EXPECT_EQ(missing.file, nullptr);
   EXPECT_EQ(missing.failure, "no such file or directory");
-  EXPECT_EQ(store_.OpenWrite(Path("nofolder/cfg")), nullptr);
+  EXPECT_EQ(store_.OpenWrite(Path("nofolder/cfg")).file, nullptr);
 }
 
 TEST_F(PosixFiles, ReadGivesEveryByteThenTheEnd) {
@@ -233,7 +233,7 @@ TEST_F(PosixFiles, ReadOnlyFileIsNotReplaced) {
   if (child == 0) {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
     PosixFileStore store;
-    _exit(store.OpenWrite(Path("cfg")) == nullptr ? 0 : 1);
+    _exit(store.OpenWrite(Path("cfg")).file == nullptr ? 0 : 1);
   }
   int status = 0;
   waitpid(child, &status, 0);

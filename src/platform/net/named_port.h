@@ -3,6 +3,7 @@
 // faces open ports by name only, whichever backend serves it.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,5 +31,12 @@ class NamedPort : public SerialPort {
   NetSerialPort network_;
   SerialPort* active_ = &device_file_;
 };
+
+// A port of its own for each transfer, as the SerialPortMaker of the faces.
+inline std::unique_ptr<SerialPort> MakeNamedPort(bool force) {
+  PosixPortOptions options;
+  options.force = force;
+  return std::make_unique<NamedPort>(std::move(options));
+}
 
 }  // namespace qt77

@@ -220,6 +220,23 @@ std::unique_ptr<OutputFile> OpenInPlace(const std::string& target) {
   return std::make_unique<InPlaceOutput>(fd);
 }
 
+std::unique_ptr<OutputFile> OpenAtomic(const std::string& target, mode_t mode);
+
+// Opens the name a save resolved to; nullptr, errno saying why, when it
+// cannot be written.
+std::unique_ptr<OutputFile> OpenTarget(const std::string& target) {
+  struct stat st;
+  if (lstat(target.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) return OpenInPlace(target);
+    // The replacement keeps the old file's permissions, including its refusal
+    // of writes: a read-only file is not replaced behind its owner's back.
+    if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return nullptr;
+    return OpenAtomic(target, st.st_mode & 07777);
+  }
+  if (errno != ENOENT) return nullptr;
+  return OpenAtomic(target, 0666 & ~CurrentUmask());
+}
+
 std::unique_ptr<OutputFile> OpenAtomic(const std::string& target, mode_t mode) {
   std::string temp = FolderOf(target) + "/.qt77-save-XXXXXX";
   const int fd = mkostemp(temp.data(), O_CLOEXEC);
@@ -247,31 +264,15 @@ OpenedFile PosixFileStore::OpenRead(const std::string& name) {
   return {std::make_unique<PosixInput>(fd), ""};
 }
 
-std::unique_ptr<OutputFile> PosixFileStore::OpenWrite(const std::string& name) {
-  write_failure_.clear();
-  std::unique_ptr<OutputFile> file = OpenWriteFor(name);
-  if (file == nullptr && write_failure_.empty()) write_failure_ = std::strerror(errno);
-  return file;
-}
-
-std::unique_ptr<OutputFile> PosixFileStore::OpenWriteFor(const std::string& name) {
+CreatedFile PosixFileStore::OpenWrite(const std::string& name) {
   errno = ENOENT;  // an empty name
-  if (name.empty()) return nullptr;
+  if (name.empty()) return {nullptr, std::strerror(errno)};
   const std::string target = SaveTarget(name);
-  if (target.empty()) {
-    write_failure_ = "a symbolic link in a loop, or one this user may not follow";
-    return nullptr;
-  }
-  struct stat st;
-  if (lstat(target.c_str(), &st) == 0) {
-    if (!S_ISREG(st.st_mode)) return OpenInPlace(target);
-    // The replacement keeps the old file's permissions, including its refusal
-    // of writes: a read-only file is not replaced behind its owner's back.
-    if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return nullptr;
-    return OpenAtomic(target, st.st_mode & 07777);
-  }
-  if (errno != ENOENT) return nullptr;
-  return OpenAtomic(target, 0666 & ~CurrentUmask());
+  if (target.empty())
+    return {nullptr, "a symbolic link in a loop, or one this user may not follow"};
+  std::unique_ptr<OutputFile> file = OpenTarget(target);
+  if (file == nullptr) return {nullptr, std::strerror(errno)};
+  return {std::move(file), ""};
 }
 
 bool PosixFileStore::Exists(const std::string& name) {

@@ -17,20 +17,13 @@ class PosixFileStore : public FileStore {
   // kernel's protected-symlinks rule would follow it: a link in a sticky
   // world-writable folder (/tmp) must belong to this user or to the folder's
   // owner, or the name cannot be opened.
-  std::unique_ptr<OutputFile> OpenWrite(const std::string& name) override;
+  CreatedFile OpenWrite(const std::string& name) override;
   // stat finds it and it is not a folder; readable or not.
   bool Exists(const std::string& name) override;
   // Mode 0700 for each folder made, as mkdir -p -m 0700 does.
   std::string MakePrivateFolders(const std::string& path) override;
   std::vector<std::string> FilesIn(const std::string& folder) override;
   std::string Remove(const std::string& name) override;
-  std::string WriteFailure() const override { return write_failure_; }
-
- private:
-  // OpenWrite's work; errno or write_failure_ says why it gave nullptr.
-  std::unique_ptr<OutputFile> OpenWriteFor(const std::string& name);
-
-  std::string write_failure_;
 };
 
 }  // namespace qt77

@@ -107,17 +107,15 @@ void LoadImageFile(Session& s, OpenConfigFile& file) {
   const int shown = found.read ? kImageSize : found.bytes_read;
   for (int n = 0; n < shown; ++n) ShowProgress(s, n);
   if (!found.read) {
-    s.LinkStatus = 1;
     s.Notice = FileNotice(FileStep::ReadFailed, file.name);
     ShowFileError(s);
   } else if (found.TooLong()) {
-    s.LinkStatus = 1;
     s.Notice = TooLongNotice(file.name, found.length_if_long);
   }
   CloseFile(s, file);
   if (!found.read) return;
   s.model.received = found.image;
-  if (s.LinkStatus != 1) WaitForAnyKey(s);
+  if (!found.TooLong()) WaitForAnyKey(s);
   if (DecodeImage(s)) return;
   s.Notice = RejectedNotice(file.name, found.image[kRowCount], found.image[kColumnCount]);
 }
@@ -132,7 +130,6 @@ void LoadJsonFile(Session& s, OpenConfigFile& file) {
   const std::optional<std::string> text = ReadAll(*file.input, kMaxJsonBytes + 1);
   CloseFile(s, file);
   if (!text) {
-    s.LinkStatus = 1;
     ShowFileError(s);
     return;
   }
@@ -151,7 +148,6 @@ void LoadJsonFile(Session& s, OpenConfigFile& file) {
 }  // namespace
 
 MenuEntry SaveConfigFile(Session& s) {
-  s.LinkStatus = 0;
   s.screen.ShowCursor(false);
   const std::optional<std::string> name = AskFileName(s, " SAVE TO FILE    ==> ");
   if (!name) return MenuEntry::MenuKeyWait;
@@ -164,7 +160,6 @@ MenuEntry SaveConfigFile(Session& s) {
 }
 
 MenuEntry LoadConfigFile(Session& s) {
-  s.LinkStatus = 0;
   s.screen.ShowCursor(false);
   const std::optional<std::string> name = AskFileName(s, " READ FROM FILE  ==> ");
   if (!name) return MenuEntry::MenuKeyWait;
@@ -189,18 +184,15 @@ bool OpenForWrite(Session& s, OpenConfigFile& file, const std::string& name) {
     SetColor(s, kYellow, kBlack);
     WriteAt(s, 21, 32, " REPLACE EXISTING ?? " + PaddedName(name));
     WaitKey(s);
-    if (s.LastKey != "Y" && s.LastKey != "y") {
-      s.LinkStatus = 1;
-      return false;
-    }
+    if (s.LastKey != "Y" && s.LastKey != "y") return false;
   }
   file.name = name;
-  if (path) file.output = s.platform.files.OpenWrite(*path);
+  CreatedFile created{nullptr, "the name has no spelling in this locale"};
+  if (path) created = s.platform.files.OpenWrite(*path);
+  file.output = std::move(created.file);
   if (file.output == nullptr) {
     ShowCannotOpen(s, name);
-    s.Notice = FileNotice(
-        FileStep::CannotOpen, name,
-        path ? s.platform.files.WriteFailure() : "the name has no spelling in this locale");
+    s.Notice = FileNotice(FileStep::CannotOpen, name, created.failure);
   }
   return file.output != nullptr;
 }
@@ -215,7 +207,7 @@ bool OpenForRead(Session& s, OpenConfigFile& file, const std::string& name) {
 
 bool WriteFileByte(Session& s, OpenConfigFile& file, uint8_t byte) {
   if (file.output != nullptr && file.output->WriteByte(byte)) return true;
-  s.LinkStatus = 1;
+  file.failed = true;
   s.Notice = FileNotice(FileStep::WriteFailed, file.name,
                         file.output != nullptr ? file.output->Failure() : "");
   ShowFileError(s);
@@ -226,7 +218,7 @@ bool CloseFile(Session& s, OpenConfigFile& file) {
   file.input.reset();
   if (file.output == nullptr) return true;
   std::unique_ptr<OutputFile> output = std::move(file.output);
-  if (s.LinkStatus == 1) return false;  // abandoned: destroying it keeps the old file
+  if (file.failed) return false;  // abandoned: destroying it keeps the old file
   if (output->Close()) return true;
   s.Notice = FileNotice(FileStep::WriteFailed, file.name, output->Failure());
   ShowFileError(s);
@@ -237,7 +229,6 @@ void ShowCannotOpen(Session& s, const std::string& name) {
   SetColor(s, kYellow, kBlack);
   WriteAt(s, 21, 32, " CANNOT OPEN FILE => " + PaddedName(name));
   Beep(s);
-  s.LinkStatus = 1;
   s.Notice = FileNotice(FileStep::CannotOpen, name);
   // The message has to be on the screen while the program pauses.
   Refresh(s);

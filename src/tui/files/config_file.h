@@ -17,13 +17,14 @@ struct OpenConfigFile {
   std::string name;  // as typed, for the notice line
   std::unique_ptr<InputFile> input;
   std::unique_ptr<OutputFile> output;
+  bool failed = false;  // a write failed: closing abandons the file, the old one stays
 };
 
 MenuEntry SaveConfigFile(Session& s);
 MenuEntry LoadConfigFile(Session& s);
 
-// The file steps return true when they succeeded. A failure also sets
-// LinkStatus to 1, which CloseFile reads to abandon a file being written.
+// The file steps return true when they succeeded. A failed write also marks
+// the file failed, so that CloseFile abandons it.
 // A name comes as typed (code page 437) and reaches the file store in the
 // locale's encoding; one the locale cannot spell does not open.
 // Asks before replacing an existing file, then opens `name` for writing.
@@ -31,9 +32,9 @@ bool OpenForWrite(Session& s, OpenConfigFile& file, const std::string& name);
 bool OpenForRead(Session& s, OpenConfigFile& file, const std::string& name);
 bool WriteFileByte(Session& s, OpenConfigFile& file, uint8_t byte);
 // Closes the open file, if any. A file being written replaces the old one
-// only when no write failed (LinkStatus 0); otherwise it is abandoned and
-// the old file stays. Returns false, after the file error, when finishing
-// the file failed; LinkStatus is left as it was.
+// only when no write failed; otherwise it is abandoned and the old file
+// stays. Returns false when the file was abandoned or, after the file error,
+// when finishing it failed.
 bool CloseFile(Session& s, OpenConfigFile& file);
 // " CANNOT OPEN FILE => " and the name on the file box line, a beep, two
 // seconds, then the keys typed meanwhile are discarded.

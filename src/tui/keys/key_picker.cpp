@@ -98,7 +98,7 @@ void HighlightKey(Session& s, int colour) {
 
 int HighlightedKey(const Session& s) { return KeyAt(s.PickerRow, s.PickerPosition).key_number; }
 
-PickedKey PickKey(Session& s) {
+KeyChoice PickKey(Session& s) {
   SetColor(s, kLightGrey, kBlack);
   ClampPosition(s);
   DrawKeyboardPicture(s);

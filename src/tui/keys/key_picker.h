@@ -18,11 +18,11 @@ void ClearKeyboardPicture(Session& s);
 void HighlightKey(Session& s, int colour);
 // What the picker ended with: Enter takes the highlighted key, Esc leaves
 // it (its number is given either way).
-struct PickedKey {
+struct KeyChoice {
   bool taken = false;
   int key_number = 0;
 };
-PickedKey PickKey(Session& s);
+KeyChoice PickKey(Session& s);
 // The number of the key at the picker's remembered place.
 int HighlightedKey(const Session& s);
 

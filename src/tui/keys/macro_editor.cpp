@@ -189,7 +189,7 @@ void EnterDelay(Session& s, const MacroView& v) {
 }
 
 void GetKey(Session& s, const MacroView& v) {
-  const PickedKey picked = PickKey(s);
+  const KeyChoice picked = PickKey(s);
   if (v.free <= 0) {
     Beep(s);  // the picker has run, but nothing is stored
     return;

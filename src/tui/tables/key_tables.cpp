@@ -97,7 +97,7 @@ CodeChange EnterRs232Code(Session& s, int i, int j) {
 
 CodeChange PickPcKey(Session& s) {
   s.KeepPicture = false;
-  const PickedKey picked = PickKey(s);
+  const KeyChoice picked = PickKey(s);
   return {picked.taken, picked.key_number};
 }
 }  // namespace

@@ -1,0 +1,96 @@
+// The device subcommands in-process, on memory files and a fake device: what
+// each leaves in the files and on the device, with no temporary folder and no
+// pseudo-terminal.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/command.h"
+#include "model/image.h"
+#include "support/cli_run.h"
+#include "support/fake_serial.h"
+
+namespace qt77 {
+namespace {
+
+// Hands the commands the test's one fake device, kept open to inspection
+// after the command has closed its port.
+class PortOnFake : public SerialPort {
+ public:
+  explicit PortOnFake(test::FakeSerialPort& fake) : fake_(fake) {}
+  bool Open(const std::string& device) override { return fake_.Open(device); }
+  int OpenError() const override { return fake_.OpenError(); }
+  void Close() override { fake_.Close(); }
+  bool Write(std::string_view bytes) override { return fake_.Write(bytes); }
+  int Waiting() override { return fake_.Waiting(); }
+  int ReadByte() override { return fake_.ReadByte(); }
+  WaitResult WaitForByte(int timeout_ms) override { return fake_.WaitForByte(timeout_ms); }
+
+ private:
+  test::FakeSerialPort& fake_;
+};
+
+std::string AsText(const ImageBytes& image) { return {image.begin(), image.end()}; }
+
+class DeviceCommands : public ::testing::Test {
+ protected:
+  DeviceCommands() {
+    ConfigModel model;
+    ResetImage(model);
+    EncodeImage(model);
+    start_up_ = WorkingBytes(model);
+    fake_.image = start_up_;
+    fake_.image[kImageSize - 1] ^= 0x5a;  // the device holds something else
+  }
+  test::CliRun Run(const std::vector<std::string>& args) {
+    return test::RunCli(args, files_, clock_, [this](bool) {
+      ++ports_made_;
+      return std::make_unique<PortOnFake>(fake_);
+    });
+  }
+
+  test::MemoryFileStore files_;
+  test::FakeClock clock_;
+  test::FakeSerialPort fake_{clock_};
+  ImageBytes start_up_{};
+  int ports_made_ = 0;
+};
+
+TEST_F(DeviceCommands, UploadKeepsTheDevicesImageInTheFile) {
+  const ImageBytes held = fake_.image;
+  const test::CliRun r = Run({"upload", "-p", "/dev/fake", "-o", "got.cfg", "-q"});
+  EXPECT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_EQ(files_.files["got.cfg"], AsText(held));
+  EXPECT_EQ(ports_made_, 1);
+  EXPECT_EQ(fake_.devices_tried, std::vector<std::string>{"/dev/fake"});
+  EXPECT_FALSE(fake_.is_open()) << "the command closed the port it was given";
+}
+
+TEST_F(DeviceCommands, DownloadBacksUpWritesAndVerifies) {
+  const ImageBytes old = fake_.image;
+  files_.files["new.cfg"] = AsText(start_up_);
+  const test::CliRun r =
+      Run({"download", "new.cfg", "-p", "/dev/fake", "--backup", "old.cfg", "-q"});
+  EXPECT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_EQ(fake_.image, start_up_);
+  EXPECT_EQ(files_.files["old.cfg"], AsText(old));
+
+  fake_.image[7] ^= 1;  // the device no longer holds the file
+  const test::CliRun v = Run({"verify", "new.cfg", "-p", "/dev/fake", "-q"});
+  EXPECT_EQ(v.code, kExitMismatch) << v.err;
+}
+
+TEST_F(DeviceCommands, AFailedBackupSaveWritesNothing) {
+  files_.files["new.cfg"] = AsText(start_up_);
+  files_.folders.insert("old.cfg");
+  const ImageBytes old = fake_.image;
+  const test::CliRun r =
+      Run({"download", "new.cfg", "-p", "/dev/fake", "--backup", "old.cfg", "-q"});
+  EXPECT_EQ(r.code, kExitFile) << r.err;
+  EXPECT_NE(r.err.find("old.cfg"), std::string::npos) << r.err;
+  EXPECT_EQ(fake_.image, old) << "the device is not written without its backup";
+}
+
+}  // namespace
+}  // namespace qt77
