@@ -6,7 +6,6 @@
 
 #include "model/image.h"
 #include "platform/cp437.h"
-#include "platform/posix/file_group.h"
 #include "tui/screen.h"
 #include "tui/status_box.h"
 
@@ -119,7 +118,7 @@ std::string DeviceNotice(const DeviceFailure& failure, const std::string& device
 std::string FailureNotice(const DeviceFailure& failure, const std::string& device) {
   const auto* refused = std::get_if<PortError>(&failure);
   const bool denied = refused != nullptr && refused->reason == PortReason::PermissionDenied;
-  return DeviceNotice(failure, device, denied ? FileGroup(refused->device) : "");
+  return DeviceNotice(failure, device, denied ? refused->group : "");
 }
 
 std::string LayoutProblem(int rows, int columns) {

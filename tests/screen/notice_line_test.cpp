@@ -2,9 +2,7 @@
 // a transfer or file command failed, until the next command.
 #include "tui/notice_line.h"
 
-#include <grp.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <clocale>
@@ -12,7 +10,6 @@
 
 #include "model/image.h"
 #include "support/link_rig.h"
-#include "support/pty_app.h"
 #include "support/session_fixture.h"
 #include "tui/screen.h"
 
@@ -61,16 +58,13 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"Stopped", Interrupted{211, 'W'}, "", "interrupted at address 211"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The group comes from the device file itself.
+// The group is the one the port's opener found on the device file.
 TEST(NoticeText, ARefusedOpenNamesTheFilesGroup) {
-  TempDir dir;
-  const std::string device = dir.File("tty");
-  WriteWholeFile(device, "");
-  const group* own = getgrgid(getegid());
-  ASSERT_NE(own, nullptr);
-  EXPECT_EQ(FailureNotice(Refused(device, PortReason::PermissionDenied), device),
-            FitNotice(device, std::string(": permission denied (") + own->gr_name + ")"));
-  EXPECT_EQ(FailureNotice(NoReply{7}, device), "no reply at address 7");
+  PortError refused = Refused("/dev/ttyUSB0", PortReason::PermissionDenied);
+  refused.group = "dialout";
+  EXPECT_EQ(FailureNotice(refused, refused.device),
+            FitNotice(refused.device, ": permission denied (dialout)"));
+  EXPECT_EQ(FailureNotice(NoReply{7}, refused.device), "no reply at address 7");
 }
 
 TEST(NoticeText, LongNamesAreShortenedFromTheLeft) {

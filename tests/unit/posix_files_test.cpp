@@ -2,10 +2,11 @@
 // (new files, replaced files, symbolic links, abandoned and failing saves),
 // links planted by other users refused, devices and pipes written in place,
 // folders refused, reads to the end and why a read does not open, what
-// exists, and names taken as they are spelt.
+// exists, names taken as they are spelt, and the group owning a file.
 #include "platform/posix/posix_files.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -17,6 +18,8 @@
 #include <fstream>
 #include <set>
 #include <string>
+
+#include "platform/posix/file_group.h"
 
 namespace qt77 {
 namespace {
@@ -347,6 +350,15 @@ TEST_F(PosixFiles, NamesAreTakenAsTheyAreSpelt) {
   EXPECT_EQ(Entries(folder_), std::set<std::string>{"caf\xc3\xa9.bin"});
   EXPECT_TRUE(store_.Exists(Path("caf\xc3\xa9.bin"))) << "names from the command line as they are";
   EXPECT_FALSE(store_.Exists(Path("caf\x82.bin")));
+}
+
+// A refused device is explained by the group that owns its file.
+TEST_F(PosixFiles, FileGroupNamesTheOwningGroup) {
+  Put("tty", "");
+  const group* own = getgrgid(getegid());
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(FileGroup(Path("tty")), own->gr_name);
+  EXPECT_EQ(FileGroup(Path("missing")), "");
 }
 
 }  // namespace
