@@ -7,6 +7,7 @@
 
 #include "model/image.h"
 #include "support/pty_app.h"
+#include "support/sheet_models.h"
 #include "text/config_json.h"
 
 namespace qt77::test {
@@ -22,10 +23,7 @@ bool AtMenu(const PtyApp& p) {
 std::string StartUpImage() {
   ConfigModel model;
   ResetImage(model);
-  EncodeImage(model);
-  std::string bytes;
-  for (int16_t cell : model.working) bytes.push_back(static_cast<char>(cell));
-  return bytes;
+  return FileBytes(ImageOf(model));
 }
 
 TEST(ConfigFileE2E, SaveWritesTheImageAndReplacesItOnlyWhenAsked) {
@@ -92,8 +90,7 @@ std::string ImageOfJson(const std::string& text) {
   const ImportResult imported = ImportJson(text);
   EXPECT_TRUE(imported.config.has_value()) << imported.error.Message();
   if (!imported.config) return {};
-  const ImageBytes image = BuildImage(*imported.config);
-  return std::string(image.begin(), image.end());
+  return FileBytes(BuildImage(*imported.config));
 }
 
 TEST(ConfigFileE2E, JsonNamesSaveAndLoadTheReadableForm) {

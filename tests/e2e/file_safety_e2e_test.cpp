@@ -13,6 +13,7 @@
 
 #include "model/image.h"
 #include "support/pty_app.h"
+#include "support/sheet_models.h"
 
 namespace qt77::test {
 namespace {
@@ -25,10 +26,7 @@ std::string StartUpImage(int typematic = -1) {
   ConfigModel model;
   ResetImage(model);
   if (typematic >= 0) model.working[kTypematicSettings] = static_cast<int16_t>(typematic);
-  EncodeImage(model);
-  std::string bytes;
-  for (int16_t cell : model.working) bytes.push_back(static_cast<char>(cell));
-  return bytes;
+  return FileBytes(ImageOf(model));
 }
 
 // True once process `pid` holds `path` open.

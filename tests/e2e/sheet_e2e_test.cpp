@@ -48,8 +48,7 @@ std::vector<SheetCase> Sheets() {
 std::string WriteSheet(const TempDir& dir, const SheetCase& sheet) {
   const std::string image = dir.File(std::string(sheet.name) + " & co.cfg");
   const std::string path = dir.File(std::string(sheet.name) + ".svg");
-  const ImageBytes bytes = ImageOf(sheet.model);
-  WriteWholeFile(image, std::string(bytes.begin(), bytes.end()));
+  WriteWholeFile(image, FileBytes(ImageOf(sheet.model)));
   const ToolRun run = RunTool(
       dir, std::string("'") + QT77_CONFIG_BIN + "' show '" + image + "' --svg -o '" + path + "'");
   EXPECT_EQ(run.status, 0) << sheet.name << ": " << run.err;

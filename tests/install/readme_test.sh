@@ -50,9 +50,11 @@ start_sim 2
 # normalised: standard input with the simulators' paths, the home folder and
 # backup times as the README shows them.
 normalised() {
-  local n text
+  local n text order
   text=$(cat)
-  for n in 0 1 2; do
+  # Longest path first, so that /dev/pts/1 is not replaced inside /dev/pts/12.
+  order=$(for n in 0 1 2; do echo "${#ports[n]} $n"; done | sort -rn | cut -d' ' -f2)
+  for n in $order; do
     local stem=${ports[n]#/dev/}
     text=${text//${ports[n]}//dev/ttyUSB$n}
     text=${text//${stem//\//-}-/ttyUSB$n-}

@@ -4,19 +4,14 @@
 #include "tui/files/config_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <clocale>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 
 #include "model/image.h"
-#include "platform/posix/posix_files.h"
 #include "support/session_fixture.h"
+#include "support/sheet_models.h"
 #include "tui/files/image_io.h"
 #include "tui/menu_loop.h"
 #include "tui/screen.h"
@@ -28,12 +23,7 @@ namespace {
 const std::string kBlankStatusLine(17, ' ');
 
 // The 512 bytes a save of this model writes.
-std::string ImageBytes(ConfigModel model) {
-  EncodeImage(model);
-  std::string bytes;
-  for (int16_t cell : model.working) bytes.push_back(static_cast<char>(cell));
-  return bytes;
-}
+std::string SavedBytes(const ConfigModel& model) { return FileBytes(ImageOf(model)); }
 
 // A model with a 2 x 3 matrix, some key codes and one macro.
 void FillModel(ConfigModel& m) {
@@ -69,7 +59,7 @@ class ConfigFileScreen : public ::testing::Test {
     ConfigModel saved;
     ResetImage(saved);
     FillModel(saved);
-    f().files.files[name] = ImageBytes(saved) + tail;
+    f().files.files[name] = SavedBytes(saved) + tail;
   }
 
  private:
@@ -78,7 +68,7 @@ class ConfigFileScreen : public ::testing::Test {
 
 TEST_F(ConfigFileScreen, SaveWritesTheEncodedImageWithProgress) {
   FillModel(s().model);
-  const std::string expected = ImageBytes(s().model);
+  const std::string expected = SavedBytes(s().model);
   Run("Wconfig.bin\r");
   ASSERT_EQ(f().files.files.count("config.bin"), 1u);
   EXPECT_EQ(f().files.files["config.bin"], expected);
@@ -450,60 +440,6 @@ TEST_F(ConfigFileScreen, SaveThatDroppedMacrosSaysSo) {
   Run("Wfull\rx");
   EXPECT_TRUE(AtMenuKeyWait()) << "one key ends the command";
   EXPECT_FALSE(StatusBoxDrawn());
-}
-
-// The commands over the real file system, in a scratch folder that is the
-// current one while the test runs.
-class ConfigFileOnDisk : public ::testing::Test {
- protected:
-  ConfigFileOnDisk() {
-    char name[] = "/tmp/qt77-files-XXXXXX";
-    folder_ = mkdtemp(name);
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(folder_);
-    StartUp(session_);
-  }
-  ~ConfigFileOnDisk() override {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(folder_);
-  }
-  void Run(const std::string& keys) {
-    f_.terminal.Type(keys);
-    try {
-      RunMainMenu(session_);
-    } catch (const ScriptEnded&) {
-    }
-  }
-
-  SessionFixture f_;
-  PosixFileStore disk_;
-  Session session_{Platform{f_.terminal, f_.clock, f_.no_serial, disk_}};
-  std::string folder_;
-  std::filesystem::path previous_;
-};
-
-TEST_F(ConfigFileOnDisk, FolderCannotBeLoadedOrReplaced) {
-  std::filesystem::create_directory("sub");
-  Run("Rsub\r");
-  EXPECT_EQ(f_.clock.pauses().size(), 1u) << "cannot open";
-  Run("Wsub\r");
-  EXPECT_EQ(f_.clock.pauses().size(), 2u) << "cannot open, without a replace question";
-  EXPECT_TRUE(std::filesystem::is_directory("sub"));
-}
-
-TEST_F(ConfigFileOnDisk, SaveWritesExactly512BytesAndLoadReadsThemBack) {
-  FillModel(session_.model);
-  const std::string expected = ImageBytes(session_.model);
-  Run("Wcfg\rx");
-  std::ifstream in("cfg", std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(bytes, expected);
-  Run("Wcfg\rYx");
-  EXPECT_EQ(std::filesystem::file_size("cfg"), 512u);
-  session_.model.codes.fill(0);
-  Run("Rcfg\rx");
-  EXPECT_EQ(session_.model.codes[4], 132);
-  EXPECT_EQ(session_.model.codes[0], 10);
 }
 
 TEST(StatusTexts, ProgressRoundsHalvesToTheEvenNeighbour) {

@@ -59,6 +59,8 @@ ImageBytes ImageOf(ConfigModel model) {
   return WorkingBytes(model);
 }
 
+std::string FileBytes(const ImageBytes& image) { return std::string(image.begin(), image.end()); }
+
 ConfigText TextOf(const ConfigModel& model) { return ReadConfig(ImageOf(model)).value(); }
 
 }  // namespace qt77::test

@@ -3,6 +3,8 @@
 // start-up configuration.
 #pragma once
 
+#include <string>
+
 #include "model/model.h"
 #include "text/config_text.h"
 
@@ -18,6 +20,8 @@ ConfigModel Rs232Matrix();
 ConfigModel StartUp();
 // What saving `model` writes, and its readable form.
 ImageBytes ImageOf(ConfigModel model);
+// An image as the bytes of its file.
+std::string FileBytes(const ImageBytes& image);
 ConfigText TextOf(const ConfigModel& model);
 
 }  // namespace qt77::test

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/memory_files.h"
+#include "support/sheet_models.h"
 
 namespace qt77 {
 namespace {
@@ -63,7 +64,7 @@ TEST(ImageFile, SavesTheImageOrKeepsTheOldFile) {
   test::MemoryFileStore store;
   store.files["f.cfg"] = "old";
   ASSERT_EQ(SaveImageFile(store, "f.cfg", image), std::nullopt);
-  EXPECT_EQ(store.files["f.cfg"], std::string(image.begin(), image.end()));
+  EXPECT_EQ(store.files["f.cfg"], test::FileBytes(image));
 
   store.files["f.cfg"] = "old";
   store.write_limit = 100;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "support/memory_files.h"
+#include "support/sheet_models.h"
 
 namespace qt77::test {
 namespace {
@@ -83,7 +84,7 @@ TEST(KeptImage, APortsOldestBackupsGoTheNewestAndTheOneJustWrittenStay) {
     expected.insert(c.written);
     expected.insert(std::begin(kOthers), std::end(kOthers));
     EXPECT_EQ(NamesIn(files, folder), expected) << c.kept;
-    EXPECT_EQ(files.files[kept.path], std::string(image.begin(), image.end()));
+    EXPECT_EQ(files.files[kept.path], FileBytes(image));
   }
 }
 
@@ -91,8 +92,7 @@ TEST(KeptImage, AFolderThatCannotBeMadeKeepsNothingAndRemovesNothing) {
   MemoryFileStore files;
   files.files["file"] = "";
   files.files["file/ttyUSB0-2026-12-20T09-00-00.cfg"] = "old";
-  const KeptImage kept = KeepBackupImage(files, "file/backups", "/dev/ttyUSB0",
-                                         ImageBytes{}, 0, 1);
+  const KeptImage kept = KeepBackupImage(files, "file/backups", "/dev/ttyUSB0", ImageBytes{}, 0, 1);
   EXPECT_EQ(kept.path, "");
   ASSERT_TRUE(kept.error);
   EXPECT_EQ(kept.error->Message(), "file: Not a directory");
@@ -105,9 +105,8 @@ TEST(KeptImage, AnOldBackupThatStaysIsNoted) {
   const std::string old = "backups/ttyUSB0-2026-12-20T09-00-00.cfg";
   files.files[old] = "old";
   files.undeletable.insert(old);
-  const KeptImage kept =
-      KeepBackupImage(files, "backups", "/dev/ttyUSB0", ImageBytes{},
-                      At(2026, 12, 23, 14, 5, 9), 1);
+  const KeptImage kept = KeepBackupImage(files, "backups", "/dev/ttyUSB0", ImageBytes{},
+                                         At(2026, 12, 23, 14, 5, 9), 1);
   EXPECT_EQ(kept.error, std::nullopt);
   EXPECT_EQ(kept.path, "backups/ttyUSB0-2026-12-23T14-05-09.cfg");
   EXPECT_EQ(kept.note, "an old backup was not removed: " + old + ": Permission denied");

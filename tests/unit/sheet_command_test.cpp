@@ -22,8 +22,6 @@ namespace {
 using test::CliRun;
 using test::RunCli;
 
-std::string Bytes(const ImageBytes& image) { return std::string(image.begin(), image.end()); }
-
 // The sheet of the example configuration as if loaded from `name`.
 std::string ExampleSheet(const std::string& name, const std::string& date) {
   return RenderSheet(SheetFromConfig(test::TextOf(test::ExamplePanel()), {name, date, "4.20"}));
@@ -33,7 +31,7 @@ std::string ExampleSheet(const std::string& name, const std::string& date) {
 TEST(SheetCommand, ShowSvgDrawsTheSameSheetFromAnImageAndItsJsonForm) {
   test::MemoryFileStore files;
   const std::string image = "panel.cfg", json = "panel.json";
-  files.files[image] = Bytes(test::ImageOf(test::ExamplePanel()));
+  files.files[image] = test::FileBytes(test::ImageOf(test::ExamplePanel()));
   files.files[json] = ExportJson(test::TextOf(test::ExamplePanel()));
   const std::string today = SheetDate(test::FakeClock::kStart);
   EXPECT_EQ(RunCli({"show", image, "--svg", "-o", "sheet.svg"}, files).code, kExitOk);
