@@ -409,9 +409,13 @@ bool ReadConfigJson(Reader& in, const Json& json, ConfigText& config) {
 // Pins: a discrete input on a pin of the matrix, or two inputs on one pin
 // that send different things, would be written as something the text does
 // not say. Inputs that share a pin and agree are what the device allows.
+// Two macros are the same by their steps: the code a macro is sent by is the
+// number the image gives it when the macros are packed, which a text does
+// not say.
 bool SameCode(const CodeText& a, const CodeText& b) {
-  if (a.code != b.code || a.macro.has_value() != b.macro.has_value()) return false;
-  return !a.macro || (a.macro->press == b.macro->press && a.macro->release == b.macro->release);
+  if (a.macro.has_value() != b.macro.has_value()) return false;
+  if (!a.macro) return a.code == b.code;
+  return a.macro->press == b.macro->press && a.macro->release == b.macro->release;
 }
 
 std::string PinText(int code) { return "pin " + std::string(1, PinLetter(code)); }
@@ -506,13 +510,16 @@ bool SameText(const ConfigText& a, const ConfigText& b) {
          std::equal(a.matrix.begin(), a.matrix.end(), b.matrix.begin(), b.matrix.end(), SameCodes);
 }
 
-// What the text says must be what the image written from it says: a text
-// that reads back the same is taken as it is; one that does not is refused
-// at the first place that explains why.
+// What the text says must be what the image written from it says. A pin is
+// one kind of signal and one code whatever the image reads back as (an input
+// on a matrix pin never sees a press); beyond that, a text that reads back
+// the same is taken as it is, and one that does not is refused at the first
+// place that explains why.
 bool CheckWritable(Reader& in, const ConfigText& config) {
+  if (!CheckInputPins(in, config)) return false;
   const std::optional<ConfigText> written = ReadConfig(BuildImage(config));
   if (!written || SameText(config, *written)) return true;
-  return CheckInputPins(in, config) && CheckMacroMemory(in, config) && CheckOptionsKept(in, config);
+  return CheckMacroMemory(in, config) && CheckOptionsKept(in, config);
 }
 }  // namespace
 

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "fuzz_checks.h"
 #include "model/image.h"
+#include "model/model.h"
 #include "text/config_json.h"
 
 namespace {
@@ -14,6 +16,15 @@ namespace {
 using qt77::ImageBytes;
 using qt77::fuzz::LoadAndSave;
 using qt77::fuzz::Require;
+
+bool InputOnMatrixPin(const qt77::ConfigText& config) {
+  const auto has = [](const std::vector<int>& pins, int pin) {
+    return std::find(pins.begin(), pins.end(), pin) != pins.end();
+  };
+  return std::any_of(config.inputs.begin(), config.inputs.end(), [&](int pin) {
+    return qt77::PinNumber(pin) >= 0 && (has(config.rows, pin) || has(config.columns, pin));
+  });
+}
 
 void CheckImage(const uint8_t* data, size_t size) {
   ImageBytes image{};
@@ -25,11 +36,12 @@ void CheckImage(const uint8_t* data, size_t size) {
   if (!accepted) return;
   const qt77::ImportResult back = qt77::ImportJson(qt77::ExportJson(*config));
   if (!back.config) {
-    // Import refuses a text that the image written from it would not say
-    // back; an export says so only of an image that loading and saving does
-    // not keep as it is.
+    // Import refuses a text with an input on a matrix pin, and one that the
+    // image written from it would not say back; an export says the second
+    // only of an image that loading and saving does not keep as it is.
     const std::optional<qt77::ConfigText> resaved = qt77::ReadConfig(saved);
-    Require(resaved.has_value() && qt77::ExportJson(*resaved) != qt77::ExportJson(*config),
+    Require(InputOnMatrixPin(*config) ||
+                (resaved.has_value() && qt77::ExportJson(*resaved) != qt77::ExportJson(*config)),
             "import refused the export of an image that loading and saving keeps");
     return;
   }

@@ -212,6 +212,14 @@ TEST(TextImport, RefusesWhatTheImageWouldHoldOtherwise) {
        "layout.inputs[0]: pin C is also a matrix row's"},
       {[](Json& j) { j["layout"]["inputs"][3] = "D"; },
        "layout.inputs[3]: pin D is also a matrix column's"},
+      {[](Json& j) {
+         // without macros too, where the image would read back as the text
+         for (Json* codes : {&j["inputs"], &j["matrix"]["ROW 00"], &j["matrix"]["ROW 01"]})
+           for (auto& [name, code] : codes->items())
+             if (code.is_object()) code = "A";
+         j["layout"]["inputs"][0] = "C";
+       },
+       "layout.inputs[0]: pin C is also a matrix row's"},
       {[](Json& j) { j["layout"]["inputs"][1] = "E"; },
        R"(inputs["INP 01"]: pin E is also INP 00's, which sends something else)"},
       {[](Json& j) {
