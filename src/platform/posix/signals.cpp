@@ -27,6 +27,10 @@ struct SignalState {
   bool saved_valid = false;
   char reset[256] = {};
   size_t reset_length = 0;
+  // The crash handler runs here, so that it runs after a stack overflow too.
+  alignas(16) char crash_stack[64 * 1024] = {};
+  stack_t previous_stack{};
+  bool crash_stack_set = false;
 };
 SignalState g_signals;
 static_assert(std::atomic<int>::is_always_lock_free, "the handler needs a lock-free flag");
@@ -101,15 +105,23 @@ TerminalRestore::TerminalRestore() {
 TerminalRestore::~TerminalRestore() {
   for (int sig : kCrashSignals) signal(sig, SIG_DFL);
   g_signals.reset_length = 0;
+  if (g_signals.crash_stack_set) sigaltstack(&g_signals.previous_stack, nullptr);
+  g_signals.crash_stack_set = false;
 }
 
 void TerminalRestore::Arm(std::string_view reset) {
   g_signals.reset_length = std::min(reset.size(), sizeof g_signals.reset - 1);
   std::memcpy(g_signals.reset, reset.data(), g_signals.reset_length);
+  if (!g_signals.crash_stack_set) {
+    stack_t stack{};
+    stack.ss_sp = g_signals.crash_stack;
+    stack.ss_size = sizeof g_signals.crash_stack;
+    g_signals.crash_stack_set = sigaltstack(&stack, &g_signals.previous_stack) == 0;
+  }
   struct sigaction sa {};
   sigemptyset(&sa.sa_mask);
   sa.sa_handler = OnCrash;
-  sa.sa_flags = SA_RESETHAND;
+  sa.sa_flags = SA_RESETHAND | SA_ONSTACK;
   for (int sig : kCrashSignals) sigaction(sig, &sa, nullptr);
 }
 

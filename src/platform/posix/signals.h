@@ -37,13 +37,15 @@ class TerminalRestore {
  public:
   // Saves the tty modes of standard input: before curses changes them.
   TerminalRestore();
-  // The default handlers of the crash signals put back.
+  // The default handlers of the crash signals, and the thread's own signal
+  // stack, put back.
   ~TerminalRestore();
   TerminalRestore(const TerminalRestore&) = delete;
   TerminalRestore& operator=(const TerminalRestore&) = delete;
 
   // Installs the crash handlers, which write `reset` (the terminal's own
-  // reset sequences, at most 255 bytes kept) before the modes go back.
+  // reset sequences, at most 255 bytes kept) before the modes go back. They
+  // run on a stack of their own, so a stack overflow is restored from too.
   void Arm(std::string_view reset);
 };
 
