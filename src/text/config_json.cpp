@@ -426,6 +426,10 @@ bool CheckInputPins(Reader& in, const ConfigText& config) {
   };
   for (size_t i = 0; i < config.inputs.size(); ++i) {
     const int pin = config.inputs[i];
+    const CodeText& code = config.input_codes[i];
+    if (PinNumber(pin) < 0 && (code.code != 0 || code.macro))
+      return in.Fail("inputs" + in.names.inputs.suffixes[i],
+                     "this input has no pin (\"-\" in layout.inputs) to send anything from");
     if (PinNumber(pin) < 0) continue;
     const std::string item = IndexPath("layout.inputs", i);
     if (in_list(config.rows, pin)) return in.Fail(item, PinText(pin) + " is also a matrix row's");
@@ -510,16 +514,45 @@ bool SameText(const ConfigText& a, const ConfigText& b) {
          std::equal(a.matrix.begin(), a.matrix.end(), b.matrix.begin(), b.matrix.end(), SameCodes);
 }
 
+// The first place where the text `a` and the readable form `b` of the image
+// written from it differ, in the text's order.
+std::string FirstDifference(const Reader& in, const ConfigText& a, const ConfigText& b) {
+  if (a.rows != b.rows) return "layout.rows";
+  if (a.columns != b.columns) return "layout.columns";
+  if (a.inputs != b.inputs) return "layout.inputs";
+  for (const OptionText& option : a.options) {
+    for (const OptionText& kept : b.options) {
+      if (kept.row == option.row && kept.value != option.value)
+        return "options" + in.names.options.suffixes[static_cast<size_t>(option.row)];
+    }
+  }
+  if (a.rs232 != b.rs232) return "codes";
+  for (size_t r = 0; r < a.matrix.size() && r < b.matrix.size(); ++r) {
+    for (size_t c = 0; c < a.matrix[r].size() && c < b.matrix[r].size(); ++c) {
+      if (!SameCode(a.matrix[r][c], b.matrix[r][c]))
+        return "matrix" + in.names.rows.suffixes[r] + in.names.columns.suffixes[c];
+    }
+  }
+  for (size_t i = 0; i < a.input_codes.size() && i < b.input_codes.size(); ++i) {
+    if (!SameCode(a.input_codes[i], b.input_codes[i]))
+      return "inputs" + in.names.inputs.suffixes[i];
+  }
+  return "";
+}
+
 // What the text says must be what the image written from it says. A pin is
 // one kind of signal and one code whatever the image reads back as (an input
 // on a matrix pin never sees a press); beyond that, a text that reads back
 // the same is taken as it is, and one that does not is refused at the first
-// place that explains why.
+// place that explains why, or else at the first place that differs.
 bool CheckWritable(Reader& in, const ConfigText& config) {
   if (!CheckInputPins(in, config)) return false;
   const std::optional<ConfigText> written = ReadConfig(BuildImage(config));
-  if (!written || SameText(config, *written)) return true;
-  return CheckMacroMemory(in, config) && CheckOptionsKept(in, config);
+  if (!written) return in.Fail("", "the image written from this text would not load");
+  if (SameText(config, *written)) return true;
+  if (!CheckMacroMemory(in, config) || !CheckOptionsKept(in, config)) return false;
+  return in.Fail(FirstDifference(in, config, *written),
+                 "the image would not hold this as the text says it");
 }
 }  // namespace
 

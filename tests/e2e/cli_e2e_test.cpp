@@ -146,6 +146,10 @@ TEST(CliE2E, DownloadAndVerifyTakeTheJsonForm) {
   ASSERT_NE(at, std::string::npos) << json;
   json.replace(at, unused.size(),
                "\"INP 00\": {\"press\": [\"make A\"], \"release\": [\"break A\"]}");
+  // on a pin: an input without one sends nothing
+  const size_t no_pin = json.find("\"-\"", json.find("\"inputs\": ["));
+  ASSERT_NE(no_pin, std::string::npos) << json;
+  json.replace(no_pin, 3, "\"A\"");
   WriteWholeFile(dir.File("panel.json"), json);
   ASSERT_EQ(Cli(dir, "import panel.json -o expected.cfg").code, 0);
   SimProcess sim(QT77_SIM_BIN, {"--load", dir.File("old.bin"), "--save", dir.File("device.bin")});

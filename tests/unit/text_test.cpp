@@ -222,6 +222,8 @@ TEST(TextImport, RefusesWhatTheImageWouldHoldOtherwise) {
        "layout.inputs[0]: pin C is also a matrix row's"},
       {[](Json& j) { j["layout"]["inputs"][1] = "E"; },
        R"(inputs["INP 01"]: pin E is also INP 00's, which sends something else)"},
+      {[](Json& j) { j["layout"]["inputs"][0] = "-"; },
+       R"(inputs["INP 00"]: this input has no pin ("-" in layout.inputs) to send anything from)"},
       {[](Json& j) {
          j["layout"]["inputs"][1] = "E";
          j["inputs"]["INP 01"] = j["inputs"]["INP 00"];
