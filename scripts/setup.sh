@@ -7,7 +7,7 @@
 #   run      what building and running the program needs
 #   test     that, and what the tests need (GoogleTest, libvterm, the SVG and
 #            XML checkers, man, dpkg-dev, file, lintian, ser2net for the
-#            network ports); clang and its libFuzzer runtime for the fuzz run
+#            network ports, zsh for its completion); clang and its libFuzzer runtime for the fuzz run
 #            and the clang sanitizer build where the archive has them (their
 #            absence skips those)
 #   package  that of run, and dpkg-dev and file for the package's dependencies
@@ -16,7 +16,8 @@ set -euo pipefail
 
 program=(g++ cmake make pkg-config libncurses-dev libcli11-dev nlohmann-json3-dev
   libtomlplusplus-dev)
-tests=(libgtest-dev libvterm-dev librsvg2-bin libxml2-utils man-db dpkg-dev file lintian ser2net)
+tests=(libgtest-dev libvterm-dev librsvg2-bin libxml2-utils man-db dpkg-dev file lintian ser2net
+  zsh)
 fuzzing=(clang libclang-rt-14-dev)
 
 target="${1:-test}"
@@ -67,6 +68,9 @@ fi
 
 export DEBIAN_FRONTEND=noninteractive
 apt-get update
+# The archive as updated may list optional packages that it did not before
+# (a fresh machine starts with empty package lists).
+mapfile -t want < <(available $(not_installed "${optional[@]}"))
 if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
   apt-get install -y "${missing[@]}"

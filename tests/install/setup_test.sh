@@ -14,7 +14,15 @@ cat >"$work/bin/dpkg-query" <<'STUB'
 for last; do :; done
 grep -qxF "$last" "$STUB_DIR/missing" || printf 'install ok installed'
 STUB
-printf '#!/bin/sh\necho "apt-get $*" >>"$STUB_DIR/calls"\n' >"$work/bin/apt-get"
+# apt-get: noted; "update" lists the packages of $work/listed_by_update.
+cat >"$work/bin/apt-get" <<'STUB'
+#!/bin/sh
+echo "apt-get $*" >>"$STUB_DIR/calls"
+if [ "$1" = update ] && [ -s "$STUB_DIR/listed_by_update" ]; then
+  grep -vxF -f "$STUB_DIR/listed_by_update" "$STUB_DIR/unlisted" >"$STUB_DIR/still" || true
+  mv "$STUB_DIR/still" "$STUB_DIR/unlisted"
+fi
+STUB
 # apt-cache show: the archive has every package but those in $work/unlisted.
 cat >"$work/bin/apt-cache" <<'STUB'
 #!/bin/sh
@@ -31,6 +39,7 @@ case_of() {
   local target=$1 uid=$2 missing=$3 expected=$4 expected_status=$5 got=0
   printf '%s\n' $missing >"$work/missing"
   printf '%s\n' ${UNLISTED:-} >"$work/unlisted"
+  printf '%s\n' ${LISTED_BY_UPDATE:-} >"$work/listed_by_update"
   : >"$work/calls"
   STUB_UID=$uid "$setup" "$target" >/dev/null 2>"$work/err" || got=$?
   local calls
@@ -53,6 +62,8 @@ case_of test 0 "clang" "apt-get update|apt-get install -y clang" 0
 case_of test 1000 "clang" "" 0
 UNLISTED=clang case_of test 0 "clang" "" 0
 UNLISTED=clang case_of test 0 "man-db clang" "apt-get update|apt-get install -y man-db" 0
+UNLISTED=clang LISTED_BY_UPDATE=clang case_of test 0 "man-db clang" \
+  "apt-get update|apt-get install -y man-db|apt-get install -y clang" 0
 case_of package 0 "dpkg-dev file libgtest-dev" "apt-get update|apt-get install -y dpkg-dev file" 0
 case_of fuzz 0 "libclang-rt-14-dev" "apt-get update|apt-get install -y libclang-rt-14-dev" 0
 case_of run 1000 "g++" "" 1
