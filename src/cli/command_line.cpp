@@ -49,11 +49,11 @@ const CLI::Validator kDeviceName(
 
 void AddKeepBackups(CLI::App& app, std::optional<int>& kept) {
   app.add_option("--keep-backups", kept,
-                 "keep the newest N backups of each port (default " +
-                     std::to_string(kDefaultBackupsKept) +
-                     ", or backups_kept\nof the settings file)")
+                 "keep the newest N (1 to " + std::to_string(kMaxBackupsKept) +
+                     ") backups of each port (default " + std::to_string(kDefaultBackupsKept) +
+                     ",\nor backups_kept of the settings file)")
       ->type_name("N")
-      ->check(CLI::Range(1, kMaxBackupsKept));
+      ->check(CLI::Range(1, kMaxBackupsKept).description(""));
 }
 
 namespace {
