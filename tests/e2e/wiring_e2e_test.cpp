@@ -1,7 +1,7 @@
 // The wiring test through the real program: RS-232 codes that the simulator
 // puts on the line and keys typed into the terminal light their cells on the
-// page; the line mode's arrivals, summary, JSON and exit status; the
-// configuration uploaded when no file is given.
+// page; the line mode's arrivals, summary, JSON and exit status, also when
+// Ctrl-C ends it; the configuration uploaded when no file is given.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -32,6 +32,18 @@ std::vector<std::string> Presses(int from_ms) {
     options.push_back("--emit");
     options.push_back(std::string(hex) + "@" + std::to_string(at));
     at += 100;
+  }
+  return options;
+}
+
+// Presses(from_ms), then the rest of the keypad, so that every position is
+// seen: 19 arrivals.
+std::vector<std::string> EveryCode(int from_ms) {
+  std::vector<std::string> options = Presses(from_ms);
+  for (const char* hex :
+       {"31", "32", "33", "08", "34", "35", "36", "7F", "37", "39", "1B", "2D", "30", "3D"}) {
+    options.push_back("--emit");
+    options.push_back(std::string(hex) + "@" + std::to_string(from_ms + 700));
   }
   return options;
 }
@@ -96,14 +108,7 @@ std::vector<std::string> Shell(const std::string& command, const std::string& ou
 }
 
 TEST(WiringE2E, LineModePrintsEachArrivalThenTheSummary) {
-  std::vector<std::string> presses = Presses(300);
-  // The rest of the keypad, so that every position is seen.
-  for (const char* hex :
-       {"31", "32", "33", "08", "34", "35", "36", "7F", "37", "39", "1B", "2D", "30", "3D"}) {
-    presses.push_back("--emit");
-    presses.push_back(std::string(hex) + "@1000");
-  }
-  SimProcess sim(QT77_SIM_BIN, presses);
+  SimProcess sim(QT77_SIM_BIN, EveryCode(300));
   ASSERT_FALSE(sim.device().empty());
   TempDir dir;
   const std::string out = dir.File("out.txt");
@@ -128,6 +133,55 @@ TEST(WiringE2E, LineModePrintsEachArrivalThenTheSummary) {
   for (const char* part : {R"("crossings":{"seen":16,"total":16})", R"("complete":true)",
                            R"("unexpected":[{"count":1,"what":"0x51"}])"})
     EXPECT_NE(lines.back().find(part), std::string::npos) << part << " in " << lines.back();
+}
+
+// Ctrl-C at the terminal ends the line mode with the summary, and the exit
+// status tells whether everything was seen. In RS-232 mode the codes come
+// from the line, so standard input ending (here at once) does not end it.
+TEST(WiringE2E, CtrlCEndsTheLineModeWithTheSummary) {
+  struct Case {
+    bool rs232;
+    std::vector<std::string> sim_options;
+    std::string typed;  // into the terminal
+    std::string first;  // the first arrival
+    size_t arrivals;
+    std::string summary;  // how the last line starts
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {false,
+       {},
+       "5",
+       "ROW 01 x COL 01 (pins B, F): 5",
+       1,
+       "1 of 16 crossings and 0 of 2 inputs seen; not seen: ROW 00 x COL 00,",
+       1},
+      {true, EveryCode(1500), "", "ROW 02 x COL 01 (pins C, F): 0x38", 19,
+       "16 of 16 crossings and 2 of 2 inputs seen; unexpected: 0x51 (once)", 0},
+  };
+  for (const Case& c : cases) {
+    SimProcess sim(QT77_SIM_BIN, c.sim_options);
+    ASSERT_FALSE(sim.device().empty());
+    TempDir dir;
+    const std::string out = dir.File("out.txt");
+    const std::string command =
+        std::string(QT77_CONFIG_BIN) + " test " +
+        (c.rs232 ? kRs232Keypad + " -p " + sim.device() + " --plain < /dev/null"
+                 : kPcKeypad + " --plain");
+    PtyApp app(Shell(command, out), InFolder(dir.path()));
+    app.Write(c.typed);
+    ASSERT_TRUE(
+        app.WaitUntil([&] { return Lines(ReadWholeFile(out)).size() >= c.arrivals; }, kTimeout))
+        << command << "\n"
+        << ReadWholeFile(out) << app.Dump();
+    EXPECT_TRUE(app.Running()) << command;
+    app.Write("\003");  // Ctrl-C: the terminal sends SIGINT
+    EXPECT_EQ(app.WaitExit(kTimeout), c.status) << command << "\n" << ReadWholeFile(out);
+    const std::vector<std::string> lines = Lines(ReadWholeFile(out));
+    ASSERT_EQ(lines.size(), c.arrivals + 1) << command << "\n" << ReadWholeFile(out);
+    EXPECT_EQ(lines.front(), c.first);
+    EXPECT_EQ(lines.back().substr(0, c.summary.size()), c.summary) << lines.back();
+  }
 }
 
 TEST(WiringE2E, WithoutAFileTheConfigurationIsUploadedFirst) {

@@ -1,7 +1,8 @@
 // The wiring test page over a scripted terminal: the window over a matrix
-// taller than the screen follows the presses, shared keys are marked as one
-// of several, keys a terminal cannot show are n/a, and F9 and F10 take over
-// from r and q when the configuration sends those.
+// taller than the screen follows the presses and a line names what it
+// leaves out, shared keys are marked as one of several, keys a terminal
+// cannot show are n/a, and F9 and F10 take over from r and q when the
+// configuration sends those.
 #include "tui/wiring/test_page.h"
 
 #include <gtest/gtest.h>
@@ -41,8 +42,36 @@ ConfigText TallMatrix() {
   return config;
 }
 
+// Twelve rows on A..L by twelve columns on M..X, no inputs: Z at the last
+// crossing, A at ROW 05 x COL 02.
+ConfigText WideMatrix() {
+  ConfigText config;
+  config.rows = Pins("ABCDEFGHIJKL");
+  config.columns = Pins("MNOPQRSTUVWX");
+  config.matrix.assign(12, std::vector<CodeText>(12));
+  config.matrix[11][11].code = 46;
+  config.matrix[5][2].code = 31;
+  return config;
+}
+
+// Two rows on A and B, two columns on C and D, and `count` inputs from E on:
+// Z at ROW 00 x COL 00, A at the last input.
+ConfigText ManyInputs(int count) {
+  ConfigText config;
+  config.rows = Pins("AB");
+  config.columns = Pins("CD");
+  config.inputs =
+      Pins(std::string_view("EFGHIJKLMNOPQRSTUVWX").substr(0, static_cast<size_t>(count)));
+  config.matrix.assign(2, std::vector<CodeText>(2));
+  config.matrix[0][0].code = 46;
+  config.input_codes.assign(static_cast<size_t>(count), CodeText{});
+  if (count > 0) config.input_codes.back().code = 31;
+  return config;
+}
+
 struct PageFixture : SessionFixture {
-  PressMatcher matcher{TallMatrix()};
+  explicit PageFixture(const ConfigText& config = TallMatrix()) : matcher(config) {}
+  PressMatcher matcher;
   TestOutcome Run(const std::vector<std::string>& keys) {
     for (const std::string& key : keys) terminal.Press(key);
     return RunTestPage(session, matcher, "");
@@ -85,6 +114,76 @@ TEST(TestPage, SharedKeysAreMarkedAsOneOfSeveralAndF9ClearsTheMarks) {
   EXPECT_EQ(g.Text(3, 62, 78), " CROSSINGS   1/5 ");
   EXPECT_EQ(g.Text(5, 62, 78), " UNEXPECTED    1 ");
   EXPECT_EQ(g.matcher.unexpected().front().first, "q");
+}
+
+// The page after `keys` and the end key.
+struct PageAfter {
+  PageAfter(const ConfigText& config, std::vector<std::string> keys) : f(config) {
+    keys.push_back(UsesFunctionKeyControls(f.matcher) ? kF10 : "q");
+    f.Run(keys);
+  }
+  PageFixture f;
+};
+
+TEST(TestPage, TheLineUnderTheWindowNamesWhatIsOutOfView) {
+  struct Case {
+    ConfigText config;
+    std::vector<std::string> keys;
+    std::string line;
+  };
+  const std::string until = "Out of view until pressed: ";
+  const std::vector<Case> cases = {
+      {WideMatrix(), {}, until + "row 11, columns 08-11"},
+      {WideMatrix(), {"z"}, until + "row 00, columns 00-03"},
+      {WideMatrix(), {"z", "a"}, until + "row 00, columns 00-01 and 10-11"},
+      {TallMatrix(), {}, until + "rows 07-09"},
+      {TallMatrix(), {"z"}, until + "rows 00-02"},
+      {TallMatrix(), {"z", "a"}, until + "rows 07-09"},
+      {ManyInputs(20), {}, until + "inputs 12-19"},
+      {ManyInputs(20), {"a"}, until + "inputs 00-07"},
+      {ManyInputs(20), {"a", "z"}, until + "inputs 00-07"},
+      {ManyInputs(12), {"a"}, ""},
+  };
+  for (const Case& c : cases) {
+    const PageAfter page(c.config, c.keys);
+    std::string line = c.line;
+    line.resize(76, ' ');
+    EXPECT_EQ(page.f.Text(22, 3, 78), line) << c.keys.size() << " keys, expected " << c.line;
+  }
+}
+
+TEST(TestPage, WithoutInputsATallMatrixTakesTheInputsRows) {
+  struct Shown {
+    int row, column;
+    std::string text;
+  };
+  struct Case {
+    ConfigText config;
+    std::vector<std::string> keys;
+    std::vector<Shown> texts;
+  };
+  const std::vector<Case> cases = {
+      {WideMatrix(), {}, {{18, 3, "ROW 07 (H)"}, {21, 3, "ROW 10 (K)"}}},
+      {WideMatrix(),
+       {"z"},
+       {{11, 3, "ROW 01 (B)"},
+        {9, 70, "COL 11"},
+        {21, 3, "ROW 11 (L)"},
+        {21, 70, "Z     1"},
+        {23, 3, "LAST: ROW 11 x COL 11 (pins L, X): z   "}}},
+      // With a few rows the inputs' place stays theirs.
+      {ManyInputs(0), {}, {{18, 3, "NO INPUTS"}, {19, 3, std::string(18, ' ')}}},
+  };
+  for (const Case& c : cases) {
+    const PageAfter page(c.config, c.keys);
+    for (const Shown& shown : c.texts) {
+      EXPECT_EQ(page.f.Text(shown.row, shown.column,
+                            shown.column + static_cast<int>(shown.text.size()) - 1),
+                shown.text)
+          << c.keys.size() << " keys";
+    }
+  }
+  EXPECT_EQ(PageAfter(WideMatrix(), {"z"}).f.Background(21, 70), kGreen);
 }
 
 }  // namespace

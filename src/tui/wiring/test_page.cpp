@@ -1,8 +1,12 @@
 // The wiring test page: a window of up to 7 matrix rows by 8 columns and 12
-// inputs that follows the presses, over a header and the status box.
+// inputs that follows the presses (11 matrix rows when there are no inputs),
+// over a header and the status box; a line under it names what is out of
+// view.
 #include "tui/wiring/test_page.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "device/engine.h"
 #include "platform/clock.h"
@@ -16,7 +20,9 @@ namespace {
 constexpr int kVisibleRows = 7, kVisibleColumns = 8, kInputLines = 3, kInputsPerLine = 4;
 constexpr int kMatrixTop = 11, kCellLeft = 14, kCellWidth = 8;
 constexpr int kInputsTop = 19, kInputWidth = 19;
-constexpr int kLastRow = 23, kNoteRow = 24, kTextWidth = 76;
+// With no inputs a tall matrix goes on over the inputs' rows.
+constexpr int kRowsWithoutInputs = kInputsTop + kInputLines - kMatrixTop;
+constexpr int kHiddenRow = 22, kLastRow = 23, kNoteRow = 24, kTextWidth = 76;
 constexpr int kDarkGrey = 8, kBrown = 6;
 // How long the page waits for a received byte before it looks at the keys.
 constexpr int kSerialWaitMs = 40;
@@ -26,6 +32,7 @@ struct PageView {
   PressMatcher& matcher;
   std::string port;
   int rows = 0, columns = 0, inputs = 0;
+  int visible_rows = kVisibleRows;
   int r0 = 0, c0 = 0, line0 = 0;  // the first matrix row, column and input line shown
   std::vector<int> last = {};     // the positions of the last arrival
 };
@@ -84,7 +91,7 @@ void DrawMatrix(Session& s, const PageView& v) {
     WriteAt(s, 10, kCellLeft + kCellWidth * j,
             shown ? std::string("  (") + v.matcher.ColumnPin(c) + ")   " : std::string(8, ' '));
   }
-  for (int i = 0; i < kVisibleRows; ++i) {
+  for (int i = 0; i < v.visible_rows; ++i) {
     const int r = v.r0 + i;
     SetColor(s, kYellow, kBlack);
     WriteAt(s, kMatrixTop + i, 3,
@@ -102,6 +109,7 @@ void DrawMatrix(Session& s, const PageView& v) {
 }
 
 void DrawInputs(Session& s, const PageView& v) {
+  if (v.visible_rows != kVisibleRows) return;  // the matrix has the inputs' rows
   SetColor(s, kYellow, kBlack);
   WriteAt(s, kInputsTop - 1, 3, v.inputs > 0 ? "INPUTS   " : "NO INPUTS");
   for (int line = 0; line < kInputLines; ++line) {
@@ -119,6 +127,35 @@ void DrawInputs(Session& s, const PageView& v) {
       Write(s, " ");
     }
   }
+}
+
+// "rows 00-02 and 10-11": those of `count` before `first` and from
+// `first` + `shown` on, empty when there are none.
+std::string OutOfView(const std::string& one, const std::string& many, int count, int first,
+                      int shown) {
+  std::vector<std::string> spans;
+  const auto add = [&spans](int from, int to) {
+    if (from <= to) spans.push_back(from == to ? Two(from) : Two(from) + "-" + Two(to));
+  };
+  add(0, std::min(first, count) - 1);
+  add(first + shown, count - 1);
+  if (spans.empty()) return {};
+  const bool several = spans.size() > 1 || spans.front().size() > 2;
+  return (several ? many : one) + " " + spans.front() +
+         (spans.size() > 1 ? " and " + spans.back() : "");
+}
+
+// The line under the window: the rows, columns and inputs it does not show.
+void DrawOutOfView(Session& s, const PageView& v) {
+  std::string text;
+  for (const std::string& part : {OutOfView("row", "rows", v.rows, v.r0, v.visible_rows),
+                                  OutOfView("column", "columns", v.columns, v.c0, kVisibleColumns),
+                                  OutOfView("input", "inputs", v.inputs, v.line0 * kInputsPerLine,
+                                            kInputLines * kInputsPerLine)}) {
+    if (!part.empty()) text += (text.empty() ? "Out of view until pressed: " : ", ") + part;
+  }
+  SetColor(s, kLightBlue, kBlack);
+  WriteAt(s, kHiddenRow, 3, Fit(text, kTextWidth));
 }
 
 // The counts in the status box, 17 characters a line.
@@ -180,6 +217,7 @@ void DrawAll(Session& s, const PageView& v) {
   DrawHeader(s, v);
   DrawMatrix(s, v);
   DrawInputs(s, v);
+  DrawOutOfView(s, v);
   DrawCounts(s, v);
 }
 
@@ -191,7 +229,7 @@ void Follow(PageView& v, int index) {
     if (at >= first + visible) first = at - visible + 1;
   };
   if (p.crossing) {
-    keep(v.r0, p.row, kVisibleRows);
+    keep(v.r0, p.row, v.visible_rows);
     keep(v.c0, p.column, kVisibleColumns);
   } else {
     keep(v.line0, p.input / kInputsPerLine, kInputLines);
@@ -212,6 +250,7 @@ void Show(Session& s, PageView& v, const std::vector<Arrival>& arrivals) {
   for (const int index : a.positions) Follow(v, index);
   DrawMatrix(s, v);
   DrawInputs(s, v);
+  DrawOutOfView(s, v);
   DrawCounts(s, v);
   SetColor(s, kYellow, kBlack);
   WriteAt(s, kLastRow, 3, "LAST: ");
@@ -271,6 +310,7 @@ TestOutcome RunTestPage(Session& s, PressMatcher& matcher, const std::string& po
       return {1, port + ": " + Describe(*failure), false};
   }
   PageView v{matcher, port, matcher.rows(), matcher.columns(), matcher.inputs()};
+  if (v.inputs == 0 && v.rows > kVisibleRows) v.visible_rows = kRowsWithoutInputs;
   ResetScreen(s);
   s.screen.ShowCursor(false);
   DrawAll(s, v);
