@@ -135,6 +135,12 @@ void PrintReport(const PortReport& r, const TransferArgs& args, std::ostream& do
   }
 }
 
+// The port's warnings (a slow USB adapter), to stderr in either form unless quiet.
+void PrintNotes(const PortReport& r, const TransferArgs& args, std::ostream& err) {
+  if (args.quiet) return;
+  for (const std::string& note : r.notes) err << EscapedText(note) << "\n";
+}
+
 // 1 for any device failure, else 3 for a file error, else 4 for a mismatch.
 int ExitCodeOf(const std::vector<PortReport>& reports) {
   int code = kExitOk;
@@ -304,6 +310,7 @@ int RunWatch(const TransferArgs& args, const PortJob& job, CliStreams& io, PortP
   const BoardJob board = [&](const std::string& path) {
     const PortReport r = RunOnPort({io.files, io.clock, io.ports}, path, job);
     const std::lock_guard<std::mutex> lock(printing);
+    PrintNotes(r, args, io.err);
     if (args.json) {
       io.out << JsonLine(JsonOf(r, args.kind));
     } else {
@@ -356,10 +363,7 @@ int RunTransferCommand(const TransferArgs& given, CliStreams& io) {
       RunOnPorts(args.ports, *job, board, {io.files, io.clock, io.ports});
   const bool to_stdout = args.kind == Kind::Upload && args.file == "-";
   for (const PortReport& r : reports) {
-    // The port's warnings (a slow USB adapter) go to stderr in either form.
-    if (!args.quiet) {
-      for (const std::string& note : r.notes) io.err << EscapedText(note) << "\n";
-    }
+    PrintNotes(r, args, io.err);
     if (args.json) {
       (to_stdout ? io.err : io.out) << JsonLine(JsonOf(r, args.kind));
     } else {
