@@ -277,16 +277,21 @@ int PassesOf(const TransferPlan& plan) {
   return 1 + (plan.backup ? 1 : 0) + (plan.verify ? 1 : 0);
 }
 
+// The ports of the serial numbers, by the lookup `io` has or else on this machine.
+SerialNumberPorts FindSerialNumbers(const CliStreams& io, const std::vector<std::string>& serials) {
+  return io.serial_numbers ? io.serial_numbers(serials) : PortsOfSerialNumbers(serials);
+}
+
 // Waits up to --wait's seconds for the serial numbers to be found and every
 // port to open; false when a stop signal came first.
 bool AwaitPorts(const TransferArgs& args, CliStreams& io, PortPresence& presence,
                 const StopRequest& stop) {
   std::vector<std::string> watched = args.ports;
   if (!args.serials.empty()) watched.push_back("/dev/serial/by-id/");
-  const auto ready = [&args, &presence] {
+  const auto ready = [&args, &io, &presence] {
     std::vector<std::string> ports = args.ports;
     if (!args.serials.empty()) {
-      const SerialNumberPorts found = PortsOfSerialNumbers(args.serials);
+      const SerialNumberPorts found = FindSerialNumbers(io, args.serials);
       if (!found.error.empty()) return false;
       ports.insert(ports.end(), found.ports.begin(), found.ports.end());
     }
@@ -350,9 +355,12 @@ int RunTransferCommand(const TransferArgs& given, CliStreams& io) {
   if (args.wait && !args.watch && !AwaitPorts(args, io, presence, stop))
     return 128 + signals.Signal();
   if (!args.serials.empty()) {
-    const SerialNumberPorts found = PortsOfSerialNumbers(args.serials);
+    const SerialNumberPorts found = FindSerialNumbers(io, args.serials);
     if (!found.error.empty()) return RefuseMissing(io, args, found.error);
     args.ports.insert(args.ports.end(), found.ports.begin(), found.ports.end());
+    // A serial number may pick a port also named by -p, or by another one.
+    if (const std::string problem = SharedPortProblem(args); !problem.empty())
+      return Refuse(io, {KindName(args.kind), args.json}, Refusal::Usage, problem);
   }
   job->plan.stop = stop;
   if (args.watch) return RunWatch(args, *job, io, presence);

@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,43 @@ TEST_F(DeviceCommands, ThePortsWarningsAreSaidUnlessQuiet) {
     const test::CliRun r = Run(args);
     EXPECT_EQ(r.code, kExitOk) << r.err;
     EXPECT_EQ(r.err.find(note + "\n") != std::string::npos, c.said) << r.err;
+  }
+}
+
+// A port picked by serial number that -p or another --serial also names is
+// one device named twice: a usage error, before any port opens (each port
+// here would refuse to open, on a fake device of its own). /dev/./null is
+// another name of /dev/null.
+TEST_F(DeviceCommands, APortNamedAgainByItsSerialNumberIsRefused) {
+  files_.files["new.cfg"] = AsText(start_up_);
+  const SerialPortMaker refusing = [this](bool) {
+    auto port = std::make_unique<test::FakeSerialPort>(clock_);
+    port->open_failures = -1;
+    return port;
+  };
+  const std::map<std::string, std::string> adapters = {{"A10K3T9Q", "/dev/fake"},
+                                                       {"NULL0", "/dev/null"}};
+  const SerialNumberLookup lookup = [&adapters](const std::vector<std::string>& serials) {
+    SerialNumberPorts found;
+    for (const std::string& serial : serials) found.ports.push_back(adapters.at(serial));
+    return found;
+  };
+  const struct {
+    std::vector<std::string> names;
+    const char* said;
+  } cases[] = {
+      {{"-p", "/dev/fake", "--serial", "A10K3T9Q"}, "/dev/fake and /dev/fake are the same device"},
+      {{"-p", "/dev/./null", "--serial", "NULL0"}, "/dev/./null and /dev/null are the same device"},
+      {{"--serial", "A10K3T9Q", "--serial", "A10K3T9Q"},
+       "/dev/fake and /dev/fake are the same device"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"verify", "new.cfg"};
+    args.insert(args.end(), c.names.begin(), c.names.end());
+    SCOPED_TRACE(::testing::PrintToString(args));
+    const test::CliRun r = test::RunCli(args, files_, clock_, refusing, lookup);
+    EXPECT_EQ(r.code, kExitUsage) << r.err;
+    EXPECT_EQ(r.err, std::string("qt77-config: ") + c.said + "\n");
   }
 }
 
