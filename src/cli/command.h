@@ -10,7 +10,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/posix/serial_devices.h"
 #include "platform/serial_port.h"
 #include "wiring/test_controls.h"
 
@@ -41,6 +43,10 @@ using DefaultsSource = std::function<DefaultsResult()>;
 class FileStore;
 class Clock;
 
+// The ports of the USB adapters with these serial numbers (--serial).
+using SerialNumberLookup =
+    std::function<SerialNumberPorts(const std::vector<std::string>& serials)>;
+
 // What a subcommand runs with: its streams, and the file store, clock and
 // serial ports that main() builds for it (tests hand in memory files and a
 // fake clock).
@@ -52,6 +58,8 @@ struct CliStreams {
   bool err_is_terminal = false;  // progress lines go to err only when true
   DefaultsSource defaults = {};  // empty: no settings file
   SerialPortMaker ports = {};    // the device subcommands' ports; set by main()
+  // How --serial finds its ports; empty: among the machine's own adapters.
+  SerialNumberLookup serial_numbers = {};
   // The full-screen face's wiring test page, handed in by main(); without it
   // the test runs in line mode.
   TestPage test_page = {};

@@ -135,6 +135,12 @@ void PrintReport(const PortReport& r, const TransferArgs& args, std::ostream& do
   }
 }
 
+// The port's warnings (a slow USB adapter), to stderr in either form unless quiet.
+void PrintNotes(const PortReport& r, const TransferArgs& args, std::ostream& err) {
+  if (args.quiet) return;
+  for (const std::string& note : r.notes) err << EscapedText(note) << "\n";
+}
+
 // 1 for any device failure, else 3 for a file error, else 4 for a mismatch.
 int ExitCodeOf(const std::vector<PortReport>& reports) {
   int code = kExitOk;
@@ -271,16 +277,21 @@ int PassesOf(const TransferPlan& plan) {
   return 1 + (plan.backup ? 1 : 0) + (plan.verify ? 1 : 0);
 }
 
+// The ports of the serial numbers, by the lookup `io` has or else on this machine.
+SerialNumberPorts FindSerialNumbers(const CliStreams& io, const std::vector<std::string>& serials) {
+  return io.serial_numbers ? io.serial_numbers(serials) : PortsOfSerialNumbers(serials);
+}
+
 // Waits up to --wait's seconds for the serial numbers to be found and every
 // port to open; false when a stop signal came first.
 bool AwaitPorts(const TransferArgs& args, CliStreams& io, PortPresence& presence,
                 const StopRequest& stop) {
   std::vector<std::string> watched = args.ports;
   if (!args.serials.empty()) watched.push_back("/dev/serial/by-id/");
-  const auto ready = [&args, &presence] {
+  const auto ready = [&args, &io, &presence] {
     std::vector<std::string> ports = args.ports;
     if (!args.serials.empty()) {
-      const SerialNumberPorts found = PortsOfSerialNumbers(args.serials);
+      const SerialNumberPorts found = FindSerialNumbers(io, args.serials);
       if (!found.error.empty()) return false;
       ports.insert(ports.end(), found.ports.begin(), found.ports.end());
     }
@@ -304,6 +315,7 @@ int RunWatch(const TransferArgs& args, const PortJob& job, CliStreams& io, PortP
   const BoardJob board = [&](const std::string& path) {
     const PortReport r = RunOnPort({io.files, io.clock, io.ports}, path, job);
     const std::lock_guard<std::mutex> lock(printing);
+    PrintNotes(r, args, io.err);
     if (args.json) {
       io.out << JsonLine(JsonOf(r, args.kind));
     } else {
@@ -343,9 +355,12 @@ int RunTransferCommand(const TransferArgs& given, CliStreams& io) {
   if (args.wait && !args.watch && !AwaitPorts(args, io, presence, stop))
     return 128 + signals.Signal();
   if (!args.serials.empty()) {
-    const SerialNumberPorts found = PortsOfSerialNumbers(args.serials);
+    const SerialNumberPorts found = FindSerialNumbers(io, args.serials);
     if (!found.error.empty()) return RefuseMissing(io, args, found.error);
     args.ports.insert(args.ports.end(), found.ports.begin(), found.ports.end());
+    // A serial number may pick a port also named by -p, or by another one.
+    if (const std::string problem = SharedPortProblem(args); !problem.empty())
+      return Refuse(io, {KindName(args.kind), args.json}, Refusal::Usage, problem);
   }
   job->plan.stop = stop;
   if (args.watch) return RunWatch(args, *job, io, presence);
@@ -356,10 +371,7 @@ int RunTransferCommand(const TransferArgs& given, CliStreams& io) {
       RunOnPorts(args.ports, *job, board, {io.files, io.clock, io.ports});
   const bool to_stdout = args.kind == Kind::Upload && args.file == "-";
   for (const PortReport& r : reports) {
-    // The port's warnings (a slow USB adapter) go to stderr in either form.
-    if (!args.quiet) {
-      for (const std::string& note : r.notes) io.err << EscapedText(note) << "\n";
-    }
+    PrintNotes(r, args, io.err);
     if (args.json) {
       (to_stdout ? io.err : io.out) << JsonLine(JsonOf(r, args.kind));
     } else {

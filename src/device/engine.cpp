@@ -68,6 +68,12 @@ PortReason ReasonOf(int error) {
       return PortReason::ServerSilent;
     case kOpenErrorNoComPort:
       return PortReason::NoPortControl;
+    case ECONNRESET:
+    case EPIPE:
+      return PortReason::ServerClosed;
+    case EHOSTUNREACH:
+    case ENETUNREACH:
+      return PortReason::NoRoute;
     default:
       return PortReason::Other;
   }

@@ -64,6 +64,10 @@ std::string ReasonText(const PortError& e) {
       return "the server does not answer";
     case PortReason::NoPortControl:
       return "the server does not offer serial port control (RFC 2217)";
+    case PortReason::ServerClosed:
+      return "the server closed the connection";
+    case PortReason::NoRoute:
+      return "no route to the host";
     case PortReason::Other:
       break;
   }
@@ -134,6 +138,10 @@ const char* PortReasonCode(PortReason reason) {
       return "server-silent";
     case PortReason::NoPortControl:
       return "no-port-control";
+    case PortReason::ServerClosed:
+      return "server-closed";
+    case PortReason::NoRoute:
+      return "no-route";
     case PortReason::Other:
       break;
   }

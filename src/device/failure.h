@@ -19,11 +19,14 @@ enum class PortReason {
   NotSerial,
   Other,
   // A network port's server: it refused the connection, its host name is
-  // not known, it never answered, or it does not offer serial port control.
+  // not known, it never answered, it does not offer serial port control, it
+  // closed the connection while it was being set up, or no route leads to it.
   Refused,
   UnknownHost,
   ServerSilent,
   NoPortControl,
+  ServerClosed,
+  NoRoute,
 };
 struct PortError {
   std::string device;

@@ -55,6 +55,10 @@ std::string PortErrorNotice(const PortError& e, const std::string& group) {
       return FitNotice(device, ": server does not answer");
     case PortReason::NoPortControl:
       return FitNotice(device, ": no RFC 2217 control");
+    case PortReason::ServerClosed:
+      return FitNotice(device, ": server closed connection");
+    case PortReason::NoRoute:
+      return FitNotice(device, ": no route to host");
     case PortReason::Other:
       break;
   }

@@ -1,7 +1,8 @@
 // Network ports end to end: the command line through a real ser2net in
 // front of the simulator's pseudo-terminal, with its raw and its RFC 2217
 // accepter; and the failures of a server that refuses, is not known, never
-// answers or drops the connection in the middle of a transfer.
+// answers, closes the connection as it is set up or drops it in the middle
+// of a transfer.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -123,7 +124,9 @@ void AnswerThenHangUp(int client, int reads) {
 struct FailureCase {
   const char* name;
   const char* scheme;
-  int behaviour;  // 0: no server, 1: a server that never answers, 2: one that hangs up
+  // 0: no server, 1: a server that never answers, 2: one that hangs up, 3: one
+  // that closes each connection at once
+  int behaviour;
   const char* host;
   const char* expected;
 };
@@ -143,6 +146,7 @@ TEST_P(NetworkFailure, IsTypedAndSaidPlainly) {
     });
   if (c.behaviour == 2)
     server = std::make_unique<LocalServer>([](int client) { AnswerThenHangUp(client, 10); });
+  if (c.behaviour == 3) server = std::make_unique<LocalServer>([](int) {});
   if (server) port = server->port();
   const std::string name = std::string(c.scheme) + c.host + ":" + std::to_string(port);
   const CliRun r = RunCli({"upload", "-p", name, "-o", dir.File("up.cfg")});
@@ -164,7 +168,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "cannot open rfc2217://127.0.0.1:PORT: the server does not answer"},
         FailureCase{"RawNeverAnswers", "tcp://", 1, "127.0.0.1", "the device does not answer"},
         FailureCase{"DroppedMidTransfer", "tcp://", 2, "127.0.0.1",
-                    "the connection was dropped at R at address 10"}),
+                    "the connection was dropped at R at address 10"},
+        FailureCase{"ClosedDuringSetUp", "rfc2217://", 3, "127.0.0.1",
+                    "cannot open rfc2217://127.0.0.1:PORT: the server closed the connection"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NetworkPorts, PortsListsThemWithoutConnecting) {

@@ -122,6 +122,7 @@ struct TimerCase {
   const char* name;
   std::optional<std::string> latency_timer;
   bool warned;
+  bool by_link;  // the port is named by a link to it, as /dev/serial/by-id names adapters
 };
 
 class LatencyTimer : public ::testing::TestWithParam<TimerCase> {};
@@ -129,12 +130,15 @@ class LatencyTimer : public ::testing::TestWithParam<TimerCase> {};
 TEST_P(LatencyTimer, AboveOneMillisecondIsSaidOncePerPort) {
   const TimerCase& c = GetParam();
   Pty pty;
-  TempDir locks;
+  TempDir locks, by_id;
+  const std::string link = by_id.File("usb-FTDI_FT232R_USB_UART_A10K3T9Q-if00-port0");
+  if (c.by_link) std::filesystem::create_symlink(pty.path, link);
+  const std::string named = c.by_link ? link : pty.path;
   FakeDriver driver;
   driver.latency_timer = c.latency_timer;
   PosixSerialPort port(Options(&driver, locks.path()));
   for (int open = 0; open < 2; ++open) {
-    ASSERT_TRUE(port.Open(pty.path));
+    ASSERT_TRUE(port.Open(named));
     port.Close();
   }
   const std::vector<std::string> notes = port.TakeNotes();
@@ -143,16 +147,21 @@ TEST_P(LatencyTimer, AboveOneMillisecondIsSaidOncePerPort) {
     return;
   }
   ASSERT_EQ(notes.size(), 1u);
-  EXPECT_EQ(notes[0].rfind(pty.path + ": the adapter holds received bytes for 16 ms", 0), 0u)
+  EXPECT_EQ(notes[0].rfind(named + ": the adapter holds received bytes for 16 ms", 0), 0u)
       << notes[0];
-  EXPECT_NE(notes[0].find("latency_timer"), std::string::npos) << notes[0];
+  // The remedy names the timer of the tty itself, not of the link.
+  const std::string tty = std::filesystem::path(pty.path).filename().string();
+  EXPECT_NE(notes[0].find("sudo tee /sys/class/tty/" + tty + "/device/latency_timer,"),
+            std::string::npos)
+      << notes[0];
   EXPECT_TRUE(port.TakeNotes().empty()) << "taken notes are gone";
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LatencyTimer,
-                         ::testing::Values(TimerCase{"Default", "16", true},
-                                           TimerCase{"Low", "1", false},
-                                           TimerCase{"NoAdapter", std::nullopt, false}),
+                         ::testing::Values(TimerCase{"Default", "16", true, false},
+                                           TimerCase{"ByIdLink", "16", true, true},
+                                           TimerCase{"Low", "1", false, false},
+                                           TimerCase{"NoAdapter", std::nullopt, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A child process that lives until killed, and one that is gone.

@@ -11,13 +11,14 @@
 namespace qt77::test {
 
 CliRun RunCli(const std::vector<std::string>& args, FileStore& files, FakeClock& clock,
-              const SerialPortMaker& ports) {
+              const SerialPortMaker& ports, const SerialNumberLookup& serial_numbers) {
   const CommandLine line = ParseCommandLine(args);
   if (!line.action) return {kExitUsage, line.json ? UsageErrorJson(line) : "", line.error};
   std::ostringstream out;
   std::ostringstream err;
   CliStreams streams{out, err, files, clock};
   streams.ports = ports;
+  streams.serial_numbers = serial_numbers;
   const int code = line.action(streams);
   return {code, out.str(), err.str()};
 }

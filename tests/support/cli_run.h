@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/command.h"
 #include "platform/serial_port.h"
 #include "support/fake_clock.h"
 #include "support/memory_files.h"
@@ -20,9 +21,10 @@ struct CliRun {
 
 // A usage error gives kExitUsage with the complaint on err, as the program does.
 CliRun RunCli(const std::vector<std::string>& args, FileStore& files);
-// Over the files, clock and ports given: the device subcommands on fake ports.
+// Over the files, clock and ports given: the device subcommands on fake ports,
+// with --serial looked up by `serial_numbers` when there is one.
 CliRun RunCli(const std::vector<std::string>& args, FileStore& files, FakeClock& clock,
-              const SerialPortMaker& ports);
+              const SerialPortMaker& ports, const SerialNumberLookup& serial_numbers = {});
 // Over the real file system, for the end-to-end tests that pair the command
 // line with the simulator and the full-screen program.
 CliRun RunCli(const std::vector<std::string>& args);

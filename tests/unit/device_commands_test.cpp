@@ -3,6 +3,9 @@
 // pseudo-terminal.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,7 +21,8 @@ namespace {
 // after the command has closed its port.
 class PortOnFake : public SerialPort {
  public:
-  explicit PortOnFake(test::FakeSerialPort& fake) : fake_(fake) {}
+  using Notes = std::function<std::vector<std::string>()>;
+  PortOnFake(test::FakeSerialPort& fake, Notes notes) : fake_(fake), notes_(std::move(notes)) {}
   bool Open(const std::string& device) override { return fake_.Open(device); }
   int OpenError() const override { return fake_.OpenError(); }
   void Close() override { fake_.Close(); }
@@ -26,9 +30,13 @@ class PortOnFake : public SerialPort {
   int Waiting() override { return fake_.Waiting(); }
   int ReadByte() override { return fake_.ReadByte(); }
   WaitResult WaitForByte(int timeout_ms) override { return fake_.WaitForByte(timeout_ms); }
+  std::vector<std::string> TakeNotes() override {
+    return notes_ ? notes_() : std::vector<std::string>{};
+  }
 
  private:
   test::FakeSerialPort& fake_;
+  Notes notes_;
 };
 
 std::string AsText(const ImageBytes& image) { return {image.begin(), image.end()}; }
@@ -46,7 +54,7 @@ class DeviceCommands : public ::testing::Test {
   test::CliRun Run(const std::vector<std::string>& args) {
     return test::RunCli(args, files_, clock_, [this](bool) {
       ++ports_made_;
-      return std::make_unique<PortOnFake>(fake_);
+      return std::make_unique<PortOnFake>(fake_, notes_);
     });
   }
 
@@ -55,6 +63,7 @@ class DeviceCommands : public ::testing::Test {
   test::FakeSerialPort fake_{clock_};
   ImageBytes start_up_{};
   int ports_made_ = 0;
+  PortOnFake::Notes notes_;  // the warnings each port gives after its transfer
 };
 
 TEST_F(DeviceCommands, UploadKeepsTheDevicesImageInTheFile) {
@@ -90,6 +99,72 @@ TEST_F(DeviceCommands, AFailedBackupSaveWritesNothing) {
   EXPECT_EQ(r.code, kExitFile) << r.err;
   EXPECT_NE(r.err.find("old.cfg"), std::string::npos) << r.err;
   EXPECT_EQ(fake_.image, old) << "the device is not written without its backup";
+}
+
+// The port's warnings (a slow USB adapter) reach stderr beside every form of
+// the summary, the production bench's too, unless --quiet. The bench's one
+// board is /dev/null, a device file that is there and opens, and Ctrl-C
+// comes once it is done.
+TEST_F(DeviceCommands, ThePortsWarningsAreSaidUnlessQuiet) {
+  files_.files["new.cfg"] = AsText(start_up_);
+  const std::string note = "/dev/null: the adapter holds received bytes for 16 ms";
+  const struct {
+    std::vector<std::string> options;
+    bool watch;
+    bool said;
+  } cases[] = {{{}, false, true},
+               {{"--watch"}, true, true},
+               {{"--watch", "--json"}, true, true},
+               {{"--watch", "-q"}, true, false}};
+  for (const auto& c : cases) {
+    notes_ = [&] {
+      if (c.watch) raise(SIGINT);
+      return std::vector<std::string>{note};
+    };
+    std::vector<std::string> args = {"download", "new.cfg", "--no-backup", "-p", "/dev/null"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    SCOPED_TRACE(::testing::PrintToString(args));
+    const test::CliRun r = Run(args);
+    EXPECT_EQ(r.code, kExitOk) << r.err;
+    EXPECT_EQ(r.err.find(note + "\n") != std::string::npos, c.said) << r.err;
+  }
+}
+
+// A port picked by serial number that -p or another --serial also names is
+// one device named twice: a usage error, before any port opens (each port
+// here would refuse to open, on a fake device of its own). /dev/./null is
+// another name of /dev/null.
+TEST_F(DeviceCommands, APortNamedAgainByItsSerialNumberIsRefused) {
+  files_.files["new.cfg"] = AsText(start_up_);
+  const SerialPortMaker refusing = [this](bool) {
+    auto port = std::make_unique<test::FakeSerialPort>(clock_);
+    port->open_failures = -1;
+    return port;
+  };
+  const std::map<std::string, std::string> adapters = {{"A10K3T9Q", "/dev/fake"},
+                                                       {"NULL0", "/dev/null"}};
+  const SerialNumberLookup lookup = [&adapters](const std::vector<std::string>& serials) {
+    SerialNumberPorts found;
+    for (const std::string& serial : serials) found.ports.push_back(adapters.at(serial));
+    return found;
+  };
+  const struct {
+    std::vector<std::string> names;
+    const char* said;
+  } cases[] = {
+      {{"-p", "/dev/fake", "--serial", "A10K3T9Q"}, "/dev/fake and /dev/fake are the same device"},
+      {{"-p", "/dev/./null", "--serial", "NULL0"}, "/dev/./null and /dev/null are the same device"},
+      {{"--serial", "A10K3T9Q", "--serial", "A10K3T9Q"},
+       "/dev/fake and /dev/fake are the same device"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"verify", "new.cfg"};
+    args.insert(args.end(), c.names.begin(), c.names.end());
+    SCOPED_TRACE(::testing::PrintToString(args));
+    const test::CliRun r = test::RunCli(args, files_, clock_, refusing, lookup);
+    EXPECT_EQ(r.code, kExitUsage) << r.err;
+    EXPECT_EQ(r.err, std::string("qt77-config: ") + c.said + "\n");
+  }
 }
 
 }  // namespace

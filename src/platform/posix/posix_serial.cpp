@@ -86,21 +86,27 @@ void DrainBriefly(int fd, int ms) {
   }
 }
 
-// The driver's latency timer of a USB adapter, in ms; 0 when it has none.
-int LatencyTimerMs(SerialSystem& system, const std::string& device) {
+// The sysfs file of the adapter's latency timer, named after the device the
+// path leads to (a by-id link names no tty); empty when it leads nowhere.
+std::string LatencyTimerFile(const std::string& device) {
   std::error_code ec;
   const std::string name = std::filesystem::canonical(device, ec).filename().string();
-  if (ec || name.empty()) return 0;
-  const auto line = system.ReadLine("/sys/class/tty/" + name + "/device/latency_timer");
+  if (ec || name.empty()) return {};
+  return "/sys/class/tty/" + name + "/device/latency_timer";
+}
+
+// The driver's latency timer of a USB adapter, in ms; 0 when it has none.
+int LatencyTimerMs(SerialSystem& system, const std::string& file) {
+  if (file.empty()) return 0;
+  const auto line = system.ReadLine(file);
   return line ? std::atoi(line->c_str()) : 0;
 }
 
-std::string SlowAdapterNote(const std::string& device, int ms) {
-  const std::string name = std::filesystem::path(device).filename().string();
+std::string SlowAdapterNote(const std::string& device, const std::string& file, int ms) {
   return device + ": the adapter holds received bytes for " + std::to_string(ms) +
          " ms (its latency timer), which makes transfers several times slower; set it to 1 ms: "
-         "echo 1 | sudo tee /sys/class/tty/" +
-         name + "/device/latency_timer, or install the udev rule of the README";
+         "echo 1 | sudo tee " +
+         file + ", or install the udev rule of the README";
 }
 
 std::string UnseenNote(const std::string& device, int unseen) {
@@ -187,8 +193,9 @@ void PosixSerialPort::RequestLowLatency(const std::string& device) {
     if ((saved_->driver_flags & ASYNC_LOW_LATENCY) == 0)
       saved_->low_latency = system_.Ioctl(fd_, TIOCSSERIAL, &info) == 0;
   }
-  const int latency_ms = LatencyTimerMs(system_, device);
-  if (latency_ms > 1) Note(SlowAdapterNote(device, latency_ms));
+  const std::string timer_file = LatencyTimerFile(device);
+  const int latency_ms = LatencyTimerMs(system_, timer_file);
+  if (latency_ms > 1) Note(SlowAdapterNote(device, timer_file, latency_ms));
 }
 
 void PosixSerialPort::RestoreDriverFlags() {
