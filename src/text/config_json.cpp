@@ -426,11 +426,12 @@ bool CheckInputPins(Reader& in, const ConfigText& config) {
   };
   for (size_t i = 0; i < config.inputs.size(); ++i) {
     const int pin = config.inputs[i];
-    const CodeText& code = config.input_codes[i];
-    if (PinNumber(pin) < 0 && (code.code != 0 || code.macro))
+    if (PinNumber(pin) < 0) {
+      const CodeText& code = config.input_codes[i];
+      if (code.code == 0 && !code.macro) continue;
       return in.Fail("inputs" + in.names.inputs.suffixes[i],
                      "this input has no pin (\"-\" in layout.inputs) to send anything from");
-    if (PinNumber(pin) < 0) continue;
+    }
     const std::string item = IndexPath("layout.inputs", i);
     if (in_list(config.rows, pin)) return in.Fail(item, PinText(pin) + " is also a matrix row's");
     if (in_list(config.columns, pin))
@@ -484,18 +485,28 @@ bool CheckMacroMemory(Reader& in, const ConfigText& config) {
 
 // Options: a value the image cannot hold beside the other settings comes
 // back from the image as another; the first such is named.
-bool CheckOptionsKept(Reader& in, const ConfigText& config) {
-  const std::optional<ConfigText> written = ReadConfig(BuildImage(config));
-  if (!written) return true;
+// The first option of `config` that `written` holds with another value,
+// and that value; nullptr when every option is kept.
+std::pair<const OptionText*, const OptionText*> ChangedOption(const ConfigText& config,
+                                                              const ConfigText& written) {
   for (const OptionText& option : config.options) {
-    for (const OptionText& kept : written->options) {
-      if (kept.row == option.row && kept.value != option.value)
-        return in.Fail("options" + in.names.options.suffixes[static_cast<size_t>(option.row)],
-                       QuotedText(option.value) + " cannot be kept with the other settings: " +
-                           "the image would hold " + QuotedText(kept.value));
+    for (const OptionText& kept : written.options) {
+      if (kept.row == option.row && kept.value != option.value) return {&option, &kept};
     }
   }
-  return true;
+  return {nullptr, nullptr};
+}
+
+std::string OptionPath(const Reader& in, const OptionText& option) {
+  return "options" + in.names.options.suffixes[static_cast<size_t>(option.row)];
+}
+
+bool CheckOptionsKept(Reader& in, const ConfigText& config, const ConfigText& written) {
+  const auto [option, kept] = ChangedOption(config, written);
+  if (option == nullptr) return true;
+  return in.Fail(OptionPath(in, *option), QuotedText(option->value) +
+                                              " cannot be kept with the other settings: " +
+                                              "the image would hold " + QuotedText(kept->value));
 }
 
 bool SameCodes(const std::vector<CodeText>& a, const std::vector<CodeText>& b) {
@@ -520,12 +531,7 @@ std::string FirstDifference(const Reader& in, const ConfigText& a, const ConfigT
   if (a.rows != b.rows) return "layout.rows";
   if (a.columns != b.columns) return "layout.columns";
   if (a.inputs != b.inputs) return "layout.inputs";
-  for (const OptionText& option : a.options) {
-    for (const OptionText& kept : b.options) {
-      if (kept.row == option.row && kept.value != option.value)
-        return "options" + in.names.options.suffixes[static_cast<size_t>(option.row)];
-    }
-  }
+  if (const OptionText* option = ChangedOption(a, b).first) return OptionPath(in, *option);
   if (a.rs232 != b.rs232) return "codes";
   for (size_t r = 0; r < a.matrix.size() && r < b.matrix.size(); ++r) {
     for (size_t c = 0; c < a.matrix[r].size() && c < b.matrix[r].size(); ++c) {
@@ -550,7 +556,7 @@ bool CheckWritable(Reader& in, const ConfigText& config) {
   const std::optional<ConfigText> written = ReadConfig(BuildImage(config));
   if (!written) return in.Fail("", "the image written from this text would not load");
   if (SameText(config, *written)) return true;
-  if (!CheckMacroMemory(in, config) || !CheckOptionsKept(in, config)) return false;
+  if (!CheckMacroMemory(in, config) || !CheckOptionsKept(in, config, *written)) return false;
   return in.Fail(FirstDifference(in, config, *written),
                  "the image would not hold this as the text says it");
 }

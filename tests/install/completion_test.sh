@@ -80,7 +80,7 @@ for line in "${device_lines[@]}" "${file_lines[@]}"; do
     if grep -q ptmx <<<"$(offered $line $prefix)"; then fail "'$command $line $prefix' offers ptmx"; fi
   done
 done
-# zsh_options FUNCTION: the options that the _arguments specs of FUNCTION in
+# zsh_options FUNCTION: the options that the _arguments entries of FUNCTION in
 # the zsh completion name (exclusion lists and descriptions left out).
 zsh_options() {
   awk -v want="$1() {" '$0 == want { inside = 1; next } inside && /^}/ { exit } inside && /^[[:space:]]+'\''/' "$zsh_file" |
