@@ -497,7 +497,9 @@ void AddTransferCommand(CLI::App& app, CliAction& chosen, Kind kind, const char*
         ->type_name("FILE")
         ->required();
   } else {
-    sub->add_option("FILE", args->file, "a configuration: FILE.json, or a 512-byte image")
+    sub->add_option("FILE", args->file,
+                    "a configuration: FILE.json, or a 512-byte image ('-': standard\n"
+                    "input, either form)")
         ->required();
   }
   AddCommonOptions(sub, *args);

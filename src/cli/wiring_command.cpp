@@ -171,8 +171,8 @@ void AddWiringCommand(CLI::App& app, CliAction& chosen) {
   CLI::App* sub = app.add_subcommand(
       "test", "press every button and see which crossing or input it lands on (exit 0: all seen)");
   sub->add_option("FILE", args->file,
-                  "the configuration (FILE.json or a 512-byte image); without it, it is\n"
-                  "uploaded from the device on --port")
+                  "the configuration (FILE.json or a 512-byte image; '-': standard input,\n"
+                  "either form); without it, it is uploaded from the device on --port")
       ->type_name("FILE");
   sub->add_option("-p,--port", args->port,
                   "the serial port: RS-232 codes arrive on it, and the upload comes from it\n"
