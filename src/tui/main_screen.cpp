@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "qt77_version.h"
 #include "tui/notice_line.h"
 #include "tui/screen.h"
 
@@ -31,7 +32,7 @@ constexpr std::array<MenuLine, 9> kMenuLines = {{
 void DrawMainMenu(Session& s) {
   ShowPortStatus(s);
   SetColor(s, kYellow, kBlack);
-  WriteAt(s, 25, 2, "<QT-77 Configuration Program V4.20>");
+  WriteAt(s, 25, 2, std::string("<QT-77 Configuration Program V") + kProgramVersion + ">");
   ShowNoticeLine(s);
   WriteAt(s, 2, 25, "<<  QT-77 CONFIGURATION MENU  >>");
   SetColor(s, kGreen, kBlack);
