@@ -127,7 +127,7 @@ void LoadJsonFile(Session& s, OpenConfigFile& file) {
   SetStatusBox(s);
   DrawBox(s);
   WriteStatusLine(s, 1, "  LOADING FILE   ");
-  const std::optional<std::string> text = ReadAll(*file.input, kMaxJsonBytes + 1);
+  const FileResult<std::string> text = ReadAll(*file.input, kMaxJsonBytes + 1);
   CloseFile(s, file);
   if (!text) {
     ShowFileError(s);
@@ -187,29 +187,35 @@ bool OpenForWrite(Session& s, OpenConfigFile& file, const std::string& name) {
     if (s.LastKey != "Y" && s.LastKey != "y") return false;
   }
   file.name = name;
-  CreatedFile created{nullptr, "the name has no spelling in this locale"};
-  if (path) created = s.platform.files.OpenWrite(*path);
-  file.output = std::move(created.file);
-  if (file.output == nullptr) {
+  CreatedFile created = path ? s.platform.files.OpenWrite(*path)
+                             : CreatedFile(FileError{FileError::Code::CannotWrite, name,
+                                                     "the name has no spelling in this locale"});
+  if (!created) {
     ShowCannotOpen(s, name);
-    s.Notice = FileNotice(FileStep::CannotOpen, name, created.failure);
+    s.Notice = FileNotice(FileStep::CannotOpen, name, created.error().reason);
+    return false;
   }
-  return file.output != nullptr;
+  file.output = std::move(*created);
+  return true;
 }
 
 bool OpenForRead(Session& s, OpenConfigFile& file, const std::string& name) {
   const std::optional<std::string> path = Cp437ToLocale(name);
   file.name = name;
-  if (path) file.input = s.platform.files.OpenRead(*path).file;
+  if (path) {
+    if (OpenedFile opened = s.platform.files.OpenRead(*path)) file.input = std::move(*opened);
+  }
   if (file.input == nullptr) ShowCannotOpen(s, name);
   return file.input != nullptr;
 }
 
 bool WriteFileByte(Session& s, OpenConfigFile& file, uint8_t byte) {
-  if (file.output != nullptr && file.output->WriteByte(byte)) return true;
+  const FileOutcome failed = file.output != nullptr
+                                 ? file.output->WriteByte(byte)
+                                 : FileError{FileError::Code::CannotWrite, file.name, ""};
+  if (!failed) return true;
   file.failed = true;
-  s.Notice = FileNotice(FileStep::WriteFailed, file.name,
-                        file.output != nullptr ? file.output->Failure() : "");
+  s.Notice = FileNotice(FileStep::WriteFailed, file.name, failed->reason);
   ShowFileError(s);
   return false;
 }
@@ -219,8 +225,9 @@ bool CloseFile(Session& s, OpenConfigFile& file) {
   if (file.output == nullptr) return true;
   std::unique_ptr<OutputFile> output = std::move(file.output);
   if (file.failed) return false;  // abandoned: destroying it keeps the old file
-  if (output->Close()) return true;
-  s.Notice = FileNotice(FileStep::WriteFailed, file.name, output->Failure());
+  const FileOutcome failed = output->Close();
+  if (!failed) return true;
+  s.Notice = FileNotice(FileStep::WriteFailed, file.name, failed->reason);
   ShowFileError(s);
   return false;
 }
