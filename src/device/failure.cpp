@@ -2,6 +2,7 @@
 #include "device/failure.h"
 
 #include <cstdio>
+#include <iterator>
 
 namespace qt77 {
 
@@ -123,44 +124,69 @@ struct Describer {
   }
 };
 
-const char* PortReasonCode(PortReason reason) {
+Reason PortReasonOf(PortReason reason) {
   switch (reason) {
     case PortReason::NoSuchDevice:
-      return "no-device";
+      return Reason::NoDevice;
     case PortReason::PermissionDenied:
-      return "permission";
+      return Reason::Permission;
     case PortReason::InUse:
-      return "port-busy";
+      return Reason::PortBusy;
     case PortReason::NotSerial:
-      return "not-serial";
+      return Reason::NotSerial;
     case PortReason::Refused:
-      return "connection-refused";
+      return Reason::ConnectionRefused;
     case PortReason::UnknownHost:
-      return "unknown-host";
+      return Reason::UnknownHost;
     case PortReason::ServerSilent:
-      return "server-silent";
+      return Reason::ServerSilent;
     case PortReason::NoPortControl:
-      return "no-port-control";
+      return Reason::NoPortControl;
     case PortReason::ServerClosed:
-      return "server-closed";
+      return Reason::ServerClosed;
     case PortReason::NoRoute:
-      return "no-route";
+      return Reason::NoRoute;
     case PortReason::Other:
       break;
   }
-  return "port-error";
+  return Reason::PortError;
 }
 
-struct Coder {
-  const char* operator()(const PortError& e) const { return PortReasonCode(e.reason); }
-  const char* operator()(const NoAnswer&) const { return "no-answer"; }
-  const char* operator()(const NoReply&) const { return "no-reply"; }
-  const char* operator()(const ExtraByte&) const { return "extra-byte"; }
-  const char* operator()(const Vanished&) const { return "device-gone"; }
-  const char* operator()(const WrongReply&) const { return "wrong-reply"; }
-  const char* operator()(const Mismatch&) const { return "mismatch"; }
-  const char* operator()(const Interrupted&) const { return "interrupted"; }
+struct Reasoner {
+  Reason operator()(const PortError& e) const { return PortReasonOf(e.reason); }
+  Reason operator()(const NoAnswer&) const { return Reason::NoAnswer; }
+  Reason operator()(const NoReply&) const { return Reason::NoReply; }
+  Reason operator()(const ExtraByte&) const { return Reason::ExtraByte; }
+  Reason operator()(const Vanished&) const { return Reason::DeviceGone; }
+  Reason operator()(const WrongReply&) const { return Reason::WrongReply; }
+  Reason operator()(const Mismatch&) const { return Reason::Mismatch; }
+  Reason operator()(const Interrupted&) const { return Reason::Interrupted; }
 };
+
+// The codes in the order of Reason.
+constexpr const char* kReasonCodes[] = {
+    "usage",
+    "file",
+    "no-device",
+    "permission",
+    "port-busy",
+    "not-serial",
+    "connection-refused",
+    "unknown-host",
+    "server-silent",
+    "no-port-control",
+    "server-closed",
+    "no-route",
+    "port-error",
+    "no-answer",
+    "no-reply",
+    "extra-byte",
+    "device-gone",
+    "wrong-reply",
+    "mismatch",
+    "interrupted",
+};
+static_assert(std::size(kReasonCodes) == static_cast<size_t>(Reason::Interrupted) + 1);
 
 struct Addresser {
   int operator()(const NoReply& e) const { return e.address; }
@@ -194,6 +220,10 @@ std::string Describe(const DeviceFailure& failure, LineKind line) {
 
 int AddressOf(const DeviceFailure& failure) { return std::visit(Addresser{}, failure); }
 
-const char* ReasonCode(const DeviceFailure& failure) { return std::visit(Coder{}, failure); }
+const char* ReasonCode(Reason reason) { return kReasonCodes[static_cast<size_t>(reason)]; }
+
+Reason ReasonOf(const DeviceFailure& failure) { return std::visit(Reasoner{}, failure); }
+
+const char* ReasonCode(const DeviceFailure& failure) { return ReasonCode(ReasonOf(failure)); }
 
 }  // namespace qt77
