@@ -7,7 +7,6 @@
 
 #include "cli/progress_board.h"
 #include "platform/clock.h"
-#include "platform/posix/user_dirs.h"
 #include "storage/image_file.h"
 #include "storage/kept_image.h"
 
@@ -26,9 +25,8 @@ BackupKeeper KeepIn(const JobPlatform& platform, const PortJob& job, const std::
   return [&platform, &job, &device, &report](const ImageBytes& image) {
     std::optional<FileError> error;
     if (job.backup_file.empty()) {
-      const KeptImage kept =
-          KeepBackupImage(platform.files, BackupFolder(EnvironmentOfProcess()), device, image,
-                          platform.clock.CalendarTime(), job.backups_kept);
+      const KeptImage kept = KeepBackupImage(platform.files, platform.backup_folder, device, image,
+                                             platform.clock.CalendarTime(), job.backups_kept);
       report.backup = kept.path;
       report.note = kept.note;
       error = kept.error;
@@ -98,13 +96,14 @@ PortReport RunPortJob(SerialPort& port, const JobPlatform& platform, const std::
 
 PortReport RunOnPort(const JobPlatform& platform, const std::string& device, const PortJob& job,
                      const PhaseProgress& progress) {
-  const std::unique_ptr<SerialPort> port = platform.ports(job.force_open);
-  return RunPortJob(*port, platform, device, job, progress);
+  const std::vector<std::unique_ptr<SerialPort>> made = platform.ports({device}, job.force_open);
+  return RunPortJob(*made.front(), platform, device, job, progress);
 }
 
 std::vector<PortReport> RunOnPorts(const std::vector<std::string>& ports, const PortJob& job,
                                    ProgressBoard& board, const JobPlatform& platform) {
   std::vector<PortReport> reports(ports.size());
+  const std::vector<std::unique_ptr<SerialPort>> made = platform.ports(ports, job.force_open);
   std::vector<std::thread> threads;
   for (size_t i = 0; i < ports.size(); ++i) {
     threads.emplace_back([&, i] {
@@ -114,7 +113,7 @@ std::vector<PortReport> RunOnPorts(const std::vector<std::string>& ports, const 
         if (phase != Phase::Opening && phase != Phase::Checking)
           board.Update(i, PhaseName(phase), address);
       };
-      reports[i] = RunOnPort(platform, ports[i], job, progress);
+      reports[i] = RunPortJob(*made[i], platform, ports[i], job, progress);
     });
   }
   for (std::thread& t : threads) t.join();

@@ -27,6 +27,7 @@ struct PortReport {
   bool changed = true;     // download: false when the device already held the file
   double seconds = 0;
   std::vector<std::string> notes;  // the port's warnings (a slow USB adapter)
+  bool over_network = false;       // the port is a serial server's
 };
 
 // A subcommand's transfer, the same on every port: the plan, and where its
@@ -45,16 +46,18 @@ struct JobPlatform {
   FileStore& files;
   Clock& clock;
   const SerialPortMaker& ports;
+  const std::string& backup_folder;  // the backups of the ports
 };
 
 // The transfer of `job` on one port. Asked to stop, it ends with an
 // Interrupted failure and no closing "Q"; the port is closed either way.
 PortReport RunPortJob(SerialPort& port, const JobPlatform& platform, const std::string& device,
                       const PortJob& job, const PhaseProgress& progress = {});
-// The same over a port the platform makes for `device`.
+// The same over a port the platform makes for `device` alone.
 PortReport RunOnPort(const JobPlatform& platform, const std::string& device, const PortJob& job,
                      const PhaseProgress& progress = {});
-// Runs the job on every port at once; the reports in the ports' order.
+// Runs the job on every port at once, over ports the platform makes for all
+// of them in one go; the reports in the ports' order.
 std::vector<PortReport> RunOnPorts(const std::vector<std::string>& ports, const PortJob& job,
                                    ProgressBoard& board, const JobPlatform& platform);
 

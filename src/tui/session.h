@@ -19,7 +19,7 @@ namespace qt77 {
 
 class Terminal;
 class Clock;
-class SerialPort;
+class SerialPorts;
 class FileStore;
 
 // Where a command re-enters the main menu loop.
@@ -28,7 +28,7 @@ enum class MenuEntry { MenuFullRedraw, MenuRedraw, MenuKeyWait, Exit };
 struct Platform {
   Terminal& terminal;
   Clock& clock;
-  SerialPort& serial;
+  SerialPorts& serial;  // the port for each name, of the kind the name picks
   FileStore& files;
 };
 

@@ -2,9 +2,9 @@
 
 #include <sstream>
 
+#include "app/machine.h"
 #include "cli/command.h"
 #include "cli/command_line.h"
-#include "platform/net/named_port.h"
 #include "platform/posix/posix_files.h"
 #include "support/fake_clock.h"
 
@@ -17,15 +17,17 @@ CliRun RunCli(const std::vector<std::string>& args, FileStore& files, FakeClock&
   std::ostringstream out;
   std::ostringstream err;
   CliStreams streams{out, err, files, clock};
+  MachineServices machine(EnvironmentOfProcess());
+  machine.HandTo(streams);
   streams.ports = ports;
-  streams.serial_numbers = serial_numbers;
+  if (serial_numbers) streams.devices.serial_numbers = serial_numbers;
   const int code = line.action(streams);
   return {code, out.str(), err.str()};
 }
 
 CliRun RunCli(const std::vector<std::string>& args, FileStore& files) {
   FakeClock clock;
-  return RunCli(args, files, clock, MakeNamedPort);
+  return RunCli(args, files, clock, MakePorts);
 }
 
 CliRun RunCli(const std::vector<std::string>& args) {

@@ -54,7 +54,8 @@ PhaseProgress StatusBoxProgress(Session& s) {
 
 TransferResult Run(Session& s, TransferPlan plan) {
   plan.open_attempts = kOpenAttempts;
-  return RunTransfer(s.platform.serial, SelectedDevice(s), plan, StatusBoxProgress(s));
+  const std::string& device = SelectedDevice(s);
+  return RunTransfer(s.platform.serial.For(device), device, plan, StatusBoxProgress(s));
 }
 
 void ShowNoResponse(Session& s) {
