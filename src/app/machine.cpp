@@ -38,7 +38,7 @@ void MachineServices::HandTo(CliStreams& streams) {
   streams.presence = &presence_;
   streams.stop = [] { return std::make_unique<SignalStop>(); };
   streams.keys = [] { return std::make_unique<LineInput>(STDIN_FILENO); };
-  streams.backup_folder = backup_folder_;
+  streams.jobs.backup_folder = backup_folder_;
   streams.over_network = [](const std::string& port) { return KindOf(port).network; };
 }
 

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "jobs/transfer_job.h"
 #include "platform/machine.h"
 #include "platform/serial_devices.h"
 #include "platform/serial_port.h"
@@ -24,18 +25,9 @@ class App;
 
 namespace qt77 {
 
-// What the settings file sets for the device subcommands; empty where it
-// says nothing, and the command line overrides each one.
-struct DeviceDefaults {
-  std::optional<std::string> port;  // when no -p (or --serial) is given
-  std::optional<bool> verify;       // download: read back and compare
-  std::optional<bool> backup;       // download: read and keep the old image
-  std::optional<int> backups_kept;  // download: backups of a port kept
-};
-
-// The defaults, or the one line that says why the settings file is unusable.
+// What the settings file sets, or the one line that says why it is unusable.
 struct DefaultsResult {
-  DeviceDefaults defaults;
+  TransferSettings settings;
   std::string error;
 };
 // Read only by the subcommands that use them, so that a broken settings file
@@ -57,6 +49,8 @@ struct CliStreams {
   bool err_is_terminal = false;  // progress lines go to err only when true
   DefaultsSource defaults = {};  // empty: no settings file
   SerialPortMaker ports = {};    // the device subcommands' ports
+  // Where the transfers keep backups and the hook they pass through.
+  JobSetup jobs = {};
   // The serial devices of the machine: ports lists them, --serial finds its
   // ports by them, and two names of one device are told by them.
   SerialDeviceList devices = {};
@@ -64,7 +58,6 @@ struct CliStreams {
   PortPresence* presence = nullptr;
   StopListener stop = {};          // termination requests, while a transfer runs
   KeyInputOpener keys = {};        // standard input, for the test's line mode
-  std::string backup_folder = {};  // where a download keeps the device's old image
   // Whether a port's name reaches a serial server over the network.
   std::function<bool(const std::string& port)> over_network = {};
   // The full-screen face's wiring test page, handed in by main(); without it

@@ -6,6 +6,7 @@
 #include "cli/command.h"
 #include "cli/command_line.h"
 #include "platform/posix/posix_files.h"
+#include "platform/posix/user_dirs.h"
 #include "support/fake_clock.h"
 
 namespace qt77::test {
