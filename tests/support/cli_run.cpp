@@ -11,7 +11,8 @@
 namespace qt77::test {
 
 CliRun RunCli(const std::vector<std::string>& args, FileStore& files, FakeClock& clock,
-              const SerialPortMaker& ports, const SerialNumberLookup& serial_numbers) {
+              const SerialPortMaker& ports, const SerialNumberLookup& serial_numbers,
+              const SerialDeviceLister& serial_devices) {
   const CommandLine line = ParseCommandLine(args);
   if (!line.action) return {kExitUsage, line.json ? UsageErrorJson(line) : "", line.error};
   std::ostringstream out;
@@ -19,6 +20,7 @@ CliRun RunCli(const std::vector<std::string>& args, FileStore& files, FakeClock&
   CliStreams streams{out, err, files, clock};
   streams.ports = ports;
   streams.serial_numbers = serial_numbers;
+  streams.serial_devices = serial_devices;
   const int code = line.action(streams);
   return {code, out.str(), err.str()};
 }
