@@ -9,7 +9,7 @@
 
 #include "cli/auto_port.h"
 #include "cli/script_output.h"
-#include "device/transfer_plan.h"
+#include "jobs/transfer_job.h"
 #include "platform/key_decoding.h"
 #include "platform/posix/line_input.h"
 #include "platform/posix/signals.h"
@@ -40,10 +40,11 @@ std::optional<ConfigText> TestConfig(const WiringArgs& args, CliStreams& io, int
     return std::move(file.config);
   }
   const std::unique_ptr<SerialPort> serial = io.ports(false);
-  TransferPlan plan;  // an upload; nothing else goes to the device
+  TransferRequest request;  // an upload; nothing else goes to the device
+  request.port = args.port;
   const StopSignals signals;
-  plan.stop = [&signals] { return signals.Signal() != 0; };
-  const TransferResult result = RunTransfer(*serial, args.port, plan);
+  request.stop = [&signals] { return signals.Signal() != 0; };
+  const TransferReport result = RunJob(*serial, {io.files, io.clock, io.jobs}, request);
   code = kExitDevice;
   if (result.failure) {
     io.err << "qt77-config: " << args.port << ": " << Describe(*result.failure) << "\n";
@@ -134,7 +135,7 @@ std::string WithDefaultPort(WiringArgs& args, CliStreams& io) {
   if (!args.port.empty()) return {};
   const DefaultsResult defaults = DefaultsOf(io);
   if (!defaults.error.empty()) return defaults.error;
-  args.port = defaults.defaults.port.value_or("");
+  args.port = CommandPortOf(defaults.settings).value_or("");
   if (args.file.empty() && args.port.empty())
     return "test needs a configuration FILE, or -p PORT to upload it from";
   return {};
