@@ -56,8 +56,8 @@ struct CliStreams {
   SerialDeviceList devices = {};
   // The transfers' wait for their ports to appear (--wait, --watch).
   PortPresence* presence = nullptr;
-  StopListener stop = {};          // termination requests, while a transfer runs
-  KeyInputOpener keys = {};        // standard input, for the test's line mode
+  StopListener stop = {};    // termination requests, while a transfer runs
+  KeyInputOpener keys = {};  // standard input, for the test's line mode
   // Whether a port's name reaches a serial server over the network.
   std::function<bool(const std::string& port)> over_network = {};
   // The full-screen face's wiring test page, handed in by main(); without it
@@ -85,6 +85,11 @@ inline StopWatch ListenForStop(const CliStreams& io) { return {io.stop ? io.stop
 // The defaults from `io`, none when it has no source.
 inline DefaultsResult DefaultsOf(const CliStreams& io) {
   return io.defaults ? io.defaults() : DefaultsResult{};
+}
+
+// The serial devices from `io`, the machine's own when it has no lister.
+inline std::vector<SerialDeviceInfo> SerialDevicesOf(const CliStreams& io) {
+  return io.devices.list ? io.devices.list() : std::vector<SerialDeviceInfo>{};
 }
 
 // The process's exit codes; diff uses 0 for same, 1 for different, 3 for a

@@ -36,9 +36,12 @@ struct SerialNumberPorts {
 using SerialNumberLookup =
     std::function<SerialNumberPorts(const std::vector<std::string>& serials)>;
 
+// The machine's serial devices, as ports lists them (-p auto).
+using SerialDeviceLister = std::function<std::vector<SerialDeviceInfo>()>;
+
 struct SerialDeviceList {
   // Every serial device with a driver behind it; no pseudo-terminals.
-  std::function<std::vector<SerialDeviceInfo>()> list;
+  SerialDeviceLister list;
   // What is known of each of these device files, named by the user (a
   // pseudo-terminal too), in their order.
   std::function<std::vector<SerialDeviceInfo>(const std::vector<std::string>& paths)> describe;
