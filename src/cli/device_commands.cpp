@@ -42,7 +42,9 @@ struct TransferArgs {
   // --no-backup; empty when neither was given.
   std::optional<bool> verify, take_backup;
   std::optional<int> backups_kept;  // --keep-backups N
-  bool quiet = false, json = false, force = false;
+  bool quiet = false, json = false;
+  bool force = false;  // --force: open a port that another program is seen holding
+  bool every = false;  // download --all: write every address, not only those that differ
 };
 
 const char* KindName(Kind kind) {
@@ -199,7 +201,7 @@ std::string UsageProblem(const TransferArgs& args) {
   if ((many || args.watch) && !args.backup.empty())
     return "--backup names one file: give one --port with it, without --watch";
   if (args.watch && !args.serials.empty()) return "--watch takes ports by name (-p), not --serial";
-  if (args.wait_seconds < 0) return "--wait takes a number of seconds";
+  if (args.wait_seconds < 0) return "option '--wait' takes a whole number of seconds, 1 or more";
   if (!args.backup.empty() && args.take_backup == false)
     return "--backup and --no-backup exclude each other";
   if (args.kind == Kind::Upload && many && args.file == "-") return "'-o -' takes one --port";
@@ -237,8 +239,8 @@ std::optional<PortJob> MakeJob(const TransferArgs& args, CliStreams& io, int& co
   job.plan.kind = args.kind;
   job.plan.backup = args.kind == Kind::Download && args.take_backup.value_or(true);
   job.plan.verify = args.kind == Kind::Download && args.verify.value_or(true);
-  // With both reads only what differs is written; --force writes it all.
-  job.plan.only_changes = job.plan.backup && job.plan.verify && !args.force;
+  // With both reads only what differs is written; --all writes it all.
+  job.plan.only_changes = job.plan.backup && job.plan.verify && !args.every;
   job.backup_file = args.backup;
   job.backups_kept = args.backups_kept.value_or(kDefaultBackupsKept);
   job.force_open = args.force;
@@ -400,8 +402,7 @@ void AddCommonOptions(CLI::App* sub, TransferArgs& args) {
       ->type_name("[=SECONDS]");
   sub->add_flag("-q,--quiet", args.quiet, "print failures only");
   sub->add_flag("--force", args.force,
-                "open the port even when another program is seen holding it open;\n"
-                "download: write every address, not only those that differ");
+                "open the port even when another program is seen holding it open");
   sub->add_flag("--json", args.json, "print one JSON object per port");
 }
 
@@ -449,6 +450,8 @@ void AddDownloadChecks(CLI::App* sub, TransferArgs& args) {
   AddKeepBackups(*sub, args.backups_kept);
   sub->add_flag("--verify")->description("read the image back to compare (the default)");
   sub->add_flag("--no-verify")->description("do not read the image back to compare");
+  sub->add_flag("--all", args.every,
+                "write every address, not only those where the device differs");
 }
 
 // The checks in the order given, so that the later of a flag and its
