@@ -29,8 +29,7 @@ const std::string& SelectedDevice(const Session& s) {
 
 void OpenStatusBox(Session& s) {
   s.screen.ShowCursor(false);
-  SetStatusBox(s);
-  DrawBox(s);
+  DrawBox(s, kStatusBox);
 }
 
 // The status box's view of the transfer: the title of each phase on its
@@ -58,28 +57,31 @@ TransferResult Run(Session& s, TransferPlan plan) {
 }
 
 void ShowNoResponse(Session& s) {
-  SetStatusBox(s);
-  DrawBox(s);
+  DrawBox(s, kStatusBox);
   WriteStatusLine(s, 1, "***** ERROR *****");
   WriteStatusLine(s, 2, "NO QT-77 RESPONSE");
   WriteStatusLine(s, 3, kPressAnyKey);
   Beep(s);
   WaitKey(s);
-  ClearBox(s);
+  ClearBox(s, kStatusBox);
 }
 
-// The ending of a transfer that failed: the reason on the notice line until
-// the next command; no answer to the presence check has a message of its
-// own (which clears the box), anything else is the data error. A failed
-// step of the write or the read-back shows its percentage first.
-void ShowFailure(Session& s, const TransferResult& result) {
-  s.Notice = FailureNotice(*result.failure, SelectedDevice(s));
-  if (result.phase == Phase::Checking) return ShowNoResponse(s);
+// The ending of a transfer that failed: no answer to the presence check has
+// a message of its own (which clears the box), anything else is the data
+// error. A failed step of the write or the read-back shows its percentage
+// first. Returns the reason, for the notice line until the next command.
+std::string ShowFailure(Session& s, const TransferResult& result) {
+  std::string notice = FailureNotice(*result.failure, SelectedDevice(s));
+  if (result.phase == Phase::Checking) {
+    ShowNoResponse(s);
+    return notice;
+  }
   const int address = AddressOf(*result.failure);
   const bool writing = result.phase == Phase::Writing || result.phase == Phase::Verifying;
   if (writing && address != kNoAddress) ShowProgress(s, address);
   ShowDataError(s);
-  ClearBox(s);
+  ClearBox(s, kStatusBox);
+  return notice;
 }
 
 void WaitForAnyKey(Session& s) {
@@ -102,7 +104,7 @@ BackupKeeper KeepInBackupFolder(const Session& s) {
 
 }  // namespace
 
-MenuEntry UploadConfig(Session& s) {
+CommandEnd UploadConfig(Session& s) {
   OpenStatusBox(s);
   WriteStatusLine(s, 1, " LOADING CONFIG  ");
   const TransferResult result = Run(s, TransferPlan{});
@@ -111,20 +113,21 @@ MenuEntry UploadConfig(Session& s) {
   const int answered = result.failure ? std::max(AddressOf(*result.failure), 0) : kImageSize;
   if (result.phase == Phase::Reading)
     std::copy_n(result.read.begin(), answered, s.model.received.begin());
+  std::string notice;
   if (result.failure) {
-    ShowFailure(s, result);
+    notice = ShowFailure(s, result);
     // A port that did not open or a device that did not answer ends here.
-    if (result.phase < Phase::Reading) return MenuEntry::MenuKeyWait;
+    if (result.phase < Phase::Reading) return {MenuEntry::MenuKeyWait, notice};
   } else {
     WaitForAnyKey(s);
     DecodeImage(s);
-    ClearBox(s);
+    ClearBox(s, kStatusBox);
   }
   DrawConfigTable(s);
-  return MenuEntry::MenuKeyWait;
+  return {MenuEntry::MenuKeyWait, notice};
 }
 
-MenuEntry DownloadConfig(Session& s) {
+CommandEnd DownloadConfig(Session& s) {
   OpenStatusBox(s);
   const bool macros_dropped = EncodeImage(s);
   WriteStatusLine(s, 1, s.BackupOnDownload ? " SAVING DEVICE   " : " SETTING CONFIG  ");
@@ -138,12 +141,13 @@ MenuEntry DownloadConfig(Session& s) {
   // neither, writes every address as it always has).
   plan.only_changes = plan.backup && plan.verify;
   const TransferResult result = Run(s, plan);
+  std::string notice;
   if (!result.backup_error.empty()) {
-    s.Notice = result.backup_error;
+    notice = result.backup_error;
     ShowDataError(s);
-    ClearBox(s);
+    ClearBox(s, kStatusBox);
   } else if (result.failure) {
-    ShowFailure(s, result);
+    notice = ShowFailure(s, result);
   } else {
     // The device now holds the configuration.
     MarkConfigurationKept(s);
@@ -152,9 +156,9 @@ MenuEntry DownloadConfig(Session& s) {
     } else {
       WaitForAnyKey(s);
     }
-    ClearBox(s);
+    ClearBox(s, kStatusBox);
   }
-  return MenuEntry::MenuKeyWait;
+  return {MenuEntry::MenuKeyWait, notice};
 }
 
 }  // namespace qt77
