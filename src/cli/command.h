@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "jobs/transfer_job.h"
 #include "platform/posix/serial_devices.h"
 #include "platform/serial_port.h"
 #include "wiring/test_controls.h"
@@ -22,18 +23,9 @@ class App;
 
 namespace qt77 {
 
-// What the settings file sets for the device subcommands; empty where it
-// says nothing, and the command line overrides each one.
-struct DeviceDefaults {
-  std::optional<std::string> port;  // when no -p (or --serial) is given
-  std::optional<bool> verify;       // download: read back and compare
-  std::optional<bool> backup;       // download: read and keep the old image
-  std::optional<int> backups_kept;  // download: backups of a port kept
-};
-
-// The defaults, or the one line that says why the settings file is unusable.
+// What the settings file sets, or the one line that says why it is unusable.
 struct DefaultsResult {
-  DeviceDefaults defaults;
+  TransferSettings settings;
   std::string error;
 };
 // Read only by the subcommands that use them, so that a broken settings file
@@ -58,6 +50,9 @@ struct CliStreams {
   bool err_is_terminal = false;  // progress lines go to err only when true
   DefaultsSource defaults = {};  // empty: no settings file
   SerialPortMaker ports = {};    // the device subcommands' ports; set by main()
+  // Where the transfers keep backups and the hook they pass through; set by
+  // main().
+  JobSetup jobs = {};
   // How --serial finds its ports; empty: among the machine's own adapters.
   SerialNumberLookup serial_numbers = {};
   // The full-screen face's wiring test page, handed in by main(); without it

@@ -8,7 +8,7 @@
 #include <ostream>
 
 #include "cli/script_output.h"
-#include "device/transfer_plan.h"
+#include "jobs/transfer_job.h"
 #include "platform/key_decoding.h"
 #include "platform/posix/line_input.h"
 #include "platform/posix/signals.h"
@@ -39,10 +39,11 @@ std::optional<ConfigText> TestConfig(const WiringArgs& args, CliStreams& io, int
     return std::move(file.config);
   }
   const std::unique_ptr<SerialPort> serial = io.ports(false);
-  TransferPlan plan;  // an upload; nothing else goes to the device
+  TransferRequest request;  // an upload; nothing else goes to the device
+  request.port = args.port;
   const StopSignals signals;
-  plan.stop = [&signals] { return signals.Signal() != 0; };
-  const TransferResult result = RunTransfer(*serial, args.port, plan);
+  request.stop = [&signals] { return signals.Signal() != 0; };
+  const TransferReport result = RunJob(*serial, {io.files, io.clock, io.jobs}, request);
   code = kExitDevice;
   if (result.failure) {
     io.err << "qt77-config: " << args.port << ": " << Describe(*result.failure) << "\n";
@@ -133,7 +134,7 @@ std::string WithDefaultPort(WiringArgs& args, CliStreams& io) {
   if (!args.port.empty()) return {};
   const DefaultsResult defaults = DefaultsOf(io);
   if (!defaults.error.empty()) return defaults.error;
-  args.port = defaults.defaults.port.value_or("");
+  args.port = CommandPortOf(defaults.settings).value_or("");
   if (args.file.empty() && args.port.empty())
     return "test needs a configuration FILE, or -p PORT to upload it from";
   return {};
@@ -170,8 +171,8 @@ void AddWiringCommand(CLI::App& app, CliAction& chosen) {
   CLI::App* sub = app.add_subcommand(
       "test", "press every button and see which crossing or input it lands on (exit 0: all seen)");
   sub->add_option("FILE", args->file,
-                  "the configuration (FILE.json or a 512-byte image); without it, it is\n"
-                  "uploaded from the device on --port")
+                  "the configuration (FILE.json or a 512-byte image; '-': standard input,\n"
+                  "either form); without it, it is uploaded from the device on --port")
       ->type_name("FILE");
   sub->add_option("-p,--port", args->port,
                   "the serial port: RS-232 codes arrive on it, and the upload comes from it\n"

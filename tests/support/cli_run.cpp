@@ -6,6 +6,7 @@
 #include "cli/command_line.h"
 #include "platform/net/named_port.h"
 #include "platform/posix/posix_files.h"
+#include "platform/posix/user_dirs.h"
 #include "support/fake_clock.h"
 
 namespace qt77::test {
@@ -19,6 +20,7 @@ CliRun RunCli(const std::vector<std::string>& args, FileStore& files, FakeClock&
   CliStreams streams{out, err, files, clock};
   streams.ports = ports;
   streams.serial_numbers = serial_numbers;
+  streams.jobs.backup_folder = BackupFolder(EnvironmentOfProcess());
   const int code = line.action(streams);
   return {code, out.str(), err.str()};
 }

@@ -101,6 +101,25 @@ TEST_F(DeviceCommands, AFailedBackupSaveWritesNothing) {
   EXPECT_EQ(fake_.image, old) << "the device is not written without its backup";
 }
 
+// "-" downloads the configuration standard input holds, in either form,
+// and verifies against it; a text that is no configuration sends nothing.
+TEST_F(DeviceCommands, StandardInputHoldsTheFileInEitherForm) {
+  files_.files["new.cfg"] = AsText(start_up_);
+  ASSERT_EQ(Run({"export", "new.cfg", "-o", "new.json"}).code, kExitOk);
+  files_.standard_input = files_.files["new.json"];
+  const test::CliRun r = Run({"download", "-", "-p", "/dev/fake", "--no-backup", "-q"});
+  EXPECT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_EQ(fake_.image, start_up_);
+  files_.standard_input = AsText(start_up_);
+  EXPECT_EQ(Run({"verify", "-", "-p", "/dev/fake", "-q"}).code, kExitOk);
+  fake_.commands.clear();
+  files_.standard_input = "{\"format\": \"qt77-config\"}";
+  const test::CliRun bad = Run({"download", "-", "-p", "/dev/fake"});
+  EXPECT_EQ(bad.code, kExitFile);
+  EXPECT_NE(bad.err.find("qt77-config: standard input: "), std::string::npos) << bad.err;
+  EXPECT_TRUE(fake_.commands.empty());
+}
+
 // The port's warnings (a slow USB adapter) reach stderr beside every form of
 // the summary, the production bench's too, unless --quiet. The bench's one
 // board is /dev/null, a device file that is there and opens, and Ctrl-C
