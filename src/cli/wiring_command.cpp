@@ -162,14 +162,15 @@ int RunWiringTest(WiringArgs args, CliStreams& io) {
   if (!outcome.ran) return kExitDevice;
   io.out << (args.json ? SummaryJson(matcher) : SummaryText(matcher)) << "\n";
   io.out.flush();
-  return AllSeen(matcher) ? kExitOk : kExitDevice;
+  return Passed(matcher) ? kExitOk : kExitDevice;
 }
 }  // namespace
 
 void AddWiringCommand(CLI::App& app, CliAction& chosen) {
   auto args = std::make_shared<WiringArgs>();
-  CLI::App* sub = app.add_subcommand(
-      "test", "press every button and see which crossing or input it lands on (exit 0: all seen)");
+  CLI::App* sub = app.add_subcommand("test",
+                                     "press every button and see which crossing or input it lands "
+                                     "on (exit 0: all seen, nothing unexpected)");
   sub->add_option("FILE", args->file,
                   "the configuration (FILE.json or a 512-byte image; '-': standard input,\n"
                   "either form); without it, it is uploaded from the device on --port")
@@ -181,10 +182,11 @@ void AddWiringCommand(CLI::App& app, CliAction& chosen) {
   sub->add_flag("--plain", args->plain,
                 "no full screen: one line per arrival on standard output, then the summary");
   sub->add_flag("--json", args->json, "print the summary as one JSON object");
-  sub->footer(ExitStatusText({{"0", "every position the configuration uses was seen"},
-                              {"1", "a position was not seen, or the port failed"},
-                              {"2", "a usage error"},
-                              {"3", "a file error: FILE could not be read"}}));
+  sub->footer(ExitStatusText(
+      {{"0", "every position the configuration uses was seen, and nothing else"},
+       {"1", "a position was not seen, an unexpected key or code came, or the port failed"},
+       {"2", "a usage error"},
+       {"3", "a file error: FILE could not be read"}}));
   sub->callback(
       [&chosen, args] { chosen = [args](CliStreams& io) { return RunWiringTest(*args, io); }; });
 }
