@@ -34,7 +34,7 @@ namespace {
     qt77::OnePort ports(serial);
     qt77::test::MemoryFileStore files;
     qt77::Session session(qt77::Platform{terminal, clock, ports, files});
-    qt77::PickKey(session);
+    qt77::PickKey(session, qt77::PickerMode::Alone);
   }
   _exit(0);
 }
