@@ -16,10 +16,10 @@
 
 namespace qt77 {
 
-StartupChoices ChooseStartup(const CommandLineChoices& command_line, const UserEnvironment& env) {
+StartupChoices ChooseStartup(const TransferSettings& command_line, const UserEnvironment& env) {
   const SettingsResult file = LoadSettings(SettingsPath(env));
   if (!file.error.empty()) return {{}, "qt77-config: " + file.error, ""};
-  return {CombineChoices(file.settings, command_line), "", file.warning};
+  return {Overlay(file.settings, command_line), "", file.warning};
 }
 
 namespace {
@@ -37,7 +37,7 @@ int RunMenu(Session& session) {
 }
 }  // namespace
 
-int RunFullScreen(const RunChoices& choices, const UserEnvironment& env,
+int RunFullScreen(const TransferSettings& choices, const UserEnvironment& env,
                   const TerminalEnvironment& terminal_env, std::ostream& err) {
   const std::string problem = TerminalProblem(terminal_env.term);
   if (!problem.empty()) {
@@ -49,12 +49,10 @@ int RunFullScreen(const RunChoices& choices, const UserEnvironment& env,
   NamedPort serial;
   PosixFileStore files;
   Session session(Platform{terminal, clock, serial, files});
-  session.com1_device = choices.com1;
-  session.com2_device = choices.com2;
-  session.BackupOnDownload = choices.backup;
-  session.VerifyOnDownload = choices.verify;
-  session.BackupFolder = BackupFolder(env);
-  session.BackupsKept = choices.backups_kept;
+  session.com1_device = Com1Of(choices);
+  session.com2_device = Com2Of(choices);
+  session.transfers = MenuChoices(choices);
+  session.jobs.backup_folder = BackupFolder(env);
   session.UnsavedFolder = StateFolder(env);
   int status = RunMenu(session);
   // Q keeps the work itself; a signal or the quit of a small terminal here.

@@ -16,11 +16,11 @@ namespace qt77 {
 // The choices of this run from the settings file and the command line. A
 // settings file with an error gives the one stderr line in `error`.
 struct StartupChoices {
-  RunChoices run;
+  TransferSettings settings;  // the command line over the file
   std::string error;
   std::string warning;  // said on stderr; the run goes on
 };
-StartupChoices ChooseStartup(const CommandLineChoices& command_line, const UserEnvironment& env);
+StartupChoices ChooseStartup(const TransferSettings& command_line, const UserEnvironment& env);
 
 // What the program needs of its surroundings besides the folders: the
 // terminal type and the colour wish, passed in so that main() alone reads
@@ -33,7 +33,7 @@ struct TerminalEnvironment {
 // Runs the full-screen program; returns the process's exit status (0, 1
 // when the terminal cannot show it, 128 + signal after a termination
 // request). Messages go to `err`, after the terminal is restored.
-int RunFullScreen(const RunChoices& choices, const UserEnvironment& env,
+int RunFullScreen(const TransferSettings& choices, const UserEnvironment& env,
                   const TerminalEnvironment& terminal_env, std::ostream& err);
 
 // Runs the wiring test's page on the terminal, which must be standard input

@@ -44,8 +44,8 @@ int CheckedExit(int code, const std::string& output_failure) {
 }
 
 // What the command line chose of the settings; empty where it said nothing.
-qt77::CommandLineChoices ChoicesOf(const qt77::Options& options) {
-  qt77::CommandLineChoices chosen;
+qt77::TransferSettings ChoicesOf(const qt77::Options& options) {
+  qt77::TransferSettings chosen;
   if (options.com1_given) chosen.com1 = options.com1;
   if (options.com2_given) chosen.com2 = options.com2;
   chosen.verify = options.verify;
@@ -76,9 +76,10 @@ int main(int argc, char** argv) {
     qt77::PosixFileStore files;
     qt77::SystemClock clock;
     qt77::CliStreams streams{out, std::cerr, files, clock, isatty(STDERR_FILENO) != 0, [&env] {
-                               return qt77::LoadDeviceDefaults(qt77::SettingsPath(env), &std::cerr);
+                               return qt77::LoadDefaults(qt77::SettingsPath(env), &std::cerr);
                              }};
     streams.ports = qt77::MakeNamedPort;
+    streams.jobs.backup_folder = qt77::BackupFolder(env);
     streams.err_moves_cursor =
         streams.err_is_terminal && qt77::TerminalProblem(terminal.term).empty();
     streams.err_rows = qt77::TerminalRows(STDERR_FILENO);
@@ -100,5 +101,5 @@ int main(int argc, char** argv) {
                  "(it is a full-screen program)\n";
     return 1;
   }
-  return qt77::RunFullScreen(startup.run, env, terminal, std::cerr);
+  return qt77::RunFullScreen(startup.settings, env, terminal, std::cerr);
 }

@@ -21,7 +21,7 @@ std::string Where(const std::string& path, const toml::source_region& at) {
 
 // Checks one key and takes its value; the error text, or empty.
 std::string TakeKey(const std::string& path, std::string_view key, const toml::node& value,
-                    Settings& out) {
+                    TransferSettings& out) {
   const std::string where = Where(path, value.source());
   if (key == "com1" || key == "com2" || key == "port") {
     const std::optional<std::string> device = value.value_exact<std::string>();
@@ -112,26 +112,11 @@ SettingsResult LoadSettings(const std::string& path) {
   return ParseSettings(file.text, path);
 }
 
-RunChoices CombineChoices(const Settings& file, const CommandLineChoices& command_line) {
-  RunChoices run;
-  run.com1 = command_line.com1.value_or(file.com1.value_or(run.com1));
-  run.com2 = command_line.com2.value_or(file.com2.value_or(run.com2));
-  run.verify = command_line.verify.value_or(file.verify.value_or(run.verify));
-  run.backup = command_line.backup.value_or(file.backup.value_or(run.backup));
-  run.backups_kept =
-      command_line.backups_kept.value_or(file.backups_kept.value_or(run.backups_kept));
-  return run;
-}
-
-DeviceDefaults DeviceDefaultsOf(const Settings& file) {
-  return {file.port ? file.port : file.com1, file.verify, file.backup, file.backups_kept};
-}
-
-DefaultsResult LoadDeviceDefaults(const std::string& path, std::ostream* warnings) {
+DefaultsResult LoadDefaults(const std::string& path, std::ostream* warnings) {
   const SettingsResult file = LoadSettings(path);
   if (!file.warning.empty() && warnings != nullptr) *warnings << file.warning << "\n";
   if (!file.error.empty()) return {{}, "qt77-config: " + file.error};
-  return {DeviceDefaultsOf(file.settings), ""};
+  return {file.settings, ""};
 }
 
 }  // namespace qt77

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "jobs/transfer_job.h"
 #include "platform/posix/serial_devices.h"
 #include "platform/serial_port.h"
 #include "wiring/test_controls.h"
@@ -22,18 +23,9 @@ class App;
 
 namespace qt77 {
 
-// What the settings file sets for the device subcommands; empty where it
-// says nothing, and the command line overrides each one.
-struct DeviceDefaults {
-  std::optional<std::string> port;  // when no -p (or --serial) is given
-  std::optional<bool> verify;       // download: read back and compare
-  std::optional<bool> backup;       // download: read and keep the old image
-  std::optional<int> backups_kept;  // download: backups of a port kept
-};
-
-// The defaults, or the one line that says why the settings file is unusable.
+// What the settings file sets, or the one line that says why it is unusable.
 struct DefaultsResult {
-  DeviceDefaults defaults;
+  TransferSettings settings;
   std::string error;
 };
 // Read only by the subcommands that use them, so that a broken settings file
@@ -47,6 +39,9 @@ class Clock;
 using SerialNumberLookup =
     std::function<SerialNumberPorts(const std::vector<std::string>& serials)>;
 
+// The machine's serial devices, as ports lists them (-p auto).
+using SerialDeviceLister = std::function<std::vector<SerialDeviceInfo>()>;
+
 // What a subcommand runs with: its streams, and the file store, clock and
 // serial ports that main() builds for it (tests hand in memory files and a
 // fake clock).
@@ -58,8 +53,13 @@ struct CliStreams {
   bool err_is_terminal = false;  // progress lines go to err only when true
   DefaultsSource defaults = {};  // empty: no settings file
   SerialPortMaker ports = {};    // the device subcommands' ports; set by main()
+  // Where the transfers keep backups and the hook they pass through; set by
+  // main().
+  JobSetup jobs = {};
   // How --serial finds its ports; empty: among the machine's own adapters.
   SerialNumberLookup serial_numbers = {};
+  // What -p auto chooses among; empty: the machine's own serial devices.
+  SerialDeviceLister serial_devices = {};
   // The full-screen face's wiring test page, handed in by main(); without it
   // the test runs in line mode.
   TestPage test_page = {};
@@ -73,6 +73,11 @@ struct CliStreams {
 // The defaults from `io`, none when it has no source.
 inline DefaultsResult DefaultsOf(const CliStreams& io) {
   return io.defaults ? io.defaults() : DefaultsResult{};
+}
+
+// The serial devices from `io`, the machine's own when it has no lister.
+inline std::vector<SerialDeviceInfo> SerialDevicesOf(const CliStreams& io) {
+  return io.serial_devices ? io.serial_devices() : ListSerialDevices();
 }
 
 // The process's exit codes; diff uses 0 for same, 1 for different, 3 for a

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 
+#include "cli/auto_port.h"
 #include "cli/hot_plug.h"
 #include "cli/port_jobs.h"
 #include "cli/progress_board.h"
@@ -42,38 +43,26 @@ struct TransferArgs {
   // --no-backup; empty when neither was given.
   std::optional<bool> verify, take_backup;
   std::optional<int> backups_kept;  // --keep-backups N
+  TransferChoices choices;          // the checks settled over the settings file
   bool quiet = false, json = false, force = false;
 };
 
-const char* KindName(Kind kind) {
-  switch (kind) {
-    case Kind::Upload:
-      return "upload";
-    case Kind::Download:
-      return "download";
-    case Kind::Verify:
-      return "verify";
-  }
-  return "";
-}
-
-const char* StatusOf(const PortReport& r) {
+const char* StatusOf(const TransferReport& r) {
   if (r.failure && std::holds_alternative<Mismatch>(*r.failure)) return "mismatch";
   if (r.failure && std::holds_alternative<Interrupted>(*r.failure)) return "interrupted";
   if (r.failure) return "failed";
-  if (!r.file_error.empty()) return "file error";
+  if (FileFailureOf(r) != nullptr) return "file error";
   return "ok";
 }
 
 // Why the port's transfer failed; an interrupted download also says what
 // the device may hold now and where its old image was kept.
-std::string FailureText(const PortReport& r) {
-  std::string text = Describe(*r.failure);
+std::string FailureText(const PortReport& pr) {
+  const TransferReport& r = pr.report;
   // Over the network it is the connection that went, not (as far as can be
   // seen) the device.
-  const std::string went = "the device went away";
-  if (std::holds_alternative<Vanished>(*r.failure) && IsNetworkName(r.port))
-    return "the connection was dropped" + text.substr(went.size());
+  std::string text =
+      Describe(*r.failure, IsNetworkName(pr.request.port) ? LineKind::Network : LineKind::Device);
   const auto* stopped = std::get_if<Interrupted>(&*r.failure);
   if (stopped == nullptr) return text;
   if (stopped->command == 'W' || stopped->command == 'S')
@@ -82,71 +71,106 @@ std::string FailureText(const PortReport& r) {
   return text;
 }
 
+std::string DownloadDone(const TransferRequest& request, const TransferReport& r) {
+  if (!r.changed) return "already holds this image";
+  if (!request.choices.verify) return "written (512 bytes)";
+  if (r.rewrote)
+    return "written and verified (512 bytes: the device had not kept what was not written, so "
+           "all of it was written again)";
+  if (r.written < kImageSize)
+    return "written and verified (" + std::to_string(r.written) +
+           (r.written == 1 ? " byte changed)" : " bytes changed)");
+  return "written and verified (512 bytes)";
+}
+
+// What a transfer that succeeded did, for its summary line.
+std::string DoneText(const PortReport& pr) {
+  switch (pr.request.kind) {
+    case Kind::Upload:
+      if (pr.request.save_to.empty()) return "read (512 bytes)";
+      return "read into " + pr.request.save_to + " (512 bytes)";
+    case Kind::Download:
+      return DownloadDone(pr.request, pr.report);
+    case Kind::Verify:
+      break;
+  }
+  return "the device holds the file (512 bytes)";
+}
+
+// The file error of the report in words; empty when there is none.
+std::string FileErrorText(const TransferReport& r) {
+  const FileError* error = FileFailureOf(r);
+  return error != nullptr ? error->Message() : "";
+}
+
 using Json = nlohmann::ordered_json;
 
 // An image address, or null for a step that has none (E, K, S).
 Json AddressJson(int address) { return address == kNoAddress ? Json() : Json(address); }
 
 // The port's stable reason code, null after a success.
-Json ReasonJson(const PortReport& r) {
+Json ReasonJson(const TransferReport& r) {
   if (r.failure) return ReasonCode(*r.failure);
-  if (!r.file_error.empty()) return RefusalReason(Refusal::File);
+  if (FileFailureOf(r) != nullptr) return RefusalReason(Refusal::File);
   return nullptr;
 }
 
-Json JsonOf(const PortReport& r, Kind kind) {
-  Json j{{"port", r.port}, {"command", KindName(kind)}, {"status", StatusOf(r)}};
+Json JsonOf(const PortReport& pr, Kind kind) {
+  const TransferReport& r = pr.report;
+  Json j{{"port", pr.request.port}, {"command", KindName(kind)}, {"status", StatusOf(r)}};
   j["reason"] = ReasonJson(r);
   if (r.failure) {
-    j["message"] = FailureText(r);
-  } else if (!r.file_error.empty()) {
-    j["message"] = r.file_error;
+    j["message"] = FailureText(pr);
+  } else if (FileFailureOf(r) != nullptr) {
+    j["message"] = FileErrorText(r);
   } else {
-    j["message"] = r.done;
+    j["message"] = DoneText(pr);
   }
   j["address"] = AddressJson(r.failure ? AddressOf(*r.failure) : kNoAddress);
   if (!r.backup.empty()) j["backup"] = r.backup;
-  if (!r.note.empty()) j["note"] = r.note;
+  if (!r.backup_note.empty()) j["note"] = r.backup_note;
   if (r.failure && std::holds_alternative<Mismatch>(*r.failure)) {
     Json list = Json::array();
     for (const Difference& d : std::get<Mismatch>(*r.failure).differences)
       list.push_back({{"address", d.address}, {"device", d.device}, {"file", d.expected}});
     j["differences"] = list;
   }
-  if (kind == Kind::Download && !r.failure && r.file_error.empty()) j["changed"] = r.changed;
+  if (kind == Kind::Download && Succeeded(r)) j["changed"] = r.changed;
   j["seconds"] = r.seconds;
   return j;
 }
 
 // Failures to err; successes to `done` unless quiet.
-void PrintReport(const PortReport& r, const TransferArgs& args, std::ostream& done,
+void PrintReport(const PortReport& pr, const TransferArgs& args, std::ostream& done,
                  std::ostream& err) {
+  const TransferReport& r = pr.report;
   // Port and file names are shown with their control characters escaped.
-  const std::string port = EscapedText(r.port);
+  const std::string port = EscapedText(pr.request.port);
   if (!r.backup.empty() && !args.quiet && !args.watch)
     done << port << ": backup of the device's image: " << EscapedText(r.backup) << "\n";
-  if (!r.note.empty()) err << port << ": " << EscapedText(r.note) << "\n";
+  if (!r.backup_note.empty()) err << port << ": " << EscapedText(r.backup_note) << "\n";
   if (r.failure) {
-    err << port << ": " << EscapedText(FailureText(r)) << "\n";
-  } else if (!r.file_error.empty()) {
-    err << port << ": " << EscapedText(r.file_error) << "\n";
+    err << port << ": " << EscapedText(FailureText(pr)) << "\n";
+  } else if (FileFailureOf(r) != nullptr) {
+    err << port << ": " << EscapedText(FileErrorText(r)) << "\n";
   } else if (!args.quiet) {
-    done << port << ": " << EscapedText(r.done) << "\n";
+    done << port << ": " << EscapedText(DoneText(pr)) << "\n";
   }
 }
 
 // The port's warnings (a slow USB adapter), to stderr in either form unless quiet.
 void PrintNotes(const PortReport& r, const TransferArgs& args, std::ostream& err) {
   if (args.quiet) return;
-  for (const std::string& note : r.notes) err << EscapedText(note) << "\n";
+  for (const std::string& note : r.report.notes) err << EscapedText(note) << "\n";
 }
 
 // 1 for any device failure, else 3 for a file error, else 4 for a mismatch.
 int ExitCodeOf(const std::vector<PortReport>& reports) {
   int code = kExitOk;
-  for (const PortReport& r : reports) {
+  for (const PortReport& pr : reports) {
+    const TransferReport& r = pr.report;
     if (r.failure && !std::holds_alternative<Mismatch>(*r.failure)) return kExitDevice;
-    if (!r.file_error.empty()) code = kExitFile;
+    if (FileFailureOf(r) != nullptr) code = kExitFile;
     if (code == kExitOk && r.failure) code = kExitMismatch;
   }
   return code;
@@ -199,6 +223,8 @@ std::string UsageProblem(const TransferArgs& args) {
   if ((many || args.watch) && !args.backup.empty())
     return "--backup names one file: give one --port with it, without --watch";
   if (args.watch && !args.serials.empty()) return "--watch takes ports by name (-p), not --serial";
+  if (args.watch && std::count(args.ports.begin(), args.ports.end(), kAutoPort) != 0)
+    return "--watch takes ports by name or pattern, not -p auto";
   if (args.wait_seconds < 0) return "--wait takes a number of seconds";
   if (!args.backup.empty() && args.take_backup == false)
     return "--backup and --no-backup exclude each other";
@@ -208,14 +234,18 @@ std::string UsageProblem(const TransferArgs& args) {
   return OverwriteProblem(args);
 }
 
-// The command line over the settings file's defaults: the port when none is
-// named, the download's checks when the command line says nothing of them.
-TransferArgs WithDefaults(TransferArgs args, const DeviceDefaults& defaults) {
-  if (args.ports.empty() && args.serials.empty() && defaults.port)
-    args.ports.push_back(*defaults.port);
-  if (!args.verify) args.verify = defaults.verify.value_or(true);
-  if (!args.take_backup) args.take_backup = !args.backup.empty() || defaults.backup.value_or(true);
-  if (!args.backups_kept) args.backups_kept = defaults.backups_kept.value_or(kDefaultBackupsKept);
+// The command line over the settings file: the port when none is named, the
+// download's checks when the command line says nothing of them.
+TransferArgs WithDefaults(TransferArgs args, const TransferSettings& file) {
+  if (args.ports.empty() && args.serials.empty()) {
+    if (const std::optional<std::string> port = CommandPortOf(file)) args.ports.push_back(*port);
+  }
+  TransferSettings given;
+  given.verify = args.verify;
+  given.backup = args.take_backup;
+  if (!args.backup.empty()) given.backup = true;
+  given.backups_kept = args.backups_kept;
+  args.choices = CommandChoices(Overlay(file, given));
   return args;
 }
 
@@ -234,13 +264,11 @@ int RefuseMissing(CliStreams& io, const TransferArgs& args, const std::string& m
 // The job, with the file checked as R checks it; nullopt after a complaint.
 std::optional<PortJob> MakeJob(const TransferArgs& args, CliStreams& io, int& code) {
   PortJob job;
-  job.plan.kind = args.kind;
-  job.plan.backup = args.kind == Kind::Download && args.take_backup.value_or(true);
-  job.plan.verify = args.kind == Kind::Download && args.verify.value_or(true);
-  // With both reads only what differs is written; --force writes it all.
-  job.plan.only_changes = job.plan.backup && job.plan.verify && !args.force;
-  job.backup_file = args.backup;
-  job.backups_kept = args.backups_kept.value_or(kDefaultBackupsKept);
+  job.request.kind = args.kind;
+  job.request.file = args.file;
+  job.request.choices = args.choices;
+  job.request.force = args.force;  // a download writes every address
+  job.request.backup_file = args.backup;
   job.force_open = args.force;
   const Refuser who{KindName(args.kind), args.json};
   if (const std::string problem = UsageProblem(args); !problem.empty()) {
@@ -248,7 +276,6 @@ std::optional<PortJob> MakeJob(const TransferArgs& args, CliStreams& io, int& co
     return std::nullopt;
   }
   if (args.kind == Kind::Upload) {
-    job.output = args.file;
     job.output_is_folder = PortCount(args) > 1;
     return job;
   }
@@ -259,7 +286,7 @@ std::optional<PortJob> MakeJob(const TransferArgs& args, CliStreams& io, int& co
   }
   if (!file.note.empty() && !args.quiet)
     io.err << "qt77-config: " << EscapedText(file.note) << "\n";
-  job.plan.image = file.image;
+  job.request.image = file.image;
   return job;
 }
 
@@ -271,10 +298,10 @@ ProgressStyle ProgressStyleOf(const TransferArgs& args, const CliStreams& io) {
   return io.err_moves_cursor && fit ? ProgressStyle::Redraw : ProgressStyle::Plain;
 }
 
-// How many times the plan goes over the image.
-int PassesOf(const TransferPlan& plan) {
-  if (plan.kind != Kind::Download) return 1;
-  return 1 + (plan.backup ? 1 : 0) + (plan.verify ? 1 : 0);
+// How many times the request goes over the image.
+int PassesOf(const TransferRequest& request) {
+  if (request.kind != Kind::Download) return 1;
+  return 1 + (request.choices.backup ? 1 : 0) + (request.choices.verify ? 1 : 0);
 }
 
 // The ports of the serial numbers, by the lookup `io` has or else on this machine.
@@ -313,7 +340,7 @@ bool AwaitPorts(const TransferArgs& args, CliStreams& io, PortPresence& presence
 int RunWatch(const TransferArgs& args, const PortJob& job, CliStreams& io, PortPresence& presence) {
   std::mutex printing;
   const BoardJob board = [&](const std::string& path) {
-    const PortReport r = RunOnPort({io.files, io.clock, io.ports}, path, job);
+    const PortReport r = RunOnPort({io.files, io.clock, io.ports, io.jobs}, path, job);
     const std::lock_guard<std::mutex> lock(printing);
     PrintNotes(r, args, io.err);
     if (args.json) {
@@ -322,10 +349,10 @@ int RunWatch(const TransferArgs& args, const PortJob& job, CliStreams& io, PortP
       PrintReport(r, args, io.out, io.err);
     }
     io.out.flush();
-    return !r.failure && r.file_error.empty();
+    return Succeeded(r.report);
   };
   if (!args.quiet && !args.json) io.err << "qt77-config: waiting for boards; Ctrl-C ends\n";
-  const BenchCounts counts = RunBench(args.ports, presence, board, job.plan.stop);
+  const BenchCounts counts = RunBench(args.ports, presence, board, job.request.stop);
   if (args.json) {
     io.out << JsonLine(Json{{"command", KindName(args.kind)},
                             {"status", counts.failed == 0 ? "ok" : "failed"},
@@ -345,10 +372,14 @@ int RunTransferCommand(const TransferArgs& given, CliStreams& io) {
     if (given.json) io.out << RefusalJson(KindName(given.kind), Refusal::Usage, defaults.error);
     return kExitUsage;
   }
-  TransferArgs args = WithDefaults(given, defaults.defaults);
+  TransferArgs args = WithDefaults(given, defaults.settings);
   int code = kExitOk;
   std::optional<PortJob> job = MakeJob(args, io, code);
   if (!job) return code;
+  // The adapter must be there from the start: --wait waits for it to open.
+  if (const std::string problem = ReplaceAutoPort(args.ports, SerialDevicesOf(io));
+      !problem.empty())
+    return Refuse(io, {KindName(args.kind), args.json}, Refusal::Usage, problem);
   const StopSignals signals;
   const StopRequest stop = [&signals] { return signals.Signal() != 0; };
   PosixPortPresence presence;
@@ -358,17 +389,17 @@ int RunTransferCommand(const TransferArgs& given, CliStreams& io) {
     const SerialNumberPorts found = FindSerialNumbers(io, args.serials);
     if (!found.error.empty()) return RefuseMissing(io, args, found.error);
     args.ports.insert(args.ports.end(), found.ports.begin(), found.ports.end());
-    // A serial number may pick a port also named by -p, or by another one.
-    if (const std::string problem = SharedPortProblem(args); !problem.empty())
-      return Refuse(io, {KindName(args.kind), args.json}, Refusal::Usage, problem);
   }
-  job->plan.stop = stop;
+  // A serial number or auto may pick a port also named by -p, or by another one.
+  if (const std::string problem = SharedPortProblem(args); !problem.empty())
+    return Refuse(io, {KindName(args.kind), args.json}, Refusal::Usage, problem);
+  job->request.stop = stop;
   if (args.watch) return RunWatch(args, *job, io, presence);
   ProgressBoard board(
-      io.err, ProgressStyleOf(args, io), args.ports, PassesOf(job->plan),
+      io.err, ProgressStyleOf(args, io), args.ports, PassesOf(job->request),
       [&io] { return static_cast<double>(io.clock.NowMs()) / 1000; }, io.err_columns);
   const std::vector<PortReport> reports =
-      RunOnPorts(args.ports, *job, board, {io.files, io.clock, io.ports});
+      RunOnPorts(args.ports, *job, board, {io.files, io.clock, io.ports, io.jobs});
   const bool to_stdout = args.kind == Kind::Upload && args.file == "-";
   for (const PortReport& r : reports) {
     PrintNotes(r, args, io.err);
@@ -377,8 +408,8 @@ int RunTransferCommand(const TransferArgs& given, CliStreams& io) {
     } else {
       PrintReport(r, args, to_stdout ? io.err : io.out, io.err);
     }
-    if (to_stdout && !r.failure)
-      io.out.write(reinterpret_cast<const char*>(r.image.data()), kImageSize);
+    if (to_stdout && !r.report.failure)
+      io.out.write(reinterpret_cast<const char*>(r.report.read.data()), kImageSize);
   }
   io.out.flush();
   if (signals.Signal() != 0) return 128 + signals.Signal();
@@ -387,8 +418,9 @@ int RunTransferCommand(const TransferArgs& given, CliStreams& io) {
 
 void AddCommonOptions(CLI::App* sub, TransferArgs& args) {
   sub->add_option("-p,--port", args.ports,
-                  "the device's serial port; give it again for more\n"
-                  "(default: port, else com1, of the settings file)")
+                  "the device's serial port; give it again for more; auto: the one\n"
+                  "USB serial adapter present (default: port, else com1, of the\n"
+                  "settings file)")
       ->type_name("DEV");
   sub->add_option("--serial", args.serials,
                   "the port of the USB adapter with this serial number\n"
@@ -473,7 +505,9 @@ void AddTransferCommand(CLI::App& app, CliAction& chosen, Kind kind, const char*
         ->type_name("FILE")
         ->required();
   } else {
-    sub->add_option("FILE", args->file, "a configuration: FILE.json, or a 512-byte image")
+    sub->add_option("FILE", args->file,
+                    "a configuration: FILE.json, or a 512-byte image ('-': standard\n"
+                    "input, either form)")
         ->required();
   }
   AddCommonOptions(sub, *args);

@@ -1,13 +1,12 @@
 // One transfer per port, served at the same time: each port gets a thread
-// and a serial port of its own, runs the transfer plan and reports what it
-// did.
+// and a serial port of its own, runs the subcommand's request through the
+// transfer policy and keeps its report.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "device/transfer_plan.h"
-#include "storage/kept_image.h"
+#include "jobs/transfer_job.h"
 
 namespace qt77 {
 
@@ -15,43 +14,34 @@ class Clock;
 class FileStore;
 class ProgressBoard;
 
-// What one port's transfer did.
-struct PortReport {
-  std::string port;
-  Outcome failure;         // the device or transfer failure, a Mismatch included
-  std::string file_error;  // non-empty: an image file could not be written
-  std::string done;        // what was done, for the summary line
-  std::string backup;      // where the device's old image was kept
-  std::string note;        // non-empty: something to say that failed nothing
-  ImageBytes image{};      // what was read from the device (upload)
-  bool changed = true;     // download: false when the device already held the file
-  double seconds = 0;
-  std::vector<std::string> notes;  // the port's warnings (a slow USB adapter)
-};
-
-// A subcommand's transfer, the same on every port: the plan, and where its
-// images go.
+// A subcommand's transfer, the same on every port: the request (its port
+// and upload target set per port), and how its ports open.
 struct PortJob {
-  TransferPlan plan;   // opened once; asked to stop by the stop signals
-  std::string output;  // upload: the file or folder (empty: keep the image only)
-  bool output_is_folder = false;
-  std::string backup_file;  // download: the backup's name (empty: in the backup folder)
-  int backups_kept = kDefaultBackupsKept;  // download: a port's backups kept in the folder
-  bool force_open = false;                 // open a port that another program is seen holding
+  TransferRequest request;        // opened once; asked to stop by the stop signals
+  bool output_is_folder = false;  // upload: request.file names a folder
+  bool force_open = false;        // open a port that another program is seen holding
 };
 
-// What a port's job keeps its images in, times itself by and talks over.
+// What one port's transfer was asked and did.
+struct PortReport {
+  TransferRequest request;
+  TransferReport report;
+};
+
+// What a port's job keeps its images in, times itself by, talks over and
+// passes its reports through.
 struct JobPlatform {
   FileStore& files;
   Clock& clock;
   const SerialPortMaker& ports;
+  const JobSetup& setup;
 };
 
-// The transfer of `job` on one port. Asked to stop, it ends with an
-// Interrupted failure and no closing "Q"; the port is closed either way.
-PortReport RunPortJob(SerialPort& port, const JobPlatform& platform, const std::string& device,
-                      const PortJob& job, const PhaseProgress& progress = {});
-// The same over a port the platform makes for `device`.
+// The job's request on `device`: upload into a folder saves ttyUSB0.cfg there.
+TransferRequest RequestOn(const PortJob& job, const std::string& device);
+// The transfer of `job` over a port the platform makes for `device`. Asked
+// to stop, it ends with an Interrupted failure and no closing "Q"; the port
+// is closed either way.
 PortReport RunOnPort(const JobPlatform& platform, const std::string& device, const PortJob& job,
                      const PhaseProgress& progress = {});
 // Runs the job on every port at once; the reports in the ports' order.

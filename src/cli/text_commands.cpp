@@ -91,6 +91,10 @@ nlohmann::ordered_json DiffJson(const std::vector<Change>& changes) {
 }
 
 int Diff(const TextArgs& args, CliStreams& io) {
+  // Standard input holds one configuration: it can be one side only.
+  if (NamesStandardInput(args.file) && NamesStandardInput(args.other))
+    return Refuse(io, args.Who(), Refusal::Usage,
+                  "standard input (-) can stand for A or B, not both");
   const std::optional<ConfigText> before = Load(args.file, args, io);
   const std::optional<ConfigText> after = before ? Load(args.other, args, io) : std::nullopt;
   if (!after) return kExitFile;
@@ -118,7 +122,8 @@ CLI::App* Command(CLI::App& app, CliAction& chosen, const std::shared_ptr<TextAr
 void AddTextCommands(CLI::App& app, CliAction& chosen) {
   auto args = std::make_shared<TextArgs>();
 
-  const char* file_help = "a configuration: FILE.json, or a 512-byte image";
+  const char* file_help =
+      "a configuration: FILE.json, or a 512-byte image ('-': standard input, either form)";
   CLI::App* show = Command(app, chosen, args, "show", "print a configuration as text", Show);
   show->add_option("FILE", args->file, file_help)->required();
   CLI::Option* json = show->add_flag("--json", args->json, "print the JSON form instead");

@@ -7,8 +7,9 @@
 #include <memory>
 #include <ostream>
 
+#include "cli/auto_port.h"
 #include "cli/script_output.h"
-#include "device/transfer_plan.h"
+#include "jobs/transfer_job.h"
 #include "platform/key_decoding.h"
 #include "platform/posix/line_input.h"
 #include "platform/posix/signals.h"
@@ -39,10 +40,11 @@ std::optional<ConfigText> TestConfig(const WiringArgs& args, CliStreams& io, int
     return std::move(file.config);
   }
   const std::unique_ptr<SerialPort> serial = io.ports(false);
-  TransferPlan plan;  // an upload; nothing else goes to the device
+  TransferRequest request;  // an upload; nothing else goes to the device
+  request.port = args.port;
   const StopSignals signals;
-  plan.stop = [&signals] { return signals.Signal() != 0; };
-  const TransferResult result = RunTransfer(*serial, args.port, plan);
+  request.stop = [&signals] { return signals.Signal() != 0; };
+  const TransferReport result = RunJob(*serial, {io.files, io.clock, io.jobs}, request);
   code = kExitDevice;
   if (result.failure) {
     io.err << "qt77-config: " << args.port << ": " << Describe(*result.failure) << "\n";
@@ -133,15 +135,25 @@ std::string WithDefaultPort(WiringArgs& args, CliStreams& io) {
   if (!args.port.empty()) return {};
   const DefaultsResult defaults = DefaultsOf(io);
   if (!defaults.error.empty()) return defaults.error;
-  args.port = defaults.defaults.port.value_or("");
+  args.port = CommandPortOf(defaults.settings).value_or("");
   if (args.file.empty() && args.port.empty())
     return "test needs a configuration FILE, or -p PORT to upload it from";
   return {};
 }
 
+// The port the arguments name: the settings file's without -p, the one USB
+// serial adapter for auto; the usage complaint, or empty.
+std::string ChoosePort(WiringArgs& args, CliStreams& io) {
+  if (std::string problem = WithDefaultPort(args, io); !problem.empty()) return problem;
+  if (args.port != kAutoPort) return {};
+  const AutoPortChoice choice = ChooseAutoPort(SerialDevicesOf(io));
+  args.port = choice.port;
+  return choice.error;
+}
+
 int RunWiringTest(WiringArgs args, CliStreams& io) {
   const Refuser who{"test", args.json};
-  if (const std::string problem = WithDefaultPort(args, io); !problem.empty())
+  if (const std::string problem = ChoosePort(args, io); !problem.empty())
     return Refuse(io, who, Refusal::Usage, problem);
   int code = kExitOk;
   const std::optional<ConfigText> config = TestConfig(args, io, code);
@@ -161,29 +173,32 @@ int RunWiringTest(WiringArgs args, CliStreams& io) {
   if (!outcome.ran) return kExitDevice;
   io.out << (args.json ? SummaryJson(matcher) : SummaryText(matcher)) << "\n";
   io.out.flush();
-  return AllSeen(matcher) ? kExitOk : kExitDevice;
+  return Passed(matcher) ? kExitOk : kExitDevice;
 }
 }  // namespace
 
 void AddWiringCommand(CLI::App& app, CliAction& chosen) {
   auto args = std::make_shared<WiringArgs>();
-  CLI::App* sub = app.add_subcommand(
-      "test", "press every button and see which crossing or input it lands on (exit 0: all seen)");
+  CLI::App* sub = app.add_subcommand("test",
+                                     "press every button and see which crossing or input it lands "
+                                     "on (exit 0: all seen, nothing unexpected)");
   sub->add_option("FILE", args->file,
-                  "the configuration (FILE.json or a 512-byte image); without it, it is\n"
-                  "uploaded from the device on --port")
+                  "the configuration (FILE.json or a 512-byte image; '-': standard input,\n"
+                  "either form); without it, it is uploaded from the device on --port")
       ->type_name("FILE");
   sub->add_option("-p,--port", args->port,
                   "the serial port: RS-232 codes arrive on it, and the upload comes from it\n"
-                  "(default: port, else com1, of the settings file)")
+                  "(auto: the one USB serial adapter present; default: port, else com1,\n"
+                  "of the settings file)")
       ->type_name("DEV");
   sub->add_flag("--plain", args->plain,
                 "no full screen: one line per arrival on standard output, then the summary");
   sub->add_flag("--json", args->json, "print the summary as one JSON object");
-  sub->footer(ExitStatusText({{"0", "every position the configuration uses was seen"},
-                              {"1", "a position was not seen, or the port failed"},
-                              {"2", "a usage error"},
-                              {"3", "a file error: FILE could not be read"}}));
+  sub->footer(ExitStatusText(
+      {{"0", "every position the configuration uses was seen, and nothing else"},
+       {"1", "a position was not seen, an unexpected key or code came, or the port failed"},
+       {"2", "a usage error"},
+       {"3", "a file error: FILE could not be read"}}));
   sub->callback(
       [&chosen, args] { chosen = [args](CliStreams& io) { return RunWiringTest(*args, io); }; });
 }

@@ -101,6 +101,7 @@ std::string MismatchText(const Mismatch& m) {
 }
 
 struct Describer {
+  LineKind line = LineKind::Device;
   std::string operator()(const PortError& e) const {
     return "cannot open " + e.device + ": " + ReasonText(e);
   }
@@ -112,7 +113,9 @@ struct Describer {
     return "an extra byte at " + StepText(e.command, e.address);
   }
   std::string operator()(const Vanished& e) const {
-    return "the device went away at " + StepText(e.command, e.address);
+    const char* went =
+        line == LineKind::Network ? "the connection was dropped at " : "the device went away at ";
+    return went + StepText(e.command, e.address);
   }
   std::string operator()(const WrongReply& e) const {
     return "a wrong reply " + Hex(e.byte) + " at address " + std::to_string(e.address);
@@ -191,7 +194,9 @@ std::string AddressRanges(const std::vector<int>& addresses) {
   return text;
 }
 
-std::string Describe(const DeviceFailure& failure) { return std::visit(Describer{}, failure); }
+std::string Describe(const DeviceFailure& failure, LineKind line) {
+  return std::visit(Describer{line}, failure);
+}
 
 int AddressOf(const DeviceFailure& failure) { return std::visit(Addresser{}, failure); }
 

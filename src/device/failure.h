@@ -81,9 +81,14 @@ struct Interrupted {  // asked to stop before the step `command` at this address
 using DeviceFailure = std::variant<PortError, NoAnswer, NoReply, ExtraByte, Vanished, WrongReply,
                                    Mismatch, Interrupted>;
 
+// What the line to the device is: over the network, a port that went away
+// is a connection that was dropped (the device may well be there).
+enum class LineKind { Device, Network };
+
 // What a person reads: "no reply to R at address 17", "cannot open
-// /dev/ttyUSB0: in use by picocom (PID 812)".
-std::string Describe(const DeviceFailure& failure);
+// /dev/ttyUSB0: in use by picocom (PID 812)", "the connection was dropped
+// at R at address 9" (a network port's Vanished).
+std::string Describe(const DeviceFailure& failure, LineKind line = LineKind::Device);
 
 // Ascending addresses as ranges, each run of neighbours joined:
 // "17-20, 100, 508-511".

@@ -57,8 +57,8 @@ void VerifyPhase(Run& run) {
 }
 
 bool KeepBackup(Run& run) {
-  if (run.plan.keep_backup) run.result.backup_error = run.plan.keep_backup(run.result.read);
-  return run.result.backup_error.empty();
+  run.result.backup_refused = run.plan.keep_backup && !run.plan.keep_backup(run.result.read);
+  return !run.result.backup_refused;
 }
 
 // A read-back that differs where nothing was written: the device did not
@@ -107,6 +107,18 @@ void Serve(Run& run) {
 }
 }  // namespace
 
+const char* KindName(TransferKind kind) {
+  switch (kind) {
+    case TransferKind::Upload:
+      return "upload";
+    case TransferKind::Download:
+      return "download";
+    case TransferKind::Verify:
+      return "verify";
+  }
+  return "";
+}
+
 const char* PhaseName(Phase phase) {
   switch (phase) {
     case Phase::Opening:
@@ -139,7 +151,7 @@ TransferResult RunTransfer(SerialPort& port, const std::string& device, const Tr
   // not what the file says), and it is not closed either: whatever the
   // device makes of "Q", it never takes it after a transfer that went wrong,
   // and a trace of the line tells a good transfer from a bad one by it.
-  if (!run.result.failure && run.result.backup_error.empty()) CloseTransfer(port);
+  if (!run.result.failure && !run.result.backup_refused) CloseTransfer(port);
   port.Close();
   return run.result;
 }

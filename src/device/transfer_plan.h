@@ -19,6 +19,9 @@ enum class TransferKind { Upload, Download, Verify };
 // names when the port did not open.
 enum class Phase { Opening, Checking, Reading, Backup, Writing, Verifying };
 
+// The kind's word: "upload", "download", "verify".
+const char* KindName(TransferKind kind);
+
 // The phase's word on the command line's progress lines ("writing").
 const char* PhaseName(Phase phase);
 
@@ -26,9 +29,9 @@ const char* PhaseName(Phase phase);
 // done.
 using PhaseProgress = std::function<void(Phase phase, int address)>;
 
-// Keeps the device's old image before anything is written: empty when it is
-// kept, else why not (the download then writes nothing).
-using BackupKeeper = std::function<std::string(const ImageBytes& image)>;
+// Keeps the device's old image before anything is written: true when it is
+// kept (else the download writes nothing; the keeper knows why).
+using BackupKeeper = std::function<bool(const ImageBytes& image)>;
 
 struct TransferPlan {
   TransferKind kind = TransferKind::Upload;
@@ -46,7 +49,7 @@ struct TransferPlan {
 
 struct TransferResult {
   Outcome failure;               // nullopt: the transfer was done and closed with "Q"
-  std::string backup_error;      // the backup was not kept: nothing was written
+  bool backup_refused = false;   // the keeper did not keep the backup: nothing was written
   Phase phase = Phase::Opening;  // the phase the transfer ended in
   ImageBytes read{};             // the image of the last read (upload, backup, verify)
   bool changed = true;           // download: false when the device already held the image

@@ -82,6 +82,13 @@ class FileStore {
   virtual OpenedFile OpenRead(const std::string& name) = 0;
   // No file when it cannot be created.
   virtual CreatedFile OpenWrite(const std::string& name) = 0;
+  // The program's standard input, read once to its end; no file where the
+  // store has none.
+  virtual OpenedFile OpenStandardInput() { return {nullptr, "no standard input"}; }
+  // A log written as it goes (a trace of the line): the file is made or
+  // emptied at once and each Write reaches it straight away, not only at
+  // Close. No file when it cannot be created.
+  virtual CreatedFile OpenLog(const std::string& name) { return OpenWrite(name); }
   // True when something other than a folder stands under `name`, whether or
   // not it can be read: a save there would write over it.
   virtual bool Exists(const std::string& name) = 0;

@@ -1,10 +1,13 @@
 // Reading a configuration file of either form by name.
 #include "storage/config_files.h"
 
+#include <algorithm>
 #include <memory>
+#include <nlohmann/json.hpp>
 
 #include "storage/image_file.h"
 #include "text/config_json.h"
+#include "text/json_reading.h"
 
 namespace qt77 {
 
@@ -27,10 +30,8 @@ ConfigFile Refused(Code code, const std::string& name, std::string reason) {
   return result;
 }
 
-ConfigFile FromImage(FileStore& files, const std::string& name) {
-  const OpenedFile in = files.OpenRead(name);
-  if (in.file == nullptr) return Refused(Code::CannotRead, name, in.failure);
-  const ImageFileRead found = ReadImageFile(*in.file);
+// An image file's bytes, read as R reads them.
+ConfigFile FromImageRead(const std::string& name, const ImageFileRead& found) {
   if (!found.read) return Refused(Code::CannotRead, name, "a read error");
   ConfigFile result;
   result.config = ReadConfig(found.image);
@@ -42,12 +43,8 @@ ConfigFile FromImage(FileStore& files, const std::string& name) {
   return result;
 }
 
-ConfigFile FromJson(FileStore& files, const std::string& name) {
-  const OpenedFile in = files.OpenRead(name);
-  if (in.file == nullptr) return Refused(Code::CannotRead, name, in.failure);
-  const std::optional<std::string> text = ReadAll(*in.file, kMaxJsonBytes + 1);
-  if (!text) return Refused(Code::CannotRead, name, "a read error");
-  ImportResult imported = ImportJson(*text);
+ConfigFile FromJsonText(const std::string& name, const std::string& text) {
+  ImportResult imported = ImportJson(text);
   if (!imported.config) return Refused(Code::NotAConfiguration, name, imported.error.Message());
   ConfigFile result;
   // The configuration as the device or a file gets it: the macros numbered
@@ -56,9 +53,63 @@ ConfigFile FromJson(FileStore& files, const std::string& name) {
   result.config = ReadConfig(result.image);
   return result;
 }
+
+ConfigFile FromImage(FileStore& files, const std::string& name) {
+  const OpenedFile in = files.OpenRead(name);
+  if (in.file == nullptr) return Refused(Code::CannotRead, name, in.failure);
+  return FromImageRead(name, ReadImageFile(*in.file));
+}
+
+ConfigFile FromJson(FileStore& files, const std::string& name) {
+  const OpenedFile in = files.OpenRead(name);
+  if (in.file == nullptr) return Refused(Code::CannotRead, name, in.failure);
+  const std::optional<std::string> text = ReadAll(*in.file, kMaxJsonBytes + 1);
+  if (!text) return Refused(Code::CannotRead, name, "a read error");
+  return FromJsonText(name, *text);
+}
+
+// Bytes already read, handed out again as a file.
+class BytesInput : public InputFile {
+ public:
+  explicit BytesInput(const std::string& bytes) : bytes_(bytes) {}
+  int ReadByte() override {
+    return next_ < bytes_.size() ? static_cast<uint8_t>(bytes_[next_++]) : kEnd;
+  }
+
+ private:
+  const std::string& bytes_;
+  size_t next_ = 0;
+};
+
+// The readable form begins with "{" after any blanks. An image may begin
+// so too (key number 123): one of exactly 512 bytes that is no JSON text
+// is taken as the image it is.
+bool HoldsJson(const std::string& bytes) {
+  const size_t first = bytes.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos || bytes[first] != '{') return false;
+  return bytes.size() != kImageSize || nlohmann::json::accept(bytes);
+}
+
+// Standard input holds either form, told apart by what it holds.
+ConfigFile FromStandardInput(FileStore& files) {
+  const std::string name(kStandardInputName);
+  const OpenedFile in = files.OpenStandardInput();
+  if (in.file == nullptr) return Refused(Code::CannotRead, name, in.failure);
+  const size_t limit = std::max<size_t>(kMaxJsonBytes, kLengthCountLimit) + 1;
+  const std::optional<std::string> bytes = ReadAll(*in.file, limit);
+  if (!bytes) return Refused(Code::CannotRead, name, "a read error");
+  // Nothing at all is a redirection left out, not an image of zeros.
+  if (bytes->empty()) return Refused(Code::NotAConfiguration, name, "empty");
+  if (HoldsJson(*bytes)) return FromJsonText(name, *bytes);
+  BytesInput image(*bytes);
+  return FromImageRead(name, ReadImageFile(image));
+}
 }  // namespace
 
+bool NamesStandardInput(const std::string& name) { return name == "-"; }
+
 ConfigFile ReadConfigByName(FileStore& files, const std::string& name) {
+  if (NamesStandardInput(name)) return FromStandardInput(files);
   return IsJsonName(name) ? FromJson(files, name) : FromImage(files, name);
 }
 

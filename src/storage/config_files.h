@@ -1,12 +1,13 @@
 // A configuration file of either form, read by name: a name ending in .json
 // holds the readable form, imported as `import` imports it; any other name
-// holds the 512-byte image, read as R reads it. Every command that takes a
+// holds the 512-byte image, read as R reads it; "-" is standard input. Every command that takes a
 // configuration file reads it here, so that each makes the same checks and
 // says the same things about a file it cannot take.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/file_store.h"
 #include "storage/file_error.h"
@@ -30,6 +31,12 @@ struct ConfigFile {
   std::string note;
 };
 
+// "-" names standard input, which holds either form, told apart by its
+// content: the readable form begins with "{".
 ConfigFile ReadConfigByName(FileStore& files, const std::string& name);
+bool NamesStandardInput(const std::string& name);
+// How standard input is named in messages ("standard input: 700 bytes,
+// first 512 used").
+inline constexpr std::string_view kStandardInputName = "standard input";
 
 }  // namespace qt77

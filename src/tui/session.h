@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "jobs/transfer_job.h"
 #include "model/model.h"
 #include "platform/default_ports.h"
 #include "screen/text_screen.h"
@@ -43,12 +44,11 @@ struct Session {
   Platform platform;
   std::string com1_device = kDefaultCom1Device;
   std::string com2_device = kDefaultCom2Device;
-  // D's own checks, chosen for the run: read the device's configuration into
-  // BackupFolder first; read the configuration back after writing it.
-  bool BackupOnDownload = false;
-  bool VerifyOnDownload = false;
-  std::string BackupFolder;
-  int BackupsKept = kDefaultBackupsKept;  // of the port, the newest ones
+  // D's own checks, chosen for the run: keep the device's configuration
+  // first; read the configuration back after writing it.
+  TransferChoices transfers;
+  // Where U and D keep backups, and the hook every transfer passes through.
+  JobSetup jobs;
 
   TextScreen screen;
   ConfigModel model;

@@ -53,8 +53,8 @@ std::string RunFace(const LateCopyCase& c, const std::string& device) {
   PosixSerialPort port;
   SessionFixture fixture(port);
   fixture.session.com1_device = device;
-  fixture.session.BackupOnDownload = true;
-  fixture.session.BackupFolder = "backups";
+  fixture.session.transfers.backup = true;
+  fixture.session.jobs.backup_folder = "backups";
   fixture.terminal.Type("   ");
   DownloadConfig(fixture.session);
   EXPECT_EQ(fixture.terminal.beeps(), 1) << "the data error";

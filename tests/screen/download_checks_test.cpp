@@ -25,7 +25,7 @@ class DownloadChecks : public ::testing::Test {
  protected:
   void SetUp() override {
     rig.terminal.Type("abcd");
-    s.BackupFolder = "state/backups";
+    s.jobs.backup_folder = "state/backups";
     for (size_t a = 0; a < rig.port.image.size(); ++a) rig.port.image[a] = 0xA5;
     // An edit, which only a download that succeeds makes kept.
     s.model.working[kTypematicSettings] = 44;
@@ -43,7 +43,7 @@ class DownloadChecks : public ::testing::Test {
 };
 
 TEST_F(DownloadChecks, TheBackupIsKeptBeforeTheWrite) {
-  s.BackupOnDownload = true;
+  s.transfers.backup = true;
   DownloadConfig(s);
   EXPECT_EQ(Letters(rig.port), "ERKWSQ");
   const std::vector<std::filesystem::path> kept = Backups();
@@ -55,7 +55,7 @@ TEST_F(DownloadChecks, TheBackupIsKeptBeforeTheWrite) {
 }
 
 TEST_F(DownloadChecks, ABackupThatCannotBeReadWritesNothing) {
-  s.BackupOnDownload = true;
+  s.transfers.backup = true;
   rig.port.respond = [](const SentCommand& c) -> std::optional<Reply> {
     if (c.letter() == 'R' && c.address() == 5) return Reply{};
     return std::nullopt;
@@ -72,8 +72,8 @@ TEST_F(DownloadChecks, ABackupFolderThatCannotBeMadeIsNamedInTheScreensCodePage)
   const std::string before = std::setlocale(LC_CTYPE, nullptr);
   ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
   rig.files.files["state/caf\xc3\xa9"] = "";
-  s.BackupFolder = "state/caf\xc3\xa9/backups";
-  s.BackupOnDownload = true;
+  s.jobs.backup_folder = "state/caf\xc3\xa9/backups";
+  s.transfers.backup = true;
   DownloadConfig(s);
   std::setlocale(LC_CTYPE, before.c_str());
   EXPECT_EQ(Letters(rig.port), "ER");
@@ -83,7 +83,7 @@ TEST_F(DownloadChecks, ABackupFolderThatCannotBeMadeIsNamedInTheScreensCodePage)
 }
 
 TEST_F(DownloadChecks, AReadBackThatDiffersFailsWithoutQ) {
-  s.VerifyOnDownload = true;
+  s.transfers.verify = true;
   rig.port.respond = [](const SentCommand& c) -> std::optional<Reply> {
     if (c.letter() == 'R' && c.address() == 300) return Reply{{1, 0x5A}};
     return std::nullopt;
@@ -101,7 +101,7 @@ TEST_F(DownloadChecks, AReadBackThatDiffersFailsWithoutQ) {
 // With both checks on, D writes only what differs from the backup read, and
 // nothing (keeping no backup) when the device already holds the image.
 TEST_F(DownloadChecks, WithBothChecksOnlyWhatDiffersIsWritten) {
-  s.BackupOnDownload = s.VerifyOnDownload = true;
+  s.transfers.backup = s.transfers.verify = true;
   rig.port.image = EncodedConfiguration(s.model);
   rig.port.image[200] ^= 1;
   DownloadConfig(s);

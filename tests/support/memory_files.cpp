@@ -44,7 +44,35 @@ class MemoryOutput : public OutputFile {
   std::string data_;
   std::string failure_;
 };
+// A log whose bytes reach the store as they are written.
+class MemoryLog : public OutputFile {
+ public:
+  explicit MemoryLog(std::string& data) : data_(data) {}
+  bool WriteByte(uint8_t byte) override {
+    data_.push_back(static_cast<char>(byte));
+    return true;
+  }
+  bool Close() override { return true; }
+
+ private:
+  std::string& data_;
+};
 }  // namespace
+
+OpenedFile MemoryFileStore::OpenStandardInput() {
+  if (!standard_input) return {nullptr, "Bad file descriptor"};
+  std::string data = std::move(*standard_input);
+  standard_input = "";  // read to its end
+  return {std::make_unique<MemoryInput>(std::move(data), -1), ""};
+}
+
+CreatedFile MemoryFileStore::OpenLog(const std::string& name) {
+  if (folders.count(name) != 0 || unwritable_logs.count(name) != 0)
+    return {nullptr, "Permission denied"};
+  std::string& data = files[name];
+  data.clear();
+  return {std::make_unique<MemoryLog>(data), ""};
+}
 
 OpenedFile MemoryFileStore::OpenRead(const std::string& name) {
   if (folders.count(name) != 0) return {nullptr, "a folder, not a file"};

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,8 +28,15 @@ class MemoryFileStore : public FileStore {
   int write_limit = -1;
   bool close_fails = false;
   int read_error_at = -1;
+  // What standard input holds; it reads once, as a pipe does.
+  std::optional<std::string> standard_input;
+  // Names of logs that cannot be created.
+  std::set<std::string> unwritable_logs;
   OpenedFile OpenRead(const std::string& name) override;
   CreatedFile OpenWrite(const std::string& name) override;
+  OpenedFile OpenStandardInput() override;
+  // Each Write lands in `files` at once.
+  CreatedFile OpenLog(const std::string& name) override;
   bool Exists(const std::string& name) override;
   // Fails, as mkdir does, where a file stands in the way.
   std::string MakePrivateFolders(const std::string& path) override;

@@ -159,32 +159,24 @@ struct PlanCase {
   TransferKind kind;
   bool backup, verify;
   Fault fault;
-  const char* backup_error;  // what keeping the backup says
+  bool backup_kept;  // what keeping the backup says
   const char* letters;
   const char* phases;   // the phases begun, by their first letters
   const char* failure;  // empty: none
 };
 
 const PlanCase kPlans[] = {
-    {"Upload", TransferKind::Upload, false, false, {}, "", "ERQ", "cr", ""},
-    {"DownloadWithBoth", TransferKind::Download, true, true, {}, "", "ERKWSRQ", "cbwv", ""},
-    {"DownloadAlone", TransferKind::Download, false, false, {}, "", "EKWSQ", "cw", ""},
+    {"Upload", TransferKind::Upload, false, false, {}, true, "ERQ", "cr", ""},
+    {"DownloadWithBoth", TransferKind::Download, true, true, {}, true, "ERKWSRQ", "cbwv", ""},
+    {"DownloadAlone", TransferKind::Download, false, false, {}, true, "EKWSQ", "cw", ""},
     {"ALateCopyAfterTheBackupWritesNothing", TransferKind::Download, true, true,
-     ReplyTo('R', 511, {{1, 1}, {20, 1}}), "", "ER", "cb", "an extra byte at R at address 511"},
-    {"ABackupNotKeptWritesNothing",
-     TransferKind::Download,
-     true,
-     true,
-     {},
-     "disk full",
-     "ER",
-     "cb",
-     ""},
+     ReplyTo('R', 511, {{1, 1}, {20, 1}}), true, "ER", "cb", "an extra byte at R at address 511"},
+    {"ABackupNotKeptWritesNothing", TransferKind::Download, true, true, {}, false, "ER", "cb", ""},
     {"AReadBackThatDiffersIsNotClosed", TransferKind::Download, false, true,
-     ReplyTo('R', 300, {{1, 0x5A}}), "", "EKWSR", "cwv",
+     ReplyTo('R', 300, {{1, 0x5A}}), true, "EKWSR", "cwv",
      "1 byte differs: address 300 (device 0x5a, file 0x00)"},
     {"AVerifyThatDiffersIsNotClosed", TransferKind::Verify, false, false,
-     [](FakeSerialPort& p) { p.image[7] = 1; }, "", "ER", "cv",
+     [](FakeSerialPort& p) { p.image[7] = 1; }, true, "ER", "cv",
      "1 byte differs: address 7 (device 0x01, file 0x00)"},
 };
 
@@ -201,7 +193,7 @@ TEST_P(Plan, RunsItsPhasesInOrderAndClosesOnlyWhatSucceeded) {
   plan.kind = c.kind;
   plan.backup = c.backup;
   plan.verify = c.verify;
-  plan.keep_backup = [&c](const ImageBytes&) { return std::string(c.backup_error); };
+  plan.keep_backup = [&c](const ImageBytes&) { return c.backup_kept; };
   std::string phases;
   const TransferResult result =
       RunTransfer(port, "/dev/ttyQT", plan, [&phases](Phase phase, int address) {
@@ -210,7 +202,7 @@ TEST_P(Plan, RunsItsPhasesInOrderAndClosesOnlyWhatSucceeded) {
   EXPECT_EQ(Letters(port), c.letters);
   EXPECT_EQ(phases, c.phases);
   EXPECT_EQ(result.failure ? Describe(*result.failure) : "", c.failure);
-  EXPECT_EQ(result.backup_error, c.backup_error);
+  EXPECT_EQ(result.backup_refused, !c.backup_kept);
   EXPECT_FALSE(port.is_open());
 }
 
@@ -266,7 +258,7 @@ TEST_P(OnlyChanges, WritesWhatDiffersAndFallsBackToTheWholeImage) {
   int backups = 0;
   plan.keep_backup = [&backups](const ImageBytes&) {
     ++backups;
-    return std::string();
+    return true;
   };
   const TransferResult result = RunTransfer(port, "/dev/ttyQT", plan);
   EXPECT_EQ(Letters(port), c.letters);
@@ -281,6 +273,14 @@ TEST_P(OnlyChanges, WritesWhatDiffersAndFallsBackToTheWholeImage) {
 
 INSTANTIATE_TEST_SUITE_P(Table, OnlyChanges, ::testing::ValuesIn(kChanges),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Over the network a port that went away is the connection that was dropped.
+TEST(Describe, SaysWhatWentAwayByTheKindOfLine) {
+  const DeviceFailure gone = Vanished{9, 'R'};
+  EXPECT_EQ(Describe(gone), "the device went away at R at address 9");
+  EXPECT_EQ(Describe(gone, LineKind::Network), "the connection was dropped at R at address 9");
+  EXPECT_EQ(Describe(NoReply{9, 'R'}, LineKind::Network), "no reply to R at address 9");
+}
 
 TEST(AddressRanges, JoinsRunsOfNeighbours) {
   const std::vector<std::pair<std::vector<int>, std::string>> cases = {

@@ -67,23 +67,30 @@ TEST(Settings, TheCommandLineOverridesTheFileWhichOverridesTheDefaults) {
   // Missing: the defaults, no error.
   StartupChoices start = ChooseStartup({}, env);
   EXPECT_EQ(start.error, "");
-  EXPECT_EQ(start.run.com1, "/dev/ttyS0");
-  EXPECT_FALSE(start.run.verify);
+  EXPECT_EQ(Com1Of(start.settings), "/dev/ttyS0");
+  EXPECT_FALSE(MenuChoices(start.settings).verify);
 
   std::filesystem::create_directories(dir.File("qt77-config"));
   WriteWholeFile(dir.File("qt77-config/config.toml"), "com1 = \"/dev/ttyUSB0\"\nverify = true\n");
-  start = ChooseStartup({std::nullopt, "/dev/pts/3", false, std::nullopt, {}, {}}, env);
-  EXPECT_EQ(start.run.com1, "/dev/ttyUSB0");
-  EXPECT_EQ(start.run.com2, "/dev/pts/3");
-  EXPECT_FALSE(start.run.verify);
-  EXPECT_FALSE(start.run.backup);
-  start = ChooseStartup({"/dev/ttyACM1", std::nullopt, std::nullopt, std::nullopt, {}, {}}, env);
-  EXPECT_EQ(start.run.com1, "/dev/ttyACM1");
-  EXPECT_TRUE(start.run.verify);
-  EXPECT_EQ(start.run.backups_kept, 50);
+  TransferSettings given;
+  given.com2 = "/dev/pts/3";
+  given.verify = false;
+  start = ChooseStartup(given, env);
+  EXPECT_EQ(Com1Of(start.settings), "/dev/ttyUSB0");
+  EXPECT_EQ(Com2Of(start.settings), "/dev/pts/3");
+  EXPECT_FALSE(MenuChoices(start.settings).verify);
+  EXPECT_FALSE(MenuChoices(start.settings).backup);
+  given = {};
+  given.com1 = "/dev/ttyACM1";
+  start = ChooseStartup(given, env);
+  EXPECT_EQ(Com1Of(start.settings), "/dev/ttyACM1");
+  EXPECT_TRUE(MenuChoices(start.settings).verify);
+  EXPECT_EQ(MenuChoices(start.settings).backups_kept, 50);
   WriteWholeFile(dir.File("qt77-config/config.toml"), "backups_kept = 4\n");
-  EXPECT_EQ(ChooseStartup({}, env).run.backups_kept, 4);
-  EXPECT_EQ(ChooseStartup({{}, {}, {}, {}, {}, 9}, env).run.backups_kept, 9);
+  EXPECT_EQ(MenuChoices(ChooseStartup({}, env).settings).backups_kept, 4);
+  given = {};
+  given.backups_kept = 9;
+  EXPECT_EQ(MenuChoices(ChooseStartup(given, env).settings).backups_kept, 9);
 
   WriteWholeFile(dir.File("qt77-config/config.toml"), "com1 = [\n");
   start = ChooseStartup({}, env);
@@ -105,19 +112,21 @@ TEST(Settings, TheSubcommandsDefaultsComeFromPortElseCom1) {
   for (const auto& c : cases) {
     const SettingsResult r = ParseSettings(c.text, "config.toml");
     ASSERT_EQ(r.error, "") << c.text;
-    EXPECT_EQ(DeviceDefaultsOf(r.settings).port, c.port) << c.text;
+    EXPECT_EQ(CommandPortOf(r.settings), c.port) << c.text;
   }
-  const DeviceDefaults d = DeviceDefaultsOf(
+  const TransferChoices d = CommandChoices(
       ParseSettings("verify = false\nbackup = true\nbackups_kept = 3\n", "c.toml").settings);
   EXPECT_EQ(d.verify, false);
   EXPECT_EQ(d.backup, true);
   EXPECT_EQ(d.backups_kept, 3);
+  EXPECT_TRUE(CommandChoices({}).verify) << "the subcommands check unless told not to";
+  EXPECT_TRUE(CommandChoices({}).backup);
 
   TempDir dir;
   WriteWholeFile(dir.File("config.toml"), "verify = 1\n");
-  EXPECT_EQ(LoadDeviceDefaults(dir.File("config.toml")).error,
+  EXPECT_EQ(LoadDefaults(dir.File("config.toml")).error,
             "qt77-config: " + dir.File("config.toml") + ":1: 'verify' must be true or false");
-  EXPECT_EQ(LoadDeviceDefaults(dir.File("none.toml")).error, "");
+  EXPECT_EQ(LoadDefaults(dir.File("none.toml")).error, "");
 }
 
 // A settings place that cannot be read only warns and the defaults hold; a
@@ -147,7 +156,7 @@ TEST(Settings, AnUnreadablePlaceWarnsAndAFifoIsRefusedAtOnce) {
     EXPECT_FALSE(r.settings.com1.has_value()) << c.name;
   }
   std::ostringstream warnings;
-  EXPECT_EQ(LoadDeviceDefaults(dir.File("loop.toml"), &warnings).error, "");
+  EXPECT_EQ(LoadDefaults(dir.File("loop.toml"), &warnings).error, "");
   EXPECT_EQ(warnings.str(), cases[0].warning + "\n");
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "cli/command_line.h"
@@ -138,6 +139,52 @@ TEST_F(TextCommands, ImportNeedsAnOutputAndRefusesABadFile) {
   const CliRun unwritable = RunCli({"import", "panel.cfg", "-o", "sub"}, files);
   EXPECT_EQ(unwritable.code, kExitFile);
   EXPECT_EQ(unwritable.err, "qt77-config: cannot write sub: Is a directory\n");
+}
+
+// "-" reads standard input in either form, told apart by content: the
+// JSON text, the image, and an image whose first byte is "{" (key number
+// 123) all read as the file would. Standard input holds one of the two
+// sides of a diff, never both.
+TEST_F(TextCommands, StandardInputHoldsEitherForm) {
+  RunCli({"export", "panel.cfg", "-o", "panel.json"}, files);
+  std::string brace = files.files["panel.cfg"];
+  brace[0] = '{';
+  files.files["brace.cfg"] = brace;
+  const struct {
+    std::string input;
+    std::vector<std::string> args;
+    std::string out_as;  // the same command on the file gives this output
+  } cases[] = {
+      {files.files["panel.json"], {"show", "-"}, "panel.cfg"},
+      {files.files["panel.cfg"], {"export", "-"}, "panel.cfg"},
+      {files.files["panel.json"], {"import", "-", "-o", "-"}, "panel.cfg"},
+      {brace, {"show", "-"}, "brace.cfg"},
+      {files.files["panel.cfg"], {"diff", "-", "panel.json"}, "panel.cfg"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    std::vector<std::string> on_file = c.args;
+    std::replace(on_file.begin(), on_file.begin() + 2, std::string("-"), c.out_as);
+    const CliRun expected = RunCli(on_file, files);
+    files.standard_input = c.input;
+    const CliRun run = RunCli(c.args, files);
+    EXPECT_EQ(run.code, expected.code) << run.err;
+    EXPECT_EQ(run.out, expected.out);
+    EXPECT_EQ(run.err, "");
+  }
+  std::string refused(kImageSize, '\0');
+  refused[kRowCount] = 24;
+  files.standard_input = refused;
+  EXPECT_EQ(RunCli({"show", "-"}, files).err,
+            "qt77-config: standard input: not a configuration image (its rows and columns "
+            "describe no matrix)\n");
+  files.standard_input = "";
+  EXPECT_EQ(RunCli({"show", "-"}, files).err, "qt77-config: standard input: empty\n");
+  files.standard_input = "{\"format\": 1";
+  EXPECT_NE(RunCli({"show", "-"}, files).err.find("standard input: not JSON"), std::string::npos);
+  const CliRun twice = RunCli({"diff", "-", "-"}, files);
+  EXPECT_EQ(twice.code, kExitUsage);
+  EXPECT_EQ(twice.err, "qt77-config: standard input (-) can stand for A or B, not both\n");
 }
 
 // A huge text is refused by its size after reading just past the bound, not

@@ -275,6 +275,18 @@ CreatedFile PosixFileStore::OpenWrite(const std::string& name) {
   return {std::move(file), ""};
 }
 
+OpenedFile PosixFileStore::OpenStandardInput() {
+  const int fd = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return {nullptr, ErrorText(errno)};
+  return {std::make_unique<PosixInput>(fd), ""};
+}
+
+CreatedFile PosixFileStore::OpenLog(const std::string& name) {
+  const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) return {nullptr, std::strerror(errno)};
+  return {std::make_unique<InPlaceOutput>(fd), ""};
+}
+
 bool PosixFileStore::Exists(const std::string& name) {
   struct stat st;
   return stat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);

@@ -18,6 +18,10 @@ class PosixFileStore : public FileStore {
   // world-writable folder (/tmp) must belong to this user or to the folder's
   // owner, or the name cannot be opened.
   CreatedFile OpenWrite(const std::string& name) override;
+  // Reads descriptor 0, which stays open.
+  OpenedFile OpenStandardInput() override;
+  // Made with mode 0666 less the umask, or emptied; written in place.
+  CreatedFile OpenLog(const std::string& name) override;
   // stat finds it and it is not a folder; readable or not.
   bool Exists(const std::string& name) override;
   // Mode 0700 for each folder made, as mkdir -p -m 0700 does.

@@ -5,11 +5,10 @@
 
 #include <algorithm>
 
-#include "device/transfer_plan.h"
+#include "jobs/transfer_job.h"
 #include "model/image.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
-#include "storage/kept_image.h"
 #include "tui/files/image_io.h"
 #include "tui/main_screen.h"
 #include "tui/notice_line.h"
@@ -52,9 +51,11 @@ PhaseProgress StatusBoxProgress(Session& s) {
   };
 }
 
-TransferResult Run(Session& s, TransferPlan plan) {
-  plan.open_attempts = kOpenAttempts;
-  return RunTransfer(s.platform.serial, SelectedDevice(s), plan, StatusBoxProgress(s));
+TransferReport Run(Session& s, TransferRequest request) {
+  request.port = SelectedDevice(s);
+  request.open_attempts = kOpenAttempts;
+  const JobServices services{s.platform.files, s.platform.clock, s.jobs};
+  return RunJob(s.platform.serial, services, request, StatusBoxProgress(s));
 }
 
 void ShowNoResponse(Session& s) {
@@ -72,7 +73,7 @@ void ShowNoResponse(Session& s) {
 // the next command; no answer to the presence check has a message of its
 // own (which clears the box), anything else is the data error. A failed
 // step of the write or the read-back shows its percentage first.
-void ShowFailure(Session& s, const TransferResult& result) {
+void ShowFailure(Session& s, const TransferReport& result) {
   s.Notice = FailureNotice(*result.failure, SelectedDevice(s));
   if (result.phase == Phase::Checking) return ShowNoResponse(s);
   const int address = AddressOf(*result.failure);
@@ -87,25 +88,12 @@ void WaitForAnyKey(Session& s) {
   WaitKey(s);
 }
 
-// Keeps the device's image in the backup folder, named as the command
-// line's download names it (ttyUSB0-<time>.cfg), with the port's oldest
-// backups beyond the chosen number removed: empty, or the notice of what
-// failed.
-BackupKeeper KeepInBackupFolder(const Session& s) {
-  return [&s](const ImageBytes& image) {
-    const KeptImage kept = KeepBackupImage(s.platform.files, s.BackupFolder, SelectedDevice(s),
-                                           image, s.platform.clock.CalendarTime(), s.BackupsKept);
-    // The backup folder's name comes in the locale's encoding.
-    return kept.error ? FitNotice(LocaleToCp437(kept.error->Message()), "") : "";
-  };
-}
-
 }  // namespace
 
 MenuEntry UploadConfig(Session& s) {
   OpenStatusBox(s);
   WriteStatusLine(s, 1, " LOADING CONFIG  ");
-  const TransferResult result = Run(s, TransferPlan{});
+  const TransferReport result = Run(s, TransferRequest{});
   // The bytes that came before a failure stay in the received image; only
   // a complete image is decoded.
   const int answered = result.failure ? std::max(AddressOf(*result.failure), 0) : kImageSize;
@@ -127,19 +115,15 @@ MenuEntry UploadConfig(Session& s) {
 MenuEntry DownloadConfig(Session& s) {
   OpenStatusBox(s);
   const bool macros_dropped = EncodeImage(s);
-  WriteStatusLine(s, 1, s.BackupOnDownload ? " SAVING DEVICE   " : " SETTING CONFIG  ");
-  TransferPlan plan;
-  plan.kind = TransferKind::Download;
-  plan.image = WorkingBytes(s.model);
-  plan.backup = s.BackupOnDownload;
-  plan.keep_backup = KeepInBackupFolder(s);
-  plan.verify = s.VerifyOnDownload;
-  // With both reads, only what differs is written (the default D, with
-  // neither, writes every address as it always has).
-  plan.only_changes = plan.backup && plan.verify;
-  const TransferResult result = Run(s, plan);
-  if (!result.backup_error.empty()) {
-    s.Notice = result.backup_error;
+  WriteStatusLine(s, 1, s.transfers.backup ? " SAVING DEVICE   " : " SETTING CONFIG  ");
+  TransferRequest request;
+  request.kind = TransferKind::Download;
+  request.image = WorkingBytes(s.model);
+  request.choices = s.transfers;
+  const TransferReport result = Run(s, request);
+  if (result.backup_not_kept) {
+    // The backup folder's name comes in the locale's encoding.
+    s.Notice = FitNotice(LocaleToCp437(result.backup_not_kept->error.Message()), "");
     ShowDataError(s);
     ClearBox(s);
   } else if (result.failure) {

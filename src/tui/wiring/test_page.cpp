@@ -166,7 +166,7 @@ void DrawCounts(Session& s, const PageView& v) {
     (p.crossing ? crossings : inputs) += 1;
     if (p.Seen()) (p.crossing ? crossings_seen : inputs_seen) += 1;
   }
-  for (const auto& entry : v.matcher.unexpected()) unexpected += entry.second;
+  for (const UnexpectedCode& entry : v.matcher.unexpected()) unexpected += entry.count;
   SetColor(s, kWhite, kBlack);
   const auto line = [](const char* what, const std::string& n) {
     return std::string(what) + PadLeft(n, 17 - static_cast<int>(std::string(what).size()));

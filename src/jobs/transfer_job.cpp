@@ -1,0 +1,91 @@
+// A request run as a transfer: the plan the request makes, the backup kept
+// and the upload saved through storage/, the report, and the hook.
+#include "jobs/transfer_job.h"
+
+#include "platform/clock.h"
+#include "storage/image_file.h"
+#include "storage/kept_image.h"
+
+namespace qt77 {
+
+namespace {
+// Keeps the device's old image where the request says, noting in `report`
+// where it went or why it did not.
+BackupKeeper KeepInto(const JobServices& services, const TransferRequest& request,
+                      TransferReport& report) {
+  return [&services, &request, &report](const ImageBytes& image) {
+    if (!request.backup_file.empty()) {
+      if (std::optional<FileError> error =
+              SaveImageFile(services.files, request.backup_file, image))
+        report.backup_not_kept = BackupNotKept{*error};
+      else
+        report.backup = request.backup_file;
+      return !report.backup_not_kept;
+    }
+    const KeptImage kept =
+        KeepBackupImage(services.files, services.setup.backup_folder, request.port, image,
+                        services.clock.CalendarTime(), request.choices.backups_kept);
+    report.backup = kept.path;
+    report.backup_note = kept.note;
+    if (kept.error) report.backup_not_kept = BackupNotKept{*kept.error};
+    return !report.backup_not_kept;
+  };
+}
+
+// The plan of the request. With both reads only what differs is written,
+// unless the request asks for every address.
+TransferPlan PlanOf(const JobServices& services, const TransferRequest& request,
+                    TransferReport& report) {
+  TransferPlan plan;
+  plan.kind = request.kind;
+  plan.image = request.image;
+  plan.open_attempts = request.open_attempts;
+  plan.stop = request.stop;
+  if (request.kind != TransferKind::Download) return plan;
+  plan.backup = request.choices.backup;
+  plan.verify = request.choices.verify;
+  plan.only_changes = plan.backup && plan.verify && !request.force;
+  plan.keep_backup = KeepInto(services, request, report);
+  return plan;
+}
+
+void TakeResult(const TransferRequest& request, const TransferResult& result,
+                TransferReport& report) {
+  report.failure = result.failure;
+  report.phase = result.phase;
+  report.read = result.read;
+  report.changed = result.changed;
+  report.written = result.written;
+  report.rewrote = result.rewrote;
+  const bool done = !result.failure && !result.backup_refused;
+  report.verified = done && (request.kind == TransferKind::Verify ||
+                             (request.kind == TransferKind::Download && request.choices.verify));
+}
+}  // namespace
+
+const FileError* FileFailureOf(const TransferReport& report) {
+  if (report.backup_not_kept) return &report.backup_not_kept->error;
+  if (report.not_saved) return &*report.not_saved;
+  return nullptr;
+}
+
+bool Succeeded(const TransferReport& report) {
+  return !report.failure && FileFailureOf(report) == nullptr;
+}
+
+TransferReport RunJob(SerialPort& port, const JobServices& services, const TransferRequest& request,
+                      const PhaseProgress& progress) {
+  const int64_t start = services.clock.NowMs();
+  TransferReport report;
+  const TransferResult result =
+      RunTransfer(port, request.port, PlanOf(services, request, report), progress);
+  TakeResult(request, result, report);
+  report.notes = port.TakeNotes();
+  if (Succeeded(report) && request.kind == TransferKind::Upload && !request.save_to.empty())
+    report.not_saved = SaveImageFile(services.files, request.save_to, report.read);
+  report.seconds = static_cast<double>(services.clock.NowMs() - start) / 1000;
+  if (services.setup.finished) services.setup.finished(request, report);
+  return report;
+}
+
+}  // namespace qt77

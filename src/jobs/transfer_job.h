@@ -1,0 +1,89 @@
+// The transfer policy, once for both faces: a request (what to do, on which
+// port, with which choices) and the services become a transfer on the wire
+// and a typed report. Here the only-changes rule is decided, the device's
+// old image is kept through storage/ (a typed failure when it is not), an
+// upload's image is saved, and every finished transfer passes through the
+// one hook of the run. The menu's U and D and every device subcommand run
+// their transfers here and only render the report.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "device/transfer_plan.h"
+#include "jobs/transfer_settings.h"
+#include "platform/file_store.h"
+#include "storage/file_error.h"
+
+namespace qt77 {
+
+class Clock;
+
+struct TransferRequest {
+  TransferKind kind = TransferKind::Upload;
+  std::string port;    // the device file or network port
+  ImageBytes image{};  // download and verify: what the device should hold
+  // The configuration file the transfer is about, as the user named it:
+  // download's and verify's source, upload's output ("-": standard
+  // output); empty for the menu's transfers.
+  std::string file;
+  // Upload: where the image read is saved; empty: nowhere (the face takes
+  // it from the report).
+  std::string save_to;
+  TransferChoices choices;  // download: backup, verify, backups kept
+  bool force = false;       // download: write every address, not only those that differ
+  std::string backup_file;  // download: keep the old image here, not in the backups folder
+  int open_attempts = 1;    // the face's: opens tried back to back
+  StopRequest stop;         // asked before every step
+};
+
+// The device's old image could not be kept; nothing was written.
+struct BackupNotKept {
+  FileError error;
+};
+
+struct TransferReport {
+  Outcome failure;  // nullopt: the transfer was done and closed with "Q"
+  std::optional<BackupNotKept> backup_not_kept;
+  std::optional<FileError> not_saved;  // upload: the image could not be saved
+  Phase phase = Phase::Opening;        // the phase the transfer ended in
+  ImageBytes read{};                   // the image of the last read (upload, backup, verify)
+  bool changed = true;                 // download: false when the device already held the image
+  int written = 0;                     // download: how many addresses were written last
+  bool rewrote = false;                // only the changes were written, then all of it again
+  bool verified = false;               // download: read back and found the same
+  std::string backup;                  // where the device's old image was kept
+  std::string backup_note;             // an old backup that could not be removed
+  double seconds = 0;                  // from the start to the port's closing
+  std::vector<std::string> notes;      // the port's warnings (a slow USB adapter)
+};
+
+// The file failure of a report (the backup not kept, the upload not
+// saved), or nullptr.
+const FileError* FileFailureOf(const TransferReport& report);
+// Whether the transfer did all it was asked to.
+bool Succeeded(const TransferReport& report);
+
+// Every finished transfer passes through it, from any thread of the run.
+using FinishedHook = std::function<void(const TransferRequest&, const TransferReport&)>;
+
+// What a face hands every transfer of its run besides the port.
+struct JobSetup {
+  std::string backup_folder;  // where backups are kept; empty: nowhere (HOME is not set)
+  FinishedHook finished;      // empty: nothing more is done
+};
+
+struct JobServices {
+  FileStore& files;
+  Clock& clock;
+  const JobSetup& setup;
+};
+
+// Runs `request` over `port` (closed again either way), with progress
+// through `progress`, and hands the report to the setup's hook.
+TransferReport RunJob(SerialPort& port, const JobServices& services, const TransferRequest& request,
+                      const PhaseProgress& progress = {});
+
+}  // namespace qt77
