@@ -24,6 +24,8 @@ enum class WaitResult {
 inline constexpr int kOpenErrorUnknownHost = -1;  // the host name is not known
 inline constexpr int kOpenErrorNoTelnet = -2;     // the server does not speak Telnet
 inline constexpr int kOpenErrorNoComPort = -3;    // it refuses serial port control
+// Something that is no lock file stands at the port's lock file's name.
+inline constexpr int kOpenErrorBadLock = -4;
 
 // Why an Open refused, and what it found out beyond the errno.
 struct OpenRefusal {
@@ -37,6 +39,9 @@ struct OpenRefusal {
   // user's); -1 when the system hides them altogether.
   int unseen = 0;
   std::string group;  // EACCES: the group that owns the device file
+  // kOpenErrorBadLock: the lock file's name and what stands there ("is a folder").
+  std::string lock_file;
+  std::string lock_problem;
 };
 
 // What an Open did: true when the port is open, else the refusal says why.
