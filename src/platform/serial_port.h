@@ -51,7 +51,11 @@ struct [[nodiscard]] OpenResult {
 };
 
 // The refusal of an Open that failed with `error` and found out nothing more.
-inline OpenResult RefusedWith(int error) { return {OpenRefusal{error, 0, "", 0, ""}}; }
+inline OpenResult RefusedWith(int error) {
+  OpenRefusal refusal;
+  refusal.error = error;
+  return {refusal};
+}
 
 class SerialPort {
  public:
