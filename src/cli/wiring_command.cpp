@@ -1,17 +1,15 @@
 // The test subcommand: its configuration, its line mode and its summary.
 #include "cli/wiring_command.h"
 
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 #include <memory>
 #include <ostream>
 
+#include "cli/auto_port.h"
 #include "cli/script_output.h"
 #include "jobs/transfer_job.h"
 #include "platform/key_decoding.h"
-#include "platform/posix/line_input.h"
-#include "platform/posix/signals.h"
+#include "platform/machine.h"
 #include "storage/config_files.h"
 #include "wiring/test_controls.h"
 #include "wiring/wiring_summary.h"
@@ -38,12 +36,12 @@ std::optional<ConfigText> TestConfig(const WiringArgs& args, CliStreams& io, int
     if (!file.config) code = Refuse(io, {"test", args.json}, Refusal::File, file.error->Message());
     return std::move(file.config);
   }
-  const std::unique_ptr<SerialPort> serial = io.ports(false);
+  const std::vector<std::unique_ptr<SerialPort>> serial = io.ports({args.port}, false);
   TransferRequest request;  // an upload; nothing else goes to the device
   request.port = args.port;
-  const StopSignals signals;
-  request.stop = [&signals] { return signals.Signal() != 0; };
-  const TransferReport result = RunJob(*serial, {io.files, io.clock, io.jobs}, request);
+  const StopWatch signals = ListenForStop(io);
+  request.stop = signals.Request();
+  const TransferReport result = RunJob(*serial.front(), {io.files, io.clock, io.jobs}, request);
   code = kExitDevice;
   if (result.failure) {
     io.err << "qt77-config: " << args.port << ": " << Describe(*result.failure) << "\n";
@@ -89,16 +87,16 @@ bool TakeCodes(PressMatcher& matcher, SerialPort& serial, int wait_ms, std::ostr
 // input in PC keycode mode, the line in RS-232 mode) or a signal.
 TestOutcome RunLineMode(PressMatcher& matcher, const std::string& port, CliStreams& io) {
   std::ostream& out = io.out;
-  const std::unique_ptr<SerialPort> port_made = io.ports(false);
-  SerialPort& serial = *port_made;
+  const std::vector<std::unique_ptr<SerialPort>> port_made = io.ports({port}, false);
+  SerialPort& serial = *port_made.front();
   if (matcher.rs232()) {
     if (const Outcome failure = OpenDevice(serial, port))
       return {kExitDevice, port + ": " + Describe(*failure), false};
   }
-  const StopSignals signals;
-  LineInput input(STDIN_FILENO);
+  const StopWatch signals = ListenForStop(io);
+  const std::unique_ptr<KeyInput> input = io.keys ? io.keys() : nullptr;
   KeySequenceDecoder decoder;
-  bool input_open = true, line_failed = false;
+  bool input_open = input != nullptr, line_failed = false;
   for (bool going = true; going && signals.Signal() == 0;) {
     const bool waiting = matcher.Pending() && !matcher.rs232();
     int wait_ms = decoder.Pending() ? kEscPauseMs : waiting ? kSequencePauseMs : kWakeMs;
@@ -109,13 +107,13 @@ TestOutcome RunLineMode(PressMatcher& matcher, const std::string& port, CliStrea
     }
     if (!input_open) continue;
     std::string bytes;
-    const LineInput::Result got = input.Wait(wait_ms, bytes);
+    const KeyInput::Result got = input->Wait(wait_ms, bytes);
     std::vector<std::string> keys = decoder.Feed(bytes);
-    if (got == LineInput::Result::Timeout && bytes.empty()) {
+    if (got == KeyInput::Result::Timeout && bytes.empty()) {
       keys = decoder.Flush();
       if (keys.empty() && waiting) Print(matcher, matcher.Flush(), out);
     }
-    if (got == LineInput::Result::End) {
+    if (got == KeyInput::Result::End) {
       for (std::string& key : decoder.Flush()) keys.push_back(std::move(key));
       input_open = false;
       going = matcher.rs232();
@@ -140,9 +138,19 @@ std::string WithDefaultPort(WiringArgs& args, CliStreams& io) {
   return {};
 }
 
+// The port the arguments name: the settings file's without -p, the one USB
+// serial adapter for auto; the usage complaint, or empty.
+std::string ChoosePort(WiringArgs& args, CliStreams& io) {
+  if (std::string problem = WithDefaultPort(args, io); !problem.empty()) return problem;
+  if (args.port != kAutoPort) return {};
+  const AutoPortChoice choice = ChooseAutoPort(SerialDevicesOf(io));
+  args.port = choice.port;
+  return choice.error;
+}
+
 int RunWiringTest(WiringArgs args, CliStreams& io) {
   const Refuser who{"test", args.json};
-  if (const std::string problem = WithDefaultPort(args, io); !problem.empty())
+  if (const std::string problem = ChoosePort(args, io); !problem.empty())
     return Refuse(io, who, Refusal::Usage, problem);
   int code = kExitOk;
   const std::optional<ConfigText> config = TestConfig(args, io, code);
@@ -162,29 +170,32 @@ int RunWiringTest(WiringArgs args, CliStreams& io) {
   if (!outcome.ran) return kExitDevice;
   io.out << (args.json ? SummaryJson(matcher) : SummaryText(matcher)) << "\n";
   io.out.flush();
-  return AllSeen(matcher) ? kExitOk : kExitDevice;
+  return Passed(matcher) ? kExitOk : kExitDevice;
 }
 }  // namespace
 
 void AddWiringCommand(CLI::App& app, CliAction& chosen) {
   auto args = std::make_shared<WiringArgs>();
-  CLI::App* sub = app.add_subcommand(
-      "test", "press every button and see which crossing or input it lands on (exit 0: all seen)");
+  CLI::App* sub = app.add_subcommand("test",
+                                     "press every button and see which crossing or input it lands "
+                                     "on (exit 0: all seen, nothing unexpected)");
   sub->add_option("FILE", args->file,
                   "the configuration (FILE.json or a 512-byte image; '-': standard input,\n"
                   "either form); without it, it is uploaded from the device on --port")
       ->type_name("FILE");
   sub->add_option("-p,--port", args->port,
                   "the serial port: RS-232 codes arrive on it, and the upload comes from it\n"
-                  "(default: port, else com1, of the settings file)")
+                  "(auto: the one USB serial adapter present; default: port, else com1,\n"
+                  "of the settings file)")
       ->type_name("DEV");
   sub->add_flag("--plain", args->plain,
                 "no full screen: one line per arrival on standard output, then the summary");
   sub->add_flag("--json", args->json, "print the summary as one JSON object");
-  sub->footer(ExitStatusText({{"0", "every position the configuration uses was seen"},
-                              {"1", "a position was not seen, or the port failed"},
-                              {"2", "a usage error"},
-                              {"3", "a file error: FILE could not be read"}}));
+  sub->footer(ExitStatusText(
+      {{"0", "every position the configuration uses was seen, and nothing else"},
+       {"1", "a position was not seen, an unexpected key or code came, or the port failed"},
+       {"2", "a usage error"},
+       {"3", "a file error: FILE could not be read"}}));
   sub->callback(
       [&chosen, args] { chosen = [args](CliStreams& io) { return RunWiringTest(*args, io); }; });
 }

@@ -2,7 +2,6 @@
 #include "device/failure.h"
 
 #include <cstdio>
-#include <iterator>
 
 namespace qt77 {
 
@@ -69,6 +68,10 @@ std::string ReasonText(const PortError& e) {
       return "the server closed the connection";
     case PortReason::NoRoute:
       return "no route to the host";
+    case PortReason::BadLock:
+      return "its lock file " + e.lock_file + " " + e.lock_problem +
+             ", which no serial program writes: remove it, or use --force to go on without a "
+             "lock file";
     case PortReason::Other:
       break;
   }
@@ -146,6 +149,8 @@ Reason PortReasonOf(PortReason reason) {
       return Reason::ServerClosed;
     case PortReason::NoRoute:
       return Reason::NoRoute;
+    case PortReason::BadLock:
+      return Reason::BadLock;
     case PortReason::Other:
       break;
   }
@@ -162,31 +167,6 @@ struct Reasoner {
   Reason operator()(const Mismatch&) const { return Reason::Mismatch; }
   Reason operator()(const Interrupted&) const { return Reason::Interrupted; }
 };
-
-// The codes in the order of Reason.
-constexpr const char* kReasonCodes[] = {
-    "usage",
-    "file",
-    "no-device",
-    "permission",
-    "port-busy",
-    "not-serial",
-    "connection-refused",
-    "unknown-host",
-    "server-silent",
-    "no-port-control",
-    "server-closed",
-    "no-route",
-    "port-error",
-    "no-answer",
-    "no-reply",
-    "extra-byte",
-    "device-gone",
-    "wrong-reply",
-    "mismatch",
-    "interrupted",
-};
-static_assert(std::size(kReasonCodes) == static_cast<size_t>(Reason::Interrupted) + 1);
 
 struct Addresser {
   int operator()(const NoReply& e) const { return e.address; }
@@ -220,7 +200,53 @@ std::string Describe(const DeviceFailure& failure, LineKind line) {
 
 int AddressOf(const DeviceFailure& failure) { return std::visit(Addresser{}, failure); }
 
-const char* ReasonCode(Reason reason) { return kReasonCodes[static_cast<size_t>(reason)]; }
+const char* ReasonCode(Reason reason) {
+  switch (reason) {
+    case Reason::Usage:
+      return "usage";
+    case Reason::File:
+      return "file";
+    case Reason::NoDevice:
+      return "no-device";
+    case Reason::Permission:
+      return "permission";
+    case Reason::PortBusy:
+      return "port-busy";
+    case Reason::NotSerial:
+      return "not-serial";
+    case Reason::ConnectionRefused:
+      return "connection-refused";
+    case Reason::UnknownHost:
+      return "unknown-host";
+    case Reason::ServerSilent:
+      return "server-silent";
+    case Reason::NoPortControl:
+      return "no-port-control";
+    case Reason::ServerClosed:
+      return "server-closed";
+    case Reason::NoRoute:
+      return "no-route";
+    case Reason::BadLock:
+      return "bad-lock";
+    case Reason::PortError:
+      return "port-error";
+    case Reason::NoAnswer:
+      return "no-answer";
+    case Reason::NoReply:
+      return "no-reply";
+    case Reason::ExtraByte:
+      return "extra-byte";
+    case Reason::DeviceGone:
+      return "device-gone";
+    case Reason::WrongReply:
+      return "wrong-reply";
+    case Reason::Mismatch:
+      return "mismatch";
+    case Reason::Interrupted:
+      break;
+  }
+  return "interrupted";
+}
 
 Reason ReasonOf(const DeviceFailure& failure) { return std::visit(Reasoner{}, failure); }
 

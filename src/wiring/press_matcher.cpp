@@ -70,7 +70,7 @@ PressMatcher::PressMatcher(const ConfigText& config)
       row_pins_(Letters(config.rows)),
       column_pins_(Letters(config.columns)),
       input_pins_(Letters(config.inputs)) {
-  const int routing = BuildModel(config).RoutingSettings();
+  release_codes_ = rs232_ && (BuildModel(config).RoutingSettings() & kReleaseCodesBit) != 0;
   for (size_t r = 0; r < config.matrix.size(); ++r) {
     for (size_t c = 0; c < config.matrix[r].size(); ++c) {
       TestPosition p;
@@ -78,7 +78,7 @@ PressMatcher::PressMatcher(const ConfigText& config)
       p.column = static_cast<int>(c);
       p.title = SignalTitle("ROW", p.row) + " x " + SignalTitle("COL", p.column);
       p.pins = std::string(1, RowPin(p.row)) + ", " + ColumnPin(p.column);
-      AddPosition(std::move(p), config.matrix[r][c], routing);
+      AddPosition(std::move(p), config.matrix[r][c]);
     }
   }
   for (size_t k = 0; k < config.input_codes.size(); ++k) {
@@ -87,18 +87,18 @@ PressMatcher::PressMatcher(const ConfigText& config)
     p.input = static_cast<int>(k);
     p.title = SignalTitle("INP", p.input);
     p.pins = std::string(1, InputPin(p.input));
-    AddPosition(std::move(p), config.input_codes[k], routing);
+    AddPosition(std::move(p), config.input_codes[k]);
   }
 }
 
-void PressMatcher::AddPosition(TestPosition p, const CodeText& code, int routing) {
+void PressMatcher::AddPosition(TestPosition p, const CodeText& code) {
   if (!Used(code, rs232_)) return;
   p.sends = Sent(code, rs232_);
   const int index = static_cast<int>(positions_.size());
   if (rs232_) {
     const std::string byte(1, static_cast<char>(code.code));
     AddPattern({byte}, index, false);
-    if ((routing & kReleaseCodesBit) != 0)
+    if (release_codes_)
       AddPattern({std::string(1, static_cast<char>(kReleasePrefix)), byte}, index, true);
   } else if (code.macro) {
     HeldModifiers held;
@@ -143,8 +143,10 @@ std::vector<Arrival> PressMatcher::Resolve(bool final) {
       pending_.clear();
       break;
     }
-    arrivals.push_back(Record({pending_.front()}));
-    pending_.erase(pending_.begin());
+    // A release of a code no position sends is that code's, not two codes.
+    const size_t taken = ReleasePrefixed(pending_) ? 2 : 1;
+    arrivals.push_back(Record({pending_.begin(), pending_.begin() + static_cast<long>(taken)}));
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<long>(taken));
   }
   return arrivals;
 }
@@ -158,23 +160,41 @@ Arrival PressMatcher::Record(const std::vector<std::string>& symbols) {
       arrival.positions.push_back(p.position);
     arrival.release = p.release;
   }
+  if (arrival.positions.empty()) arrival.release = ReleasePrefixed(symbols);
   // An RS-232 release is named by the code it repeats.
   if (arrival.release && rs232_) arrival.what = Text({symbols.back()});
   if (arrival.positions.size() == 1) {
     TestPosition& p = positions_[static_cast<size_t>(arrival.positions.front())];
     ++(arrival.release ? p.releases : p.presses);
   } else if (arrival.positions.empty()) {
-    auto known = std::find_if(unexpected_.begin(), unexpected_.end(),
-                              [&](const auto& entry) { return entry.first == arrival.what; });
-    if (known == unexpected_.end()) {
-      unexpected_.emplace_back(arrival.what, 1);
-    } else {
-      ++known->second;
-    }
+    CountUnexpected(arrival.what, arrival.release);
   } else {
     for (const int index : arrival.positions) ++positions_[static_cast<size_t>(index)].shared;
   }
   return arrival;
+}
+
+// True when `symbols` start with an RS-232 release: hex F0 and a code.
+bool PressMatcher::ReleasePrefixed(const std::vector<std::string>& symbols) const {
+  return release_codes_ && symbols.size() >= 2 &&
+         symbols.front() == std::string(1, static_cast<char>(kReleasePrefix));
+}
+
+void PressMatcher::CountUnexpected(const std::string& what, bool release) {
+  auto known = std::find_if(unexpected_.begin(), unexpected_.end(),
+                            [&](const UnexpectedCode& entry) { return entry.what == what; });
+  if (known == unexpected_.end()) known = unexpected_.insert(unexpected_.end(), {what});
+  if (!release) {
+    ++known->count;
+    ++known->held;
+  } else {
+    ++known->releases;
+    if (known->held > 0) {
+      --known->held;
+    } else {
+      ++known->count;
+    }
+  }
 }
 
 std::string PressMatcher::Text(const std::vector<std::string>& symbols) const {

@@ -27,6 +27,16 @@ struct TestPosition {
   bool Seen() const { return presses + releases + shared > 0; }
 };
 
+// A code or keystroke that no position sends: how often it came, a release
+// of it (RS-232 hex F0 and the code) counted with its press, and its
+// releases on their own.
+struct UnexpectedCode {
+  std::string what;  // "Q", "0x51"
+  int count = 0;     // its presses, and its releases that no press came before
+  int releases = 0;
+  int held = 0;  // presses that no release has followed yet
+};
+
 // One arrival: what came and the positions it may have come from.
 struct Arrival {
   std::string what;            // "8", "0x38", "O K ENTER"
@@ -62,7 +72,7 @@ class PressMatcher {
   char InputPin(int input) const { return input_pins_[static_cast<size_t>(input)]; }
   const std::vector<TestPosition>& positions() const { return positions_; }
   // What arrived unasked, in order of first arrival, with how often.
-  const std::vector<std::pair<std::string, int>>& unexpected() const { return unexpected_; }
+  const std::vector<UnexpectedCode>& unexpected() const { return unexpected_; }
   // True when the configuration sends `keystroke` (alone or in a sequence).
   bool Sends(const std::string& keystroke) const;
 
@@ -72,10 +82,12 @@ class PressMatcher {
     int position;
     bool release;
   };
-  void AddPosition(TestPosition position, const CodeText& code, int routing);
+  void AddPosition(TestPosition position, const CodeText& code);
   void AddPattern(std::vector<std::string> symbols, int position, bool release);
   std::vector<Arrival> Resolve(bool final);
   Arrival Record(const std::vector<std::string>& symbols);
+  bool ReleasePrefixed(const std::vector<std::string>& symbols) const;
+  void CountUnexpected(const std::string& what, bool release);
   std::string Text(const std::vector<std::string>& symbols) const;
 
   bool rs232_ = false;
@@ -83,7 +95,8 @@ class PressMatcher {
   std::vector<TestPosition> positions_;
   std::vector<Pattern> patterns_;
   std::vector<std::string> pending_;
-  std::vector<std::pair<std::string, int>> unexpected_;
+  bool release_codes_ = false;  // RS-232 mode sends hex F0 and the code on release
+  std::vector<UnexpectedCode> unexpected_;
 };
 
 // "0x1B": an RS-232 code as text.

@@ -40,8 +40,8 @@ std::string Titles(const PressMatcher& matcher, Pick pick, bool sends) {
 
 std::string UnexpectedText(const PressMatcher& matcher) {
   std::string text;
-  for (const auto& [what, count] : matcher.unexpected())
-    text += (text.empty() ? "" : ", ") + what + " (" + Times(count) + ")";
+  for (const UnexpectedCode& code : matcher.unexpected())
+    text += (text.empty() ? "" : ", ") + code.what + " (" + Times(code.count) + ")";
   return text;
 }
 
@@ -71,7 +71,8 @@ nlohmann::json PositionJson(const TestPosition& p) {
 std::string ArrivalLine(const PressMatcher& matcher, const Arrival& arrival) {
   const auto& positions = matcher.positions();
   if (arrival.positions.empty())
-    return arrival.what + ": unexpected, not sent by this configuration";
+    return arrival.what + (arrival.release ? " released" : "") +
+           ": unexpected, not sent by this configuration";
   if (arrival.positions.size() == 1) {
     const TestPosition& p = positions[static_cast<size_t>(arrival.positions.front())];
     return Named(p) + ": " + arrival.what + (arrival.release ? " released" : "");
@@ -98,8 +99,8 @@ std::string SummaryText(const PressMatcher& matcher) {
 std::string SummaryJson(const PressMatcher& matcher) {
   const Counts counts = CountsOf(matcher);
   nlohmann::json unexpected = nlohmann::json::array();
-  for (const auto& [what, count] : matcher.unexpected())
-    unexpected.push_back({{"what", what}, {"count", count}});
+  for (const UnexpectedCode& code : matcher.unexpected())
+    unexpected.push_back({{"what", code.what}, {"count", code.count}, {"releases", code.releases}});
   nlohmann::json positions = nlohmann::json::array();
   for (const TestPosition& p : matcher.positions()) positions.push_back(PositionJson(p));
   const nlohmann::json summary{
@@ -112,6 +113,7 @@ std::string SummaryJson(const PressMatcher& matcher) {
       {"shared", TitlesJson(matcher, Shared)},
       {"positions", positions},
       {"complete", AllSeen(matcher)},
+      {"passed", Passed(matcher)},
   };
   return summary.dump();
 }
@@ -121,6 +123,10 @@ bool AllSeen(const PressMatcher& matcher) {
     if (NotSeen(p)) return false;
   }
   return true;
+}
+
+bool Passed(const PressMatcher& matcher) {
+  return AllSeen(matcher) && matcher.unexpected().empty();
 }
 
 }  // namespace qt77

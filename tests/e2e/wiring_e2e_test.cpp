@@ -24,11 +24,13 @@ ScreenCell InputCell(const PtyApp& app, int k) { return app.Cell(19 + k / 4, 14 
 constexpr int kGreenBackground = 2, kBrownBackground = 6, kBlackBackground = 0;
 
 // The simulator pressing: 0x38 (ROW 02 x COL 01) and its release, 0x70
-// (INP 00), 0x0D (ROW 03 x COL 03 and INP 01 alike) and 0x51 (nobody's).
-std::vector<std::string> Presses(int from_ms) {
+// (INP 00), 0x0D (ROW 03 x COL 03 and INP 01 alike) and, with `stray`, 0x51
+// (nobody's).
+std::vector<std::string> Presses(int from_ms, bool stray = true) {
   std::vector<std::string> options;
   int at = from_ms;
   for (const char* hex : {"38", "F038", "70", "0D", "51"}) {
+    if (!stray && std::string(hex) == "51") continue;
     options.push_back("--emit");
     options.push_back(std::string(hex) + "@" + std::to_string(at));
     at += 100;
@@ -36,10 +38,10 @@ std::vector<std::string> Presses(int from_ms) {
   return options;
 }
 
-// Presses(from_ms), then the rest of the keypad, so that every position is
-// seen: 19 arrivals.
-std::vector<std::string> EveryCode(int from_ms) {
-  std::vector<std::string> options = Presses(from_ms);
+// Presses(from_ms, stray), then the rest of the keypad, so that every
+// position is seen: 19 arrivals (18 without the stray code).
+std::vector<std::string> EveryCode(int from_ms, bool stray = true) {
+  std::vector<std::string> options = Presses(from_ms, stray);
   for (const char* hex :
        {"31", "32", "33", "08", "34", "35", "36", "7F", "37", "39", "1B", "2D", "30", "3D"}) {
     options.push_back("--emit");
@@ -119,7 +121,8 @@ TEST(WiringE2E, LineModePrintsEachArrivalThenTheSummary) {
   ASSERT_TRUE(app.WaitUntil([&] { return Lines(ReadWholeFile(out)).size() >= 19; }, kTimeout))
       << ReadWholeFile(out);
   app.Write("q");
-  EXPECT_EQ(app.WaitExit(kTimeout), 0) << ReadWholeFile(out);
+  // Every position was seen, but 0x51 came too: a wiring fault.
+  EXPECT_EQ(app.WaitExit(kTimeout), 1) << ReadWholeFile(out);
   const std::vector<std::string> lines = Lines(ReadWholeFile(out));
   ASSERT_EQ(lines.size(), 20u) << ReadWholeFile(out);
   EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 5),
@@ -130,13 +133,14 @@ TEST(WiringE2E, LineModePrintsEachArrivalThenTheSummary) {
                 "0x0D: ROW 03 x COL 03 (pins D, H) or INP 01 (pin J), cannot tell which",
                 "0x51: unexpected, not sent by this configuration",
             }));
-  for (const char* part : {R"("crossings":{"seen":16,"total":16})", R"("complete":true)",
-                           R"("unexpected":[{"count":1,"what":"0x51"}])"})
+  for (const char* part :
+       {R"("crossings":{"seen":16,"total":16})", R"("complete":true)",
+        R"("unexpected":[{"count":1,"releases":0,"what":"0x51"}])", R"("passed":false)"})
     EXPECT_NE(lines.back().find(part), std::string::npos) << part << " in " << lines.back();
 }
 
 // Ctrl-C at the terminal ends the line mode with the summary, and the exit
-// status tells whether everything was seen. In RS-232 mode the codes come
+// status tells whether everything was seen and nothing else came. In RS-232 mode the codes come
 // from the line, so standard input ending (here at once) does not end it.
 TEST(WiringE2E, CtrlCEndsTheLineModeWithTheSummary) {
   struct Case {
@@ -157,7 +161,9 @@ TEST(WiringE2E, CtrlCEndsTheLineModeWithTheSummary) {
        "1 of 16 crossings and 0 of 2 inputs seen; not seen: ROW 00 x COL 00,",
        1},
       {true, EveryCode(1500), "", "ROW 02 x COL 01 (pins C, F): 0x38", 19,
-       "16 of 16 crossings and 2 of 2 inputs seen; unexpected: 0x51 (once)", 0},
+       "16 of 16 crossings and 2 of 2 inputs seen; unexpected: 0x51 (once)", 1},
+      {true, EveryCode(1500, false), "", "ROW 02 x COL 01 (pins C, F): 0x38", 18,
+       "16 of 16 crossings and 2 of 2 inputs seen; cannot tell apart:", 0},
   };
   for (const Case& c : cases) {
     SimProcess sim(QT77_SIM_BIN, c.sim_options);

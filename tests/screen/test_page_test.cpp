@@ -113,7 +113,7 @@ TEST(TestPage, SharedKeysAreMarkedAsOneOfSeveralAndF9ClearsTheMarks) {
   EXPECT_EQ(g.Background(11, 14), kGreen);
   EXPECT_EQ(g.Text(3, 62, 78), " CROSSINGS   1/5 ");
   EXPECT_EQ(g.Text(5, 62, 78), " UNEXPECTED    1 ");
-  EXPECT_EQ(g.matcher.unexpected().front().first, "q");
+  EXPECT_EQ(g.matcher.unexpected().front().what, "q");
 }
 
 // The page after `keys` and the end key.

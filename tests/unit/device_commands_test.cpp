@@ -3,6 +3,7 @@
 // pseudo-terminal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <map>
@@ -23,8 +24,7 @@ class PortOnFake : public SerialPort {
  public:
   using Notes = std::function<std::vector<std::string>()>;
   PortOnFake(test::FakeSerialPort& fake, Notes notes) : fake_(fake), notes_(std::move(notes)) {}
-  bool Open(const std::string& device) override { return fake_.Open(device); }
-  int OpenError() const override { return fake_.OpenError(); }
+  OpenResult Open(const std::string& device) override { return fake_.Open(device); }
   void Close() override { fake_.Close(); }
   bool Write(std::string_view bytes) override { return fake_.Write(bytes); }
   int Waiting() override { return fake_.Waiting(); }
@@ -52,10 +52,10 @@ class DeviceCommands : public ::testing::Test {
     fake_.image[kImageSize - 1] ^= 0x5a;  // the device holds something else
   }
   test::CliRun Run(const std::vector<std::string>& args) {
-    return test::RunCli(args, files_, clock_, [this](bool) {
-      ++ports_made_;
-      return std::make_unique<PortOnFake>(fake_, notes_);
-    });
+    return test::RunCli(args, files_, clock_, OnePortPerName([this](bool) {
+                          ++ports_made_;
+                          return std::make_unique<PortOnFake>(fake_, notes_);
+                        }));
   }
 
   test::MemoryFileStore files_;
@@ -88,6 +88,28 @@ TEST_F(DeviceCommands, DownloadBacksUpWritesAndVerifies) {
   fake_.image[7] ^= 1;  // the device no longer holds the file
   const test::CliRun v = Run({"verify", "new.cfg", "-p", "/dev/fake", "-q"});
   EXPECT_EQ(v.code, kExitMismatch) << v.err;
+}
+
+// A download writes only the addresses that differ, --all writes them all,
+// and --force (a port another program holds) changes nothing of that.
+TEST_F(DeviceCommands, AllWritesEveryAddressAndForceOnlyOpens) {
+  files_.files["new.cfg"] = AsText(start_up_);
+  struct Case {
+    const char* option;
+    size_t written;
+  };
+  for (const Case& c : {Case{"--force", 1}, Case{"--all", kImageSize}}) {
+    fake_.image = start_up_;
+    fake_.image[9] ^= 1;
+    fake_.commands.clear();
+    const test::CliRun r = Run({"download", "new.cfg", "-p", "/dev/fake", "-q", c.option});
+    EXPECT_EQ(r.code, kExitOk) << r.err;
+    const size_t writes =
+        std::count_if(fake_.commands.begin(), fake_.commands.end(),
+                      [](const test::SentCommand& s) { return s.letter() == 'W'; });
+    EXPECT_EQ(writes, c.written) << c.option;
+    EXPECT_EQ(fake_.image, start_up_) << c.option;
+  }
 }
 
 TEST_F(DeviceCommands, AFailedBackupSaveWritesNothing) {
@@ -155,11 +177,11 @@ TEST_F(DeviceCommands, ThePortsWarningsAreSaidUnlessQuiet) {
 // another name of /dev/null.
 TEST_F(DeviceCommands, APortNamedAgainByItsSerialNumberIsRefused) {
   files_.files["new.cfg"] = AsText(start_up_);
-  const SerialPortMaker refusing = [this](bool) {
+  const SerialPortMaker refusing = OnePortPerName([this](bool) {
     auto port = std::make_unique<test::FakeSerialPort>(clock_);
     port->open_failures = -1;
     return port;
-  };
+  });
   const std::map<std::string, std::string> adapters = {{"A10K3T9Q", "/dev/fake"},
                                                        {"NULL0", "/dev/null"}};
   const SerialNumberLookup lookup = [&adapters](const std::vector<std::string>& serials) {
@@ -184,6 +206,54 @@ TEST_F(DeviceCommands, APortNamedAgainByItsSerialNumberIsRefused) {
     EXPECT_EQ(r.code, kExitUsage) << r.err;
     EXPECT_EQ(r.err, std::string("qt77-config: ") + c.said + "\n");
   }
+}
+
+// -p auto takes the one USB serial adapter present, also from the
+// settings file's port; with none or several it is a usage error, before
+// any port opens, that lists what is there.
+TEST_F(DeviceCommands, AutoPicksTheOneUsbAdapter) {
+  files_.files["new.cfg"] = AsText(start_up_);
+  const SerialDeviceInfo uart{"/dev/ttyS0", "serial8250", "", "", "", "", true, 0, ""};
+  const SerialDeviceInfo ftdi{
+      "/dev/fake", "ftdi_sio", "0403:6001", "FT232R USB UART", "A10K3T9Q", "", true, 0, ""};
+  const SerialDeviceInfo acm{"/dev/ttyACM0", "cdc_acm", "2341:0043", "", "", "", true, 0, ""};
+  const struct {
+    std::vector<SerialDeviceInfo> present;
+    int code;
+    std::string err;
+  } cases[] = {
+      {{uart, ftdi}, kExitOk, ""},
+      {{uart},
+       kExitUsage,
+       "-p auto: no USB serial adapter is present (serial devices present: /dev/ttyS0)"},
+      {{}, kExitUsage, "-p auto: no USB serial adapter is present (nor any other serial device)"},
+      {{ftdi, uart, acm},
+       kExitUsage,
+       "-p auto: 2 USB serial adapters are present, name one with -p: /dev/fake (0403:6001 "
+       "FT232R USB UART A10K3T9Q), /dev/ttyACM0 (2341:0043)"},
+  };
+  const SerialPortMaker port =
+      OnePortPerName([this](bool) { return std::make_unique<PortOnFake>(fake_, notes_); });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.err);
+    const SerialDeviceLister present = [&c] { return c.present; };
+    fake_.devices_tried.clear();
+    const test::CliRun r =
+        test::RunCli({"verify", "new.cfg", "-p", "auto", "-q"}, files_, clock_, port, {}, present);
+    EXPECT_EQ(r.code, c.code == kExitOk ? kExitMismatch : c.code) << r.err;
+    if (c.code == kExitOk) {
+      EXPECT_EQ(fake_.devices_tried, std::vector<std::string>{"/dev/fake"});
+    } else {
+      EXPECT_EQ(r.err, "qt77-config: " + c.err + "\n");
+      EXPECT_TRUE(fake_.devices_tried.empty());
+    }
+  }
+  // The same device named again by -p is refused as named twice.
+  const SerialDeviceLister one = [&ftdi] { return std::vector<SerialDeviceInfo>{ftdi}; };
+  const test::CliRun twice = test::RunCli({"verify", "new.cfg", "-p", "auto", "-p", "/dev/fake"},
+                                          files_, clock_, port, {}, one);
+  EXPECT_EQ(twice.code, kExitUsage);
+  EXPECT_EQ(twice.err, "qt77-config: /dev/fake and /dev/fake are the same device\n");
 }
 
 }  // namespace

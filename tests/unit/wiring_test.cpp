@@ -116,6 +116,11 @@ TEST(WiringMatcher, ArrivalsNameThePositionsTheyCameFrom) {
        false,
        {"0x41: ROW 00 x COL 01 (pins C, D) or ROW 01 x COL 00 (pins A, B), cannot tell which"}},
       {"an RS-232 code nobody sends", Rs232Panel(true), {Byte(0x00)}, false, {"0x00" + unexpected}},
+      {"the release of a code nobody sends",
+       Rs232Panel(true),
+       {Byte(0x51), Byte(0xF0), Byte(0x51)},
+       false,
+       {"0x51" + unexpected, "0x51 released" + unexpected}},
   };
   for (const FeedCase& c : cases) {
     PressMatcher matcher(c.config);
@@ -141,11 +146,29 @@ TEST(WiringMatcher, SummaryCountsTheUsedPositionsAndNamesTheRest) {
   EXPECT_FALSE(AllSeen(matcher));
   for (const char* key : {"O", "K", "\r"}) matcher.Feed(key);
   EXPECT_TRUE(AllSeen(matcher));
+  EXPECT_FALSE(Passed(matcher)) << "Q came, which nothing sends";
   EXPECT_EQ(matcher.positions()[0].presses, 0);
   EXPECT_EQ(matcher.positions()[1].presses, 2);
   matcher.Clear();
   EXPECT_EQ(SummaryText(matcher).substr(0, 36), "0 of 4 crossings and 0 of 1 inputs s");
   EXPECT_TRUE(matcher.unexpected().empty());
+  for (const char* key : {"a", "O", "K", "\r", "8", "z"}) matcher.Feed(key);
+  EXPECT_TRUE(Passed(matcher));
+}
+
+// A stray code pressed and released is one code seen once; a release
+// without its press still counts, and a second press counts again.
+TEST(WiringMatcher, UnexpectedReleasesCountWithTheirPress) {
+  PressMatcher matcher(Rs232Panel(true));
+  for (int byte : {0x51, 0xF0, 0x51, 0xF0, 0x52, 0x51, 0x51, 0xF0, 0x51}) matcher.Feed(Byte(byte));
+  EXPECT_EQ(SummaryText(matcher).substr(SummaryText(matcher).find("unexpected")),
+            "unexpected: 0x51 (3 times), 0x52 (once)");
+  ASSERT_EQ(matcher.unexpected().size(), 2u);
+  EXPECT_EQ(matcher.unexpected()[0].releases, 2);
+  EXPECT_EQ(matcher.unexpected()[1].releases, 1);
+  PressMatcher pc(PcPanel());
+  pc.Feed("Q");
+  EXPECT_EQ(pc.unexpected()[0].releases, 0);
 }
 
 TEST(WiringMatcher, JsonSummaryHoldsTheCountsAndEachPosition) {
@@ -154,12 +177,15 @@ TEST(WiringMatcher, JsonSummaryHoldsTheCountsAndEachPosition) {
   matcher.Feed(Byte(0xF0));
   matcher.Feed(Byte(0x38));
   matcher.Feed(Byte(0x51));
+  matcher.Feed(Byte(0xF0));
+  matcher.Feed(Byte(0x51));
   const std::string json = SummaryJson(matcher);
   for (const char* part :
        {R"("codes":"RS-232")", R"("crossings":{"seen":1,"total":3})",
         R"("inputs":{"seen":0,"total":1})",
         R"("not_seen":["ROW 00 x COL 01","ROW 01 x COL 00","INP 00"])",
-        R"("unexpected":[{"count":1,"what":"0x51"}])", R"("complete":false)",
+        R"("unexpected":[{"count":1,"releases":1,"what":"0x51"}])", R"("complete":false)",
+        R"("passed":false)",
         R"({"pins":"C, B","position":"ROW 00 x COL 00","presses":1,"releases":1,)"})
     EXPECT_NE(json.find(part), std::string::npos) << part << " in " << json;
 }
