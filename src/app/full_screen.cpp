@@ -25,10 +25,10 @@ StartupChoices ChooseStartup(const TransferSettings& command_line, const UserEnv
 namespace {
 // The menu until Q (0), a quit at the page that asks for a larger terminal
 // (0), or a termination request (128 + signal).
-int RunMenu(Session& session) {
+int RunMenu(Session& session, MenuState& menu) {
   try {
     StartUp(session);
-    RunMainMenu(session);
+    RunMainMenu(session, menu);
   } catch (const TerminationRequested& t) {
     return 128 + t.signal;
   } catch (const QuitRequested&) {
@@ -54,9 +54,10 @@ int RunFullScreen(const TransferSettings& choices, const UserEnvironment& env,
   session.transfers = MenuChoices(choices);
   session.jobs.backup_folder = BackupFolder(env);
   session.UnsavedFolder = StateFolder(env);
-  int status = RunMenu(session);
+  MenuState menu;
+  int status = RunMenu(session, menu);
   // Q keeps the work itself; a signal or the quit of a small terminal here.
-  const KeptImage kept = session.KeptAtQuit ? *session.KeptAtQuit : KeepUnsavedWork(session);
+  const KeptImage kept = menu.kept_at_quit ? *menu.kept_at_quit : KeepUnsavedWork(session);
   if (kept.error && status == 0) status = 1;  // the edits are lost
   terminal.Shutdown();
   const std::string message = KeptWorkMessage(kept);

@@ -39,6 +39,9 @@ class Clock;
 using SerialNumberLookup =
     std::function<SerialNumberPorts(const std::vector<std::string>& serials)>;
 
+// The machine's serial devices, as ports lists them (-p auto).
+using SerialDeviceLister = std::function<std::vector<SerialDeviceInfo>()>;
+
 // What a subcommand runs with: its streams, and the file store, clock and
 // serial ports that main() builds for it (tests hand in memory files and a
 // fake clock).
@@ -55,6 +58,8 @@ struct CliStreams {
   JobSetup jobs = {};
   // How --serial finds its ports; empty: among the machine's own adapters.
   SerialNumberLookup serial_numbers = {};
+  // What -p auto chooses among; empty: the machine's own serial devices.
+  SerialDeviceLister serial_devices = {};
   // The full-screen face's wiring test page, handed in by main(); without it
   // the test runs in line mode.
   TestPage test_page = {};
@@ -68,6 +73,11 @@ struct CliStreams {
 // The defaults from `io`, none when it has no source.
 inline DefaultsResult DefaultsOf(const CliStreams& io) {
   return io.defaults ? io.defaults() : DefaultsResult{};
+}
+
+// The serial devices from `io`, the machine's own when it has no lister.
+inline std::vector<SerialDeviceInfo> SerialDevicesOf(const CliStreams& io) {
+  return io.serial_devices ? io.serial_devices() : ListSerialDevices();
 }
 
 // The process's exit codes; diff uses 0 for same, 1 for different, 3 for a

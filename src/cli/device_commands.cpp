@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 
+#include "cli/auto_port.h"
 #include "cli/hot_plug.h"
 #include "cli/port_jobs.h"
 #include "cli/progress_board.h"
@@ -222,6 +223,8 @@ std::string UsageProblem(const TransferArgs& args) {
   if ((many || args.watch) && !args.backup.empty())
     return "--backup names one file: give one --port with it, without --watch";
   if (args.watch && !args.serials.empty()) return "--watch takes ports by name (-p), not --serial";
+  if (args.watch && std::count(args.ports.begin(), args.ports.end(), kAutoPort) != 0)
+    return "--watch takes ports by name or pattern, not -p auto";
   if (args.wait_seconds < 0) return "--wait takes a number of seconds";
   if (!args.backup.empty() && args.take_backup == false)
     return "--backup and --no-backup exclude each other";
@@ -373,6 +376,10 @@ int RunTransferCommand(const TransferArgs& given, CliStreams& io) {
   int code = kExitOk;
   std::optional<PortJob> job = MakeJob(args, io, code);
   if (!job) return code;
+  // The adapter must be there from the start: --wait waits for it to open.
+  if (const std::string problem = ReplaceAutoPort(args.ports, SerialDevicesOf(io));
+      !problem.empty())
+    return Refuse(io, {KindName(args.kind), args.json}, Refusal::Usage, problem);
   const StopSignals signals;
   const StopRequest stop = [&signals] { return signals.Signal() != 0; };
   PosixPortPresence presence;
@@ -382,10 +389,10 @@ int RunTransferCommand(const TransferArgs& given, CliStreams& io) {
     const SerialNumberPorts found = FindSerialNumbers(io, args.serials);
     if (!found.error.empty()) return RefuseMissing(io, args, found.error);
     args.ports.insert(args.ports.end(), found.ports.begin(), found.ports.end());
-    // A serial number may pick a port also named by -p, or by another one.
-    if (const std::string problem = SharedPortProblem(args); !problem.empty())
-      return Refuse(io, {KindName(args.kind), args.json}, Refusal::Usage, problem);
   }
+  // A serial number or auto may pick a port also named by -p, or by another one.
+  if (const std::string problem = SharedPortProblem(args); !problem.empty())
+    return Refuse(io, {KindName(args.kind), args.json}, Refusal::Usage, problem);
   job->request.stop = stop;
   if (args.watch) return RunWatch(args, *job, io, presence);
   ProgressBoard board(
@@ -411,8 +418,9 @@ int RunTransferCommand(const TransferArgs& given, CliStreams& io) {
 
 void AddCommonOptions(CLI::App* sub, TransferArgs& args) {
   sub->add_option("-p,--port", args.ports,
-                  "the device's serial port; give it again for more\n"
-                  "(default: port, else com1, of the settings file)")
+                  "the device's serial port; give it again for more; auto: the one\n"
+                  "USB serial adapter present (default: port, else com1, of the\n"
+                  "settings file)")
       ->type_name("DEV");
   sub->add_option("--serial", args.serials,
                   "the port of the USB adapter with this serial number\n"

@@ -7,6 +7,7 @@
 #include <memory>
 #include <ostream>
 
+#include "cli/auto_port.h"
 #include "cli/script_output.h"
 #include "jobs/transfer_job.h"
 #include "platform/key_decoding.h"
@@ -140,9 +141,19 @@ std::string WithDefaultPort(WiringArgs& args, CliStreams& io) {
   return {};
 }
 
+// The port the arguments name: the settings file's without -p, the one USB
+// serial adapter for auto; the usage complaint, or empty.
+std::string ChoosePort(WiringArgs& args, CliStreams& io) {
+  if (std::string problem = WithDefaultPort(args, io); !problem.empty()) return problem;
+  if (args.port != kAutoPort) return {};
+  const AutoPortChoice choice = ChooseAutoPort(SerialDevicesOf(io));
+  args.port = choice.port;
+  return choice.error;
+}
+
 int RunWiringTest(WiringArgs args, CliStreams& io) {
   const Refuser who{"test", args.json};
-  if (const std::string problem = WithDefaultPort(args, io); !problem.empty())
+  if (const std::string problem = ChoosePort(args, io); !problem.empty())
     return Refuse(io, who, Refusal::Usage, problem);
   int code = kExitOk;
   const std::optional<ConfigText> config = TestConfig(args, io, code);
@@ -177,7 +188,8 @@ void AddWiringCommand(CLI::App& app, CliAction& chosen) {
       ->type_name("FILE");
   sub->add_option("-p,--port", args->port,
                   "the serial port: RS-232 codes arrive on it, and the upload comes from it\n"
-                  "(default: port, else com1, of the settings file)")
+                  "(auto: the one USB serial adapter present; default: port, else com1,\n"
+                  "of the settings file)")
       ->type_name("DEV");
   sub->add_flag("--plain", args->plain,
                 "no full screen: one line per arrival on standard output, then the summary");

@@ -33,7 +33,7 @@ namespace {
     qt77::test::NoSerialPort serial;
     qt77::test::MemoryFileStore files;
     qt77::Session session(qt77::Platform{terminal, clock, serial, files});
-    qt77::PickKey(session);
+    qt77::PickKey(session, qt77::PickerMode::Alone);
   }
   _exit(0);
 }

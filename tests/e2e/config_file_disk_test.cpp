@@ -25,7 +25,7 @@ class ConfigFileOnDisk : public ::testing::Test {
   void Run(const std::string& keys) {
     f_.terminal.Type(keys);
     try {
-      RunMainMenu(session_);
+      RunMainMenu(session_, f_.menu);
     } catch (const ScriptEnded&) {
     }
   }

@@ -148,8 +148,9 @@ TEST_P(TransferNotice, SaysWhyTheCommandFailed) {
   rig.session.com1_device = c.device;
   c.fault(rig.port);
   rig.terminal.Type(std::string(c.key) + "   ");
+  MenuState menu;
   try {
-    RunMainMenu(rig.session);
+    RunMainMenu(rig.session, menu);
   } catch (const ScriptEnded&) {
   }
   EXPECT_EQ(rig.session.screen.Text(25, 41, 79),

@@ -12,7 +12,8 @@
 namespace qt77::test {
 
 CliRun RunCli(const std::vector<std::string>& args, FileStore& files, FakeClock& clock,
-              const SerialPortMaker& ports, const SerialNumberLookup& serial_numbers) {
+              const SerialPortMaker& ports, const SerialNumberLookup& serial_numbers,
+              const SerialDeviceLister& serial_devices) {
   const CommandLine line = ParseCommandLine(args);
   if (!line.action) return {kExitUsage, line.json ? UsageErrorJson(line) : "", line.error};
   std::ostringstream out;
@@ -20,6 +21,7 @@ CliRun RunCli(const std::vector<std::string>& args, FileStore& files, FakeClock&
   CliStreams streams{out, err, files, clock};
   streams.ports = ports;
   streams.serial_numbers = serial_numbers;
+  streams.serial_devices = serial_devices;
   streams.jobs.backup_folder = BackupFolder(EnvironmentOfProcess());
   const int code = line.action(streams);
   return {code, out.str(), err.str()};

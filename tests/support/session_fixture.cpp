@@ -13,7 +13,7 @@ SessionFixture::SessionFixture(SerialPort& serial)
 
 void SessionFixture::RunMenu() {
   try {
-    RunMainMenu(session);
+    RunMainMenu(session, menu);
   } catch (const ScriptEnded&) {
   }
 }

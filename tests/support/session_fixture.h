@@ -10,6 +10,7 @@
 #include "support/fake_clock.h"
 #include "support/memory_files.h"
 #include "support/scripted_terminal.h"
+#include "tui/menu_loop.h"
 #include "tui/session.h"
 
 namespace qt77::test {
@@ -41,6 +42,8 @@ struct SessionFixture {
   NoSerialPort no_serial;
   MemoryFileStore files;
   Session session;
+  // What the menu loop keeps between commands (the notice line's text).
+  MenuState menu;
 };
 
 }  // namespace qt77::test

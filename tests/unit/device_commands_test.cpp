@@ -186,5 +186,52 @@ TEST_F(DeviceCommands, APortNamedAgainByItsSerialNumberIsRefused) {
   }
 }
 
+// -p auto takes the one USB serial adapter present, also from the
+// settings file's port; with none or several it is a usage error, before
+// any port opens, that lists what is there.
+TEST_F(DeviceCommands, AutoPicksTheOneUsbAdapter) {
+  files_.files["new.cfg"] = AsText(start_up_);
+  const SerialDeviceInfo uart{"/dev/ttyS0", "serial8250", "", "", "", "", true, 0, ""};
+  const SerialDeviceInfo ftdi{
+      "/dev/fake", "ftdi_sio", "0403:6001", "FT232R USB UART", "A10K3T9Q", "", true, 0, ""};
+  const SerialDeviceInfo acm{"/dev/ttyACM0", "cdc_acm", "2341:0043", "", "", "", true, 0, ""};
+  const struct {
+    std::vector<SerialDeviceInfo> present;
+    int code;
+    std::string err;
+  } cases[] = {
+      {{uart, ftdi}, kExitOk, ""},
+      {{uart},
+       kExitUsage,
+       "-p auto: no USB serial adapter is present (serial devices present: /dev/ttyS0)"},
+      {{}, kExitUsage, "-p auto: no USB serial adapter is present (nor any other serial device)"},
+      {{ftdi, uart, acm},
+       kExitUsage,
+       "-p auto: 2 USB serial adapters are present, name one with -p: /dev/fake (0403:6001 "
+       "FT232R USB UART A10K3T9Q), /dev/ttyACM0 (2341:0043)"},
+  };
+  const SerialPortMaker port = [this](bool) { return std::make_unique<PortOnFake>(fake_, notes_); };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.err);
+    const SerialDeviceLister present = [&c] { return c.present; };
+    fake_.devices_tried.clear();
+    const test::CliRun r =
+        test::RunCli({"verify", "new.cfg", "-p", "auto", "-q"}, files_, clock_, port, {}, present);
+    EXPECT_EQ(r.code, c.code == kExitOk ? kExitMismatch : c.code) << r.err;
+    if (c.code == kExitOk) {
+      EXPECT_EQ(fake_.devices_tried, std::vector<std::string>{"/dev/fake"});
+    } else {
+      EXPECT_EQ(r.err, "qt77-config: " + c.err + "\n");
+      EXPECT_TRUE(fake_.devices_tried.empty());
+    }
+  }
+  // The same device named again by -p is refused as named twice.
+  const SerialDeviceLister one = [&ftdi] { return std::vector<SerialDeviceInfo>{ftdi}; };
+  const test::CliRun twice = test::RunCli({"verify", "new.cfg", "-p", "auto", "-p", "/dev/fake"},
+                                          files_, clock_, port, {}, one);
+  EXPECT_EQ(twice.code, kExitUsage);
+  EXPECT_EQ(twice.err, "qt77-config: /dev/fake and /dev/fake are the same device\n");
+}
+
 }  // namespace
 }  // namespace qt77

@@ -180,12 +180,9 @@ void DrawCounts(Session& s, const PageView& v) {
 }
 
 void DrawHeader(Session& s, const PageView& v) {
-  SetBox(s, 1, 1, 7, 58);
-  DrawBox(s);
-  SetStatusBox(s);
-  DrawBox(s);
-  SetBox(s, 8, 1, 25, 80);
-  DrawBox(s);
+  DrawBox(s, {1, 1, 7, 58});
+  DrawBox(s, kStatusBox);
+  DrawBox(s, {8, 1, 25, 80});
   SetColor(s, kYellow, kBlack);
   WriteAt(s, 1, 3, " WIRING TEST ");
   SetColor(s, kWhite, kBlack);

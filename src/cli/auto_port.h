@@ -1,0 +1,27 @@
+// "-p auto": the one USB serial adapter the machine has, for a bench with a
+// single board; none or several is a usage error that lists what is there.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/posix/serial_devices.h"
+
+namespace qt77 {
+
+// The port name that stands for the one USB serial adapter present.
+inline constexpr const char* kAutoPort = "auto";
+
+// The adapter's port, or the complaint that lists what is present.
+struct AutoPortChoice {
+  std::string port;
+  std::string error;
+};
+AutoPortChoice ChooseAutoPort(const std::vector<SerialDeviceInfo>& devices);
+
+// Puts the one adapter's port where `ports` says "auto"; the complaint, or
+// empty.
+std::string ReplaceAutoPort(std::vector<std::string>& ports,
+                            const std::vector<SerialDeviceInfo>& devices);
+
+}  // namespace qt77
