@@ -19,7 +19,8 @@
 
 namespace CLI {
 class App;
-}
+class Validator;
+}  // namespace CLI
 
 namespace qt77 {
 
@@ -107,6 +108,10 @@ inline constexpr std::string_view kDirectionNote =
 
 // Runs the chosen subcommand; returns the process's exit code.
 using CliAction = std::function<int(CliStreams&)>;
+
+// The check of an option that takes a whole number from `low` to `high`; a
+// value outside is a usage complaint in those words.
+CLI::Validator WholeNumber(int low, int high);
 
 // --keep-backups N, of the program and of download.
 void AddKeepBackups(CLI::App& app, std::optional<int>& kept);

@@ -43,8 +43,10 @@ struct TransferArgs {
   // --no-backup; empty when neither was given.
   std::optional<bool> verify, take_backup;
   std::optional<int> backups_kept;  // --keep-backups N
-  TransferChoices choices;          // the checks settled over the settings file
-  bool quiet = false, json = false, force = false;
+  TransferChoices choices;  // the checks settled over the settings file
+  bool quiet = false, json = false;
+  bool force = false;  // --force: open a port that another program is seen holding
+  bool every = false;  // download --all: write every address, not only those that differ
 };
 
 const char* StatusOf(const TransferReport& r) {
@@ -225,7 +227,7 @@ std::string UsageProblem(const TransferArgs& args) {
   if (args.watch && !args.serials.empty()) return "--watch takes ports by name (-p), not --serial";
   if (args.watch && std::count(args.ports.begin(), args.ports.end(), kAutoPort) != 0)
     return "--watch takes ports by name or pattern, not -p auto";
-  if (args.wait_seconds < 0) return "--wait takes a number of seconds";
+  if (args.wait_seconds < 0) return "option '--wait' takes a whole number of seconds, 1 or more";
   if (!args.backup.empty() && args.take_backup == false)
     return "--backup and --no-backup exclude each other";
   if (args.kind == Kind::Upload && many && args.file == "-") return "'-o -' takes one --port";
@@ -267,7 +269,7 @@ std::optional<PortJob> MakeJob(const TransferArgs& args, CliStreams& io, int& co
   job.request.kind = args.kind;
   job.request.file = args.file;
   job.request.choices = args.choices;
-  job.request.force = args.force;  // a download writes every address
+  job.request.write_all = args.every;
   job.request.backup_file = args.backup;
   job.force_open = args.force;
   const Refuser who{KindName(args.kind), args.json};
@@ -432,8 +434,7 @@ void AddCommonOptions(CLI::App* sub, TransferArgs& args) {
       ->type_name("[=SECONDS]");
   sub->add_flag("-q,--quiet", args.quiet, "print failures only");
   sub->add_flag("--force", args.force,
-                "open the port even when another program is seen holding it open;\n"
-                "download: write every address, not only those that differ");
+                "open the port even when another program is seen holding it open");
   sub->add_flag("--json", args.json, "print one JSON object per port");
 }
 
@@ -481,6 +482,8 @@ void AddDownloadChecks(CLI::App* sub, TransferArgs& args) {
   AddKeepBackups(*sub, args.backups_kept);
   sub->add_flag("--verify")->description("read the image back to compare (the default)");
   sub->add_flag("--no-verify")->description("do not read the image back to compare");
+  sub->add_flag("--all", args.every,
+                "write every address, not only those where the device differs");
 }
 
 // The checks in the order given, so that the later of a flag and its

@@ -68,6 +68,8 @@ PortReason ReasonOf(int error) {
       return PortReason::ServerSilent;
     case kOpenErrorNoComPort:
       return PortReason::NoPortControl;
+    case kOpenErrorBadLock:
+      return PortReason::BadLock;
     case ECONNRESET:
     case EPIPE:
       return PortReason::ServerClosed;
@@ -82,19 +84,20 @@ PortReason ReasonOf(int error) {
 PortError OpenFailure(const std::string& device, const OpenRefusal& refusal) {
   const int error = refusal.error;
   // The category's message, not strerror: ports are opened from many threads.
-  PortError e{device,
-              ReasonOf(error),
-              error > 0 ? std::generic_category().message(error) : std::string(),
-              0,
-              "",
-              0,
-              ""};
+  PortError e;
+  e.device = device;
+  e.reason = ReasonOf(error);
+  e.system_text = error > 0 ? std::generic_category().message(error) : std::string();
   if (e.reason == PortReason::InUse) {
     e.holder_pid = refusal.holder_pid;
     e.holder_name = refusal.holder_name;
     e.unseen = refusal.unseen;
   }
   if (e.reason == PortReason::PermissionDenied) e.group = refusal.group;
+  if (e.reason == PortReason::BadLock) {
+    e.lock_file = refusal.lock_file;
+    e.lock_problem = refusal.lock_problem;
+  }
   return e;
 }
 }  // namespace

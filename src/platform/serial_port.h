@@ -23,6 +23,8 @@ enum class WaitResult {
 inline constexpr int kOpenErrorUnknownHost = -1;  // the host name is not known
 inline constexpr int kOpenErrorNoTelnet = -2;     // the server does not speak Telnet
 inline constexpr int kOpenErrorNoComPort = -3;    // it refuses serial port control
+// Something that is no lock file stands at the port's lock file's name.
+inline constexpr int kOpenErrorBadLock = -4;
 
 // What a failed Open found out beyond its errno.
 struct OpenRefusal {
@@ -34,6 +36,9 @@ struct OpenRefusal {
   // user's); -1 when the system hides them altogether.
   int unseen = 0;
   std::string group;  // EACCES: the group that owns the device file
+  // kOpenErrorBadLock: the lock file's name and what stands there ("is a folder").
+  std::string lock_file;
+  std::string lock_problem;
 };
 
 class SerialPort {

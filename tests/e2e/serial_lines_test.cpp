@@ -25,6 +25,7 @@
 #include "platform/posix/serial_system.h"
 #include "platform/posix/uucp_lock.h"
 #include "support/pty_app.h"
+#include "support/pty_pair.h"
 #include "support/sim_process.h"
 
 namespace qt77::test {
@@ -60,22 +61,6 @@ class FakeDriver : public SerialSystem {
     if (path.find("/latency_timer") == std::string::npos) return std::nullopt;
     return latency_timer;
   }
-};
-
-// A pseudo-terminal whose far side this test holds; the near side is the
-// port under test.
-struct Pty {
-  Pty() {
-    int slave = -1;
-    char name[128];
-    EXPECT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
-    fcntl(master, F_SETFD, FD_CLOEXEC);
-    close(slave);
-    path = name;
-  }
-  ~Pty() { close(master); }
-  int master = -1;
-  std::string path;
 };
 
 PosixPortOptions Options(SerialSystem* system, const std::string& lock_folder) {

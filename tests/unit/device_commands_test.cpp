@@ -3,6 +3,7 @@
 // pseudo-terminal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <map>
@@ -88,6 +89,28 @@ TEST_F(DeviceCommands, DownloadBacksUpWritesAndVerifies) {
   fake_.image[7] ^= 1;  // the device no longer holds the file
   const test::CliRun v = Run({"verify", "new.cfg", "-p", "/dev/fake", "-q"});
   EXPECT_EQ(v.code, kExitMismatch) << v.err;
+}
+
+// A download writes only the addresses that differ, --all writes them all,
+// and --force (a port another program holds) changes nothing of that.
+TEST_F(DeviceCommands, AllWritesEveryAddressAndForceOnlyOpens) {
+  files_.files["new.cfg"] = AsText(start_up_);
+  struct Case {
+    const char* option;
+    size_t written;
+  };
+  for (const Case& c : {Case{"--force", 1}, Case{"--all", kImageSize}}) {
+    fake_.image = start_up_;
+    fake_.image[9] ^= 1;
+    fake_.commands.clear();
+    const test::CliRun r = Run({"download", "new.cfg", "-p", "/dev/fake", "-q", c.option});
+    EXPECT_EQ(r.code, kExitOk) << r.err;
+    const size_t writes =
+        std::count_if(fake_.commands.begin(), fake_.commands.end(),
+                      [](const test::SentCommand& s) { return s.letter() == 'W'; });
+    EXPECT_EQ(writes, c.written) << c.option;
+    EXPECT_EQ(fake_.image, start_up_) << c.option;
+  }
 }
 
 TEST_F(DeviceCommands, AFailedBackupSaveWritesNothing) {

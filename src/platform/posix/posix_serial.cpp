@@ -140,6 +140,13 @@ bool PosixSerialPort::Open(const std::string& device) {
     refusal_.holder_pid = lock.pid;
     return FailOpen(EBUSY, device);
   }
+  // What stands at the lock's name may be anyone's: forced, the port goes
+  // on without a lock file, as where no lock folder can be written.
+  if (lock.state == LockState::Unreadable && !force_) {
+    refusal_.lock_file = lock.file;
+    refusal_.lock_problem = lock.problem;
+    return FailOpen(kOpenErrorBadLock, device);
+  }
   fd_ = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd_ < 0) return FailOpen(errno, device);
   // A port that another program holds must not open: the lock keeps out
@@ -157,7 +164,11 @@ bool PosixSerialPort::Open(const std::string& device) {
 bool PosixSerialPort::RefusedByHolder(const std::string& device) {
   const HolderLookup found = LookForHolders(device);
   if (found.holder) {
-    refusal_ = {EBUSY, found.holder->pid, found.holder->name, found.unseen, ""};
+    refusal_ = {};
+    refusal_.error = EBUSY;
+    refusal_.holder_pid = found.holder->pid;
+    refusal_.holder_name = found.holder->name;
+    refusal_.unseen = found.unseen;
     return true;
   }
   if (found.unseen != 0) Note(UnseenNote(device, found.unseen));

@@ -16,7 +16,8 @@ namespace qt77 {
 
 struct PosixPortOptions {
   // Opens even when another process is seen holding the device open (the
-  // locks of other serial programs are honoured still).
+  // locks of other serial programs are honoured still), and goes on without
+  // a lock file when something that is no lock stands at its name.
   bool force = false;
   std::vector<std::string> lock_folders = DefaultLockFolders();
   SerialSystem* system = nullptr;  // nullptr: the system's own calls
