@@ -5,6 +5,7 @@
 
 #include <ostream>
 
+#include "app/machine.h"
 #include "platform/ncurses/ncurses_terminal.h"
 #include "platform/ports/port_kinds.h"
 #include "platform/posix/posix_files.h"
@@ -38,8 +39,9 @@ int RunMenu(Session& session, MenuState& menu) {
 }
 }  // namespace
 
-int RunFullScreen(const TransferSettings& choices, const UserEnvironment& env,
-                  const TerminalEnvironment& terminal_env, std::ostream& err) {
+int RunFullScreen(const TransferSettings& choices, const std::string& log,
+                  const UserEnvironment& env, const TerminalEnvironment& terminal_env,
+                  std::ostream& err) {
   const std::string problem = TerminalProblem(terminal_env.term);
   if (!problem.empty()) {
     err << "qt77-config: " << problem << "\n";
@@ -53,7 +55,9 @@ int RunFullScreen(const TransferSettings& choices, const UserEnvironment& env,
   session.com1_device = Com1Of(choices);
   session.com2_device = Com2Of(choices);
   session.transfers = MenuChoices(choices);
-  session.jobs.backup_folder = BackupFolder(env);
+  session.jobs = MachineJobs(env);
+  session.jobs.history.rotate_at = HistoryBytesOf(choices);
+  session.jobs.history.log = log;
   session.UnsavedFolder = StateFolder(env);
   MenuState menu;
   int status = RunMenu(session, menu);

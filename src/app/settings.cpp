@@ -34,6 +34,14 @@ std::string TakeKey(const std::string& path, std::string_view key, const toml::n
     out.backups_kept = static_cast<int>(*count);
     return "";
   }
+  if (key == "history_max_bytes") {
+    const std::optional<int64_t> bytes = value.value_exact<int64_t>();
+    if (!bytes || *bytes < kMinHistoryBytes || *bytes > kMaxHistoryBytes)
+      return where + "'history_max_bytes' must be a whole number from " +
+             std::to_string(kMinHistoryBytes) + " to " + std::to_string(kMaxHistoryBytes);
+    out.history_max_bytes = *bytes;
+    return "";
+  }
   if (key == "verify" || key == "backup") {
     const std::optional<bool> flag = value.value_exact<bool>();
     if (!flag) return where + "'" + std::string(key) + "' must be true or false";
@@ -41,7 +49,7 @@ std::string TakeKey(const std::string& path, std::string_view key, const toml::n
     return "";
   }
   return Where(path, value.source()) + "unknown key '" + std::string(key) +
-         "' (known: com1, com2, port, verify, backup, backups_kept)";
+         "' (known: com1, com2, port, verify, backup, backups_kept, history_max_bytes)";
 }
 
 // A settings file is a few lines; anything much longer is no settings file.

@@ -24,6 +24,7 @@ struct CommandLine {
   std::optional<bool> verify;
   std::optional<bool> backup;
   std::optional<int> backups_kept;  // --keep-backups N: of each port, the newest
+  std::string log;                  // --log FILE: the record of every transfer there too
   CliAction action;                 // set when a subcommand was named
   bool help = false;                // --help was given; help_text is what to print
   bool version = false;             // --version was given

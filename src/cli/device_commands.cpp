@@ -16,6 +16,7 @@
 #include "cli/port_jobs.h"
 #include "cli/progress_board.h"
 #include "cli/script_output.h"
+#include "jobs/history.h"
 #include "platform/clock.h"
 #include "platform/port_presence.h"
 #include "storage/config_files.h"
@@ -40,18 +41,11 @@ struct TransferArgs {
   std::optional<bool> verify, take_backup;
   std::optional<int> backups_kept;  // --keep-backups N
   TransferChoices choices;          // the checks settled over the settings file
+  std::string log;                  // --log FILE: each port's record there too
   bool quiet = false, json = false;
   bool force = false;  // --force: open a port that another program is seen holding
   bool every = false;  // download --all: write every address, not only those that differ
 };
-
-const char* StatusOf(const TransferReport& r) {
-  if (r.failure && std::holds_alternative<Mismatch>(*r.failure)) return "mismatch";
-  if (r.failure && std::holds_alternative<Interrupted>(*r.failure)) return "interrupted";
-  if (r.failure) return "failed";
-  if (FileFailureOf(r) != nullptr) return "file error";
-  return "ok";
-}
 
 // Why the port's transfer failed; an interrupted download also says what
 // the device may hold now and where its old image was kept.
@@ -107,9 +101,8 @@ Json AddressJson(int address) { return address == kNoAddress ? Json() : Json(add
 
 // The port's stable reason code, null after a success.
 Json ReasonJson(const TransferReport& r) {
-  if (r.failure) return ReasonCode(*r.failure);
-  if (FileFailureOf(r) != nullptr) return RefusalReason(Refusal::File);
-  return nullptr;
+  const char* reason = ReasonCodeOf(r);
+  return reason != nullptr ? Json(reason) : Json();
 }
 
 Json JsonOf(const PortReport& pr, Kind kind) {
@@ -211,6 +204,11 @@ std::string SharedPortProblem(const TransferArgs& args, const CliStreams& io) {
 std::string OverwriteProblem(const TransferArgs& args, const CliStreams& io) {
   if (args.kind == Kind::Download && !args.backup.empty() && SameFile(args.backup, args.file))
     return "--backup names " + args.backup + ", the file being downloaded";
+  // The log grows by a line a port: it must not be the configuration.
+  if (!args.log.empty() && args.file != "-" && SameFile(args.log, args.file))
+    return "--log names " + args.log + ", the command's configuration file";
+  if (!args.log.empty() && !args.backup.empty() && SameFile(args.log, args.backup))
+    return "--log and --backup name one file";
   return SharedPortProblem(args, io);
 }
 
@@ -404,6 +402,8 @@ int RunTransferCommand(const TransferArgs& given, CliStreams& io) {
   if (const std::string problem = SharedPortProblem(args, io); !problem.empty())
     return Refuse(io, {KindName(args.kind), args.json}, Refusal::Usage, problem);
   job->request.stop = stop;
+  io.jobs.history.rotate_at = HistoryBytesOf(defaults.settings);
+  io.jobs.history.log = args.log;
   if (args.watch) return RunWatch(args, *job, io, presence);
   ProgressBoard board(
       io.err, ProgressStyleOf(args, io), args.ports, PassesOf(job->request),
@@ -445,6 +445,7 @@ void AddCommonOptions(CLI::App* sub, TransferArgs& args) {
   sub->add_flag("--force", args.force,
                 "open the port even when another program is seen holding it open");
   sub->add_flag("--json", args.json, "print one JSON object per port");
+  AddLogOption(*sub, args.log, "each port's transfer");
 }
 
 // The exit codes of one transfer subcommand, for its --help.

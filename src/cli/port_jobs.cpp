@@ -24,6 +24,9 @@ PortReport RunPortJob(SerialPort& port, const JobPlatform& platform, const std::
                       const PortJob& job, const PhaseProgress& progress) {
   PortReport r{RequestOn(job, device), {}};
   r.report = RunJob(port, {platform.files, platform.clock, platform.setup}, r.request, progress);
+  // The port's warnings (a slow USB adapter) go with its summary line.
+  const std::vector<std::string> notes = port.TakeNotes();
+  r.report.notes.insert(r.report.notes.begin(), notes.begin(), notes.end());
   return r;
 }
 

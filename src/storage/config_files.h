@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/file_store.h"
 #include "platform/file_error.h"
+#include "platform/file_store.h"
 #include "text/config_text.h"
 
 namespace qt77 {

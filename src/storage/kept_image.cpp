@@ -47,14 +47,19 @@ std::optional<KeptOrder> OrderOf(const std::string& name, const std::string& pre
   return KeptOrder{time, std::stol(number)};
 }
 
-// Removes the files of `prefix` in `folder` beyond the newest `kept`, never
-// `keep`; the first error, none when every removal went well.
-FileOutcome RemoveOldest(FileStore& files, const std::string& folder, const std::string& prefix,
-                         size_t kept, const std::string& keep) {
+// Removes the files of the prefixes in `folder` beyond the newest `kept`,
+// never `keep`; the first error, none when every removal went well.
+FileOutcome RemoveOldest(FileStore& files, const std::string& folder,
+                         const std::vector<std::string>& prefixes, size_t kept,
+                         const std::string& keep) {
   std::vector<std::pair<KeptOrder, std::string>> found;
   for (const std::string& name : files.FilesIn(folder)) {
-    if (const std::optional<KeptOrder> order = OrderOf(name, prefix))
-      found.emplace_back(*order, name);
+    for (const std::string& prefix : prefixes) {
+      if (const std::optional<KeptOrder> order = OrderOf(name, prefix)) {
+        found.emplace_back(*order, name);
+        break;
+      }
+    }
   }
   std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a > b; });
   FileOutcome error;
@@ -99,13 +104,25 @@ KeptImage KeepImage(FileStore& files, const std::string& folder, const std::stri
   return {path, std::nullopt};
 }
 
-KeptImage KeepBackupImage(FileStore& files, const std::string& folder, const std::string& port,
-                          const ImageBytes& image, std::time_t when, int kept) {
-  const std::string prefix = PortFileStem(port) + "-";
-  KeptImage result = KeepImage(files, folder, prefix, image, when);
+std::string SerialFileStem(const std::string& serial) {
+  std::string name = serial;
+  for (char& c : name) {
+    const bool plain =
+        std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '.' || c == '_' || c == '-';
+    if (!plain) c = '_';
+  }
+  return name;
+}
+
+KeptImage KeepBackupImage(FileStore& files, const std::string& folder,
+                          const std::vector<std::string>& stems, const ImageBytes& image,
+                          std::time_t when, int kept) {
+  std::vector<std::string> prefixes;
+  for (const std::string& stem : stems) prefixes.push_back(stem + "-");
+  KeptImage result = KeepImage(files, folder, prefixes.front(), image, when);
   if (result.path.empty()) return result;
   const FileOutcome error =
-      RemoveOldest(files, folder, prefix, static_cast<size_t>(std::max(kept, 1)), result.path);
+      RemoveOldest(files, folder, prefixes, static_cast<size_t>(std::max(kept, 1)), result.path);
   if (error)
     result.note = "an old backup was not removed: " +
                   FileError{FileError::Code::NotKept, error->name, error->reason}.Message();

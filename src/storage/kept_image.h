@@ -10,10 +10,11 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "model/model.h"
-#include "platform/file_store.h"
 #include "platform/file_error.h"
+#include "platform/file_store.h"
 
 namespace qt77 {
 
@@ -40,11 +41,18 @@ std::string KeptImageName(const std::string& prefix, std::time_t when);
 KeptImage KeepImage(FileStore& files, const std::string& folder, const std::string& prefix,
                     const ImageBytes& image, std::time_t when);
 
-// Keeps `image` as a backup of `port` (KeepImage with the prefix
-// "<PortFileStem>-"), then removes that port's oldest backups in `folder`
-// beyond the newest `kept` (at least 1). The one just written always stays;
-// other ports' backups and files of other names are left alone.
-KeptImage KeepBackupImage(FileStore& files, const std::string& folder, const std::string& port,
-                          const ImageBytes& image, std::time_t when, int kept);
+// A board's name as part of a file name: its adapter's serial number with
+// anything but letters, digits, '.', '_' and '-' as '_'.
+std::string SerialFileStem(const std::string& serial);
+
+// Keeps `image` as a backup of a board (KeepImage with the prefix
+// "<stems[0]>-"), then removes the board's oldest backups in `folder` beyond
+// the newest `kept` (at least 1): those of every stem in `stems` count, so
+// that the backups a board's port was named by before still do. The one
+// just written always stays; other boards' backups and files of other
+// names are left alone.
+KeptImage KeepBackupImage(FileStore& files, const std::string& folder,
+                          const std::vector<std::string>& stems, const ImageBytes& image,
+                          std::time_t when, int kept);
 
 }  // namespace qt77
