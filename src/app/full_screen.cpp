@@ -5,6 +5,7 @@
 
 #include <ostream>
 
+#include "jobs/line_traces.h"
 #include "platform/ncurses/ncurses_terminal.h"
 #include "platform/net/named_port.h"
 #include "platform/posix/posix_files.h"
@@ -53,6 +54,11 @@ int RunFullScreen(const TransferSettings& choices, const UserEnvironment& env,
   session.com2_device = Com2Of(choices);
   session.transfers = MenuChoices(choices);
   session.jobs.backup_folder = BackupFolder(env);
+  // One file for the run's transfers on either port: each opens with the
+  // port's name. It is made at the first transfer, timed from the start.
+  std::optional<TraceFiles> traces;
+  if (choices.trace)
+    session.jobs.trace = traces.emplace(files, clock, *choices.trace, false).Source();
   session.UnsavedFolder = StateFolder(env);
   int status = RunMenu(session);
   // Q keeps the work itself; a signal or the quit of a small terminal here.
@@ -64,6 +70,10 @@ int RunFullScreen(const TransferSettings& choices, const UserEnvironment& env,
   // The port's warnings (a slow USB adapter) wait until the screen is gone.
   for (const std::string& note : serial.TakeNotes())
     err << "qt77-config: " << EscapedText(note) << "\n";
+  if (traces) {
+    for (const std::string& problem : traces->Problems())
+      err << "qt77-config: " << EscapedText(problem) << "\n";
+  }
   return status;
 }
 
