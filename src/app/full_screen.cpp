@@ -7,7 +7,7 @@
 
 #include "jobs/line_traces.h"
 #include "platform/ncurses/ncurses_terminal.h"
-#include "platform/net/named_port.h"
+#include "platform/ports/port_kinds.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/system_clock.h"
 #include "text/printable.h"
@@ -26,10 +26,10 @@ StartupChoices ChooseStartup(const TransferSettings& command_line, const UserEnv
 namespace {
 // The menu until Q (0), a quit at the page that asks for a larger terminal
 // (0), or a termination request (128 + signal).
-int RunMenu(Session& session) {
+int RunMenu(Session& session, MenuState& menu) {
   try {
     StartUp(session);
-    RunMainMenu(session);
+    RunMainMenu(session, menu);
   } catch (const TerminationRequested& t) {
     return 128 + t.signal;
   } catch (const QuitRequested&) {
@@ -47,7 +47,7 @@ int RunFullScreen(const TransferSettings& choices, const UserEnvironment& env,
   }
   NcursesTerminal terminal(terminal_env.colour);
   SystemClock clock;
-  NamedPort serial;
+  PortsByKind serial;
   PosixFileStore files;
   Session session(Platform{terminal, clock, serial, files});
   session.com1_device = Com1Of(choices);
@@ -60,9 +60,10 @@ int RunFullScreen(const TransferSettings& choices, const UserEnvironment& env,
   if (choices.trace)
     session.jobs.trace = traces.emplace(files, clock, *choices.trace, false).Source();
   session.UnsavedFolder = StateFolder(env);
-  int status = RunMenu(session);
+  MenuState menu;
+  int status = RunMenu(session, menu);
   // Q keeps the work itself; a signal or the quit of a small terminal here.
-  const KeptImage kept = session.KeptAtQuit ? *session.KeptAtQuit : KeepUnsavedWork(session);
+  const KeptImage kept = menu.kept_at_quit ? *menu.kept_at_quit : KeepUnsavedWork(session);
   if (kept.error && status == 0) status = 1;  // the edits are lost
   terminal.Shutdown();
   const std::string message = KeptWorkMessage(kept);
@@ -86,7 +87,7 @@ TestOutcome RunTestScreen(const TerminalEnvironment& terminal_env, PressMatcher&
     return {1, problem, false};
   NcursesTerminal terminal(terminal_env.colour);
   SystemClock clock;
-  NamedPort serial;
+  PortsByKind serial;
   PosixFileStore files;
   Session session(Platform{terminal, clock, serial, files});
   TestOutcome outcome;

@@ -70,10 +70,11 @@ void LineTrace::Flush() {
   lines_.clear();
 }
 
-bool TracingPort::Open(const std::string& device) {
-  open_ = port_.Open(device);
+OpenResult TracingPort::Open(const std::string& device) {
+  OpenResult opened = port_.Open(device);
+  open_ = static_cast<bool>(opened);
   trace_.Mark((open_ ? "open " : "cannot open ") + device);
-  return open_;
+  return opened;
 }
 
 void TracingPort::Close() {

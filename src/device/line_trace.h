@@ -59,9 +59,7 @@ class TracingPort : public SerialPort {
  public:
   TracingPort(SerialPort& port, LineTrace& trace) : port_(port), trace_(trace) {}
 
-  bool Open(const std::string& device) override;
-  int OpenError() const override { return port_.OpenError(); }
-  OpenRefusal Refusal() const override { return port_.Refusal(); }
+  OpenResult Open(const std::string& device) override;
   std::vector<std::string> TakeNotes() override { return port_.TakeNotes(); }
   void Close() override;
   bool Write(std::string_view bytes) override;

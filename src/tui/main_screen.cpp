@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 
-#include "tui/notice_line.h"
 #include "tui/screen.h"
 
 namespace qt77 {
@@ -32,14 +31,11 @@ void DrawMainMenu(Session& s) {
   ShowPortStatus(s);
   SetColor(s, kYellow, kBlack);
   WriteAt(s, 25, 2, "<QT-77 Configuration Program V4.20>");
-  ShowNoticeLine(s);
   WriteAt(s, 2, 25, "<<  QT-77 CONFIGURATION MENU  >>");
-  SetColor(s, kGreen, kBlack);
-  SetBox(s, 1, 1, 24, 80);
-  DrawBox(s);
-  SetBox(s, 7, 40, 19, 76);
-  ClearBox(s);
-  DrawBox(s);
+  DrawBox(s, {1, 1, 24, 80});
+  constexpr Box kMenuBox{7, 40, 19, 76};
+  ClearBox(s, kMenuBox);
+  DrawBox(s, kMenuBox);
   SetColor(s, kWhite, kBlack);
   for (size_t i = 0; i < kMenuLines.size(); ++i) {
     WriteAt(s, 10 + static_cast<int>(i), 42, std::string(1, kMenuLines[i].letter));
@@ -51,10 +47,7 @@ void DrawMainMenu(Session& s) {
   WriteAt(s, 8, 43, "ENTER YOUR SELECTION:");
 }
 
-void ClearSidePanel(Session& s) {
-  SetBox(s, 4, 2, 23, 39);
-  ClearBox(s);
-}
+void ClearSidePanel(Session& s) { ClearBox(s, {4, 2, 23, 39}); }
 
 std::string TwoCellCount(int value) {
   const std::string digits = std::to_string(value);
@@ -94,8 +87,7 @@ void ShowOnSidePanel(Session& s, SidePanel content) {
 
 void DrawConfigTable(Session& s) {
   ShowOnSidePanel(s, SidePanel::ConfigTable);
-  SetBox(s, 6, 4, 23, 36);
-  DrawBox(s);
+  DrawBox(s, {6, 4, 23, 36});
   SetColor(s, kYellow, kBlack);
   WriteAt(s, 5, 4, "      CONFIGURATION TABLE");
   const int rows = s.model.RowCount();

@@ -1,6 +1,8 @@
 // The main menu loop and its dispatch.
 #include "tui/menu_loop.h"
 
+#include <utility>
+
 #include "tui/config/config_editor.h"
 #include "tui/files/config_file.h"
 #include "tui/main_screen.h"
@@ -21,11 +23,10 @@ void StartUp(Session& s) {
 }
 
 namespace {
-MenuEntry SwitchPort(Session& s) {
-  s.Notice.clear();
+CommandEnd SwitchPort(Session& s) {
   s.PortNumber = s.PortNumber == 1 ? 2 : 1;
   ShowPortStatus(s);
-  return MenuEntry::MenuKeyWait;
+  return {};
 }
 
 // The upper-case form of an ASCII letter, whatever the user's locale.
@@ -33,25 +34,20 @@ char AsciiUpper(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch 
 
 // Q keeps unsaved work before it quits. When it cannot, it says why on the
 // notice line and stays; a second Q in a row quits all the same.
-MenuEntry Quit(Session& s) {
-  const bool again = s.KeptAtQuit && s.KeptAtQuit->error;
-  if (again || !HasUnsavedWork(s)) return MenuEntry::Exit;
-  s.KeptAtQuit = KeepUnsavedWork(s);
-  if (!s.KeptAtQuit->error) return MenuEntry::Exit;
-  s.Notice = UnsavedNotice(s.KeptAtQuit->error->Message());
-  ShowNoticeLine(s);
+CommandEnd Quit(Session& s, MenuState& menu) {
+  const bool again = menu.kept_at_quit && menu.kept_at_quit->error;
+  if (again || !HasUnsavedWork(s)) return {MenuEntry::Exit, ""};
+  menu.kept_at_quit = KeepUnsavedWork(s);
+  if (!menu.kept_at_quit->error) return {MenuEntry::Exit, ""};
   Beep(s);
-  return MenuEntry::MenuKeyWait;
+  return {MenuEntry::MenuKeyWait, UnsavedNotice(menu.kept_at_quit->error->Message())};
 }
 
-MenuEntry RunCommand(Session& s, char letter) {
+// The command of a menu letter; nothing for a key that names none.
+std::optional<CommandEnd> RunCommand(Session& s, MenuState& menu, char letter) {
   const char upper = AsciiUpper(letter);
   // Another command in between: the next Q tries to keep the work again.
-  if (upper != 'Q' && s.KeptAtQuit && s.KeptAtQuit->error) s.KeptAtQuit.reset();
-  // A failure's reason stands on the notice line until the next command.
-  if (upper != 0 && std::string_view("CMIOUDWRQ").find(upper) != std::string_view::npos) {
-    s.Notice.clear();
-  }
+  if (upper != 'Q' && menu.kept_at_quit && menu.kept_at_quit->error) menu.kept_at_quit.reset();
   switch (upper) {
     case 'C':
       return EditConfiguration(s);
@@ -70,11 +66,16 @@ MenuEntry RunCommand(Session& s, char letter) {
     case 'R':
       return LoadConfigFile(s);
     case 'Q':
-      return Quit(s);
+      return Quit(s, menu);
     default:
-      Beep(s);
-      return MenuEntry::MenuKeyWait;
+      return std::nullopt;
   }
+}
+
+std::optional<CommandEnd> RunKey(Session& s, MenuState& menu, std::string_view key) {
+  if (ScanCode(key) == kScanF2) return SwitchPort(s);
+  if (key.size() != 1) return std::nullopt;
+  return RunCommand(s, menu, key[0]);
 }
 
 void Exit(Session& s) {
@@ -85,26 +86,27 @@ void Exit(Session& s) {
 }
 }  // namespace
 
-MenuEntry Dispatch(Session& s, std::string_view key) {
-  if (IsExtendedKey(key)) {
-    if (ScanCode(key) == kScanF2) return SwitchPort(s);
-    Beep(s);
+MenuEntry Dispatch(Session& s, MenuState& menu, std::string_view key) {
+  std::optional<CommandEnd> end = RunKey(s, menu, key);
+  if (!end) {
+    // A key of more than one character is no keystroke: it passes quietly.
+    if (IsExtendedKey(key) || key.size() == 1) Beep(s);
     return MenuEntry::MenuKeyWait;
   }
-  if (key.size() != 1) return MenuEntry::MenuKeyWait;
-  return RunCommand(s, key[0]);
+  // A failure's reason stands on the notice line until the next command.
+  menu.notice = std::move(end->notice);
+  return end->entry;
 }
 
-void RunMainMenu(Session& s) {
+void RunMainMenu(Session& s, MenuState& menu) {
   MenuEntry entry = MenuEntry::MenuFullRedraw;
   while (entry != MenuEntry::Exit) {
     if (entry == MenuEntry::MenuFullRedraw) DrawConfigTable(s);
     if (entry != MenuEntry::MenuKeyWait) DrawMainMenu(s);
-    ShowNoticeLine(s);
+    ShowNoticeLine(s, menu.notice);
     Locate(s, 8, 65);
     s.screen.ShowCursor(true);
-    WaitKey(s);
-    entry = Dispatch(s, s.LastKey);
+    entry = Dispatch(s, menu, WaitKey(s));
   }
   Exit(s);
 }

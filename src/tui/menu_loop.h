@@ -2,16 +2,28 @@
 // completion, re-entry at the point the command returns.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
+#include "storage/kept_image.h"
 #include "tui/session.h"
 
 namespace qt77 {
 
+// What the menu loop keeps from one command to the next: the notice line's
+// text the last command left (empty: the selected port's device file), and
+// what Q did with the unsaved work once it has tried to keep it.
+struct MenuState {
+  std::string notice;
+  std::optional<KeptImage> kept_at_quit;
+};
+
 void StartUp(Session& s);
 // Runs from MenuFullRedraw until the exit command; leaves the screen cleared.
-void RunMainMenu(Session& s);
+void RunMainMenu(Session& s, MenuState& menu);
 // The command a menu key names, run; Exit for Q; MenuKeyWait after a beep.
-MenuEntry Dispatch(Session& s, std::string_view key);
+// A command's notice replaces the menu's; a beep leaves it.
+MenuEntry Dispatch(Session& s, MenuState& menu, std::string_view key);
 
 }  // namespace qt77

@@ -59,6 +59,8 @@ std::string PortErrorNotice(const PortError& e, const std::string& group) {
       return FitNotice(device, ": server closed connection");
     case PortReason::NoRoute:
       return FitNotice(device, ": no route to host");
+    case PortReason::BadLock:
+      return FitNotice(device, ": lock file " + LocaleToCp437(e.lock_problem));
     case PortReason::Other:
       break;
   }
@@ -162,14 +164,14 @@ std::string RejectedNotice(const std::string& name, int rows, int columns) {
   return FitNotice(name, ": " + LayoutProblem(rows, columns));
 }
 
-void ShowNoticeLine(Session& s) {
+void ShowNoticeLine(Session& s, const std::string& notice) {
   const int fg = s.screen.Foreground();
   const int bg = s.screen.Background();
   const int row = s.screen.CursorRow();
   const int column = s.screen.CursorColumn();
   const std::string text =
-      s.Notice.empty() ? PortNotice(s.PortNumber, s.PortNumber == 1 ? s.com1_device : s.com2_device)
-                       : s.Notice;
+      notice.empty() ? PortNotice(s.PortNumber, s.PortNumber == 1 ? s.com1_device : s.com2_device)
+                     : notice;
   SetColor(s, kYellow, kBlack);
   WriteAt(s, kNoticeRow, kNoticeColumn, text);
   // The rest of the line blank, as the cleared screen is.

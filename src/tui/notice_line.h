@@ -1,8 +1,8 @@
 // The notice line of the main screen (row 25 from column 41, at most 39
 // characters): the device file of the selected port, or, after a transfer or
 // file command failed, why it failed in plain words, until the next command.
-// The texts are pure functions of the failure; the line keeps its text in
-// the Session's Notice store.
+// The texts are pure functions of the failure; the menu loop keeps the text
+// a command left and draws the line.
 #pragma once
 
 #include <string>
@@ -50,9 +50,9 @@ std::string TooLongNotice(const std::string& name, long long length);
 // A file whose row and column counts describe no layout.
 std::string RejectedNotice(const std::string& name, int rows, int columns);
 
-// The notice line now: the Notice store, or the selected port's line when it
-// is empty. Written in yellow on black and padded to 39 cells; the current
+// The notice line now: `notice`, or the selected port's line when it is
+// empty. Written in yellow on black and padded to 39 cells; the current
 // colour and cursor are kept.
-void ShowNoticeLine(Session& s);
+void ShowNoticeLine(Session& s, const std::string& notice);
 
 }  // namespace qt77

@@ -2,6 +2,7 @@
 #include "tui/screen.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/terminal.h"
 
@@ -24,15 +25,6 @@ void WriteAt(Session& s, int row, int column, std::string_view cp437) {
   s.screen.Write(cp437);
 }
 
-void SetBox(Session& s, int top, int left, int bottom, int right) {
-  s.BoxTop = top;
-  s.BoxLeft = left;
-  s.BoxBottom = bottom;
-  s.BoxRight = right;
-}
-
-void SetStatusBox(Session& s) { SetBox(s, 2, 60, 6, 79); }
-
 void Beep(Session& s) { s.platform.terminal.Beep(); }
 
 void ResetScreen(Session& s) {
@@ -41,43 +33,43 @@ void ResetScreen(Session& s) {
 }
 
 namespace {
-void HorizontalLine(Session& s, int row, uint8_t left_corner, uint8_t right_corner) {
-  Locate(s, row, s.BoxLeft);
+void HorizontalLine(Session& s, const Box& box, int row, uint8_t left_corner,
+                    uint8_t right_corner) {
+  Locate(s, row, box.left);
   s.screen.WriteChar(left_corner);
-  for (int c = s.BoxLeft + 1; c < s.BoxRight; ++c) s.screen.WriteChar(196);
+  for (int c = box.left + 1; c < box.right; ++c) s.screen.WriteChar(196);
   s.screen.WriteChar(right_corner);
 }
 
-void VerticalEdge(Session& s, int column) {
-  for (int r = s.BoxTop + 1; r < s.BoxBottom; ++r) {
+void VerticalEdge(Session& s, const Box& box, int column) {
+  for (int r = box.top + 1; r < box.bottom; ++r) {
     Locate(s, r, column);
     s.screen.WriteChar(179);
   }
 }
 }  // namespace
 
-void DrawBox(Session& s) {
+void DrawBox(Session& s, const Box& box) {
   SetColor(s, kGreen, kBlack);
-  HorizontalLine(s, s.BoxTop, 218, 191);
-  VerticalEdge(s, s.BoxRight);
-  VerticalEdge(s, s.BoxLeft);
-  HorizontalLine(s, s.BoxBottom, 192, 217);
+  HorizontalLine(s, box, box.top, 218, 191);
+  VerticalEdge(s, box, box.right);
+  VerticalEdge(s, box, box.left);
+  HorizontalLine(s, box, box.bottom, 192, 217);
 }
 
-void ClearBox(Session& s) {
+void ClearBox(Session& s, const Box& box) {
   SetColor(s, kLightGrey, kBlack);
-  const std::string blanks(static_cast<size_t>(std::max(0, s.BoxRight - s.BoxLeft + 1)), ' ');
-  for (int r = s.BoxTop; r <= s.BoxBottom; ++r) WriteAt(s, r, s.BoxLeft, blanks);
+  const std::string blanks(static_cast<size_t>(std::max(0, box.right - box.left + 1)), ' ');
+  for (int r = box.top; r <= box.bottom; ++r) WriteAt(s, r, box.left, blanks);
 }
 
-void WaitKey(Session& s) { s.LastKey = s.platform.terminal.ReadKey(s.screen); }
+std::string WaitKey(Session& s) { return s.platform.terminal.ReadKey(s.screen); }
 
 void Refresh(Session& s) { s.platform.terminal.Present(s.screen); }
 
 void FlushKeys(Session& s) {
   while (!s.platform.terminal.PollKey().empty()) {
   }
-  s.LastKey.clear();
 }
 
 void ShowPortStatus(Session& s) {
@@ -97,27 +89,33 @@ bool Accepted(const FieldSpec& field, char ch) {
   return field.digits_only ? (code >= '0' && code <= '9') : code > 31;
 }
 
-// Reads keys until one ends the entry; leaves the ending key in LastKey.
-// True when a character was accepted.
-bool RunEntryKeys(Session& s, const FieldSpec& field, int row, int first) {
-  const int last = first + field.width - 1;
+// Reads keys until one ends the entry: whether a character was accepted, and
+// the ending key.
+struct EntryEnd {
   bool typed = false;
+  std::string key;
+};
+
+EntryEnd RunEntryKeys(Session& s, const FieldSpec& field, int row, int first) {
+  const int last = first + field.width - 1;
+  EntryEnd end;
   for (;;) {
-    WaitKey(s);
-    if (IsExtendedKey(s.LastKey)) {
-      s.LastKey = std::string(1, s.LastKey[1]);
-      if (field.arrows_exit && (s.LastKey[0] == kScanUp || s.LastKey[0] == kScanDown)) return typed;
+    const std::string key = WaitKey(s);
+    if (const char scan = ScanCode(key); scan != 0) {
+      end.key = std::string(1, scan);
+      if (field.arrows_exit && (scan == kScanUp || scan == kScanDown)) return end;
       continue;
     }
-    const char ch = KeyChar(s.LastKey);
-    if (ch == kEnter || ch == kEsc) return typed;
+    const char ch = KeyChar(key);
+    end.key = key;
+    if (ch == kEnter || ch == kEsc) return end;
     if (ch == kBackspace && s.screen.CursorColumn() > first) {
       Locate(s, row, s.screen.CursorColumn() - 1);
       continue;
     }
     if (!Accepted(field, ch)) continue;
     s.screen.WriteChar(static_cast<uint8_t>(ch));
-    typed = true;
+    end.typed = true;
     if (s.screen.CursorColumn() > last || s.screen.CursorRow() != row) Locate(s, row, last);
   }
 }
@@ -139,10 +137,11 @@ FieldResult EditField(Session& s, const FieldSpec& field) {
   if (!field.keep_text) Write(s, std::string(static_cast<size_t>(field.width), ' '));
   Locate(s, row, first);
   s.screen.ShowCursor(true);
+  EntryEnd end = RunEntryKeys(s, field, row, first);
   FieldResult result;
-  result.typed = RunEntryKeys(s, field, row, first);
+  result.typed = end.typed;
   result.text = FieldContent(s, row, first, first + field.width - 1);
-  result.last_key = s.LastKey;
+  result.last_key = std::move(end.key);
   SetColor(s, kYellow, kBlack);
   Locate(s, row, first);
   s.screen.ShowCursor(false);

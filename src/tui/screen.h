@@ -40,14 +40,22 @@ void SetColor(Session& s, int fg, int bg);
 void Locate(Session& s, int row, int column);
 void Write(Session& s, std::string_view cp437);
 void WriteAt(Session& s, int row, int column, std::string_view cp437);
-void SetBox(Session& s, int top, int left, int bottom, int right);
-void SetStatusBox(Session& s);  // rows 2..6, columns 60..79
 void Beep(Session& s);
 
+// A box on the screen: the rows and columns of its frame.
+struct Box {
+  int top, left, bottom, right;
+};
+// The status box at the top right.
+inline constexpr Box kStatusBox{2, 60, 6, 79};
+
 void ResetScreen(Session& s);
-void DrawBox(Session& s);
-void ClearBox(Session& s);
-void WaitKey(Session& s);
+// The frame of `box` in green; the colour stays green.
+void DrawBox(Session& s, const Box& box);
+// Blanks `box`, its frame too, in light grey on black.
+void ClearBox(Session& s, const Box& box);
+// Shows the screen and waits for the next key, which it returns.
+std::string WaitKey(Session& s);
 // Shows the text screen on the terminal now: before a pause or a device wait,
 // and for running progress, which no key wait would show.
 void Refresh(Session& s);
@@ -65,7 +73,7 @@ struct FieldSpec {
 
 // What an entry gave: the non-blank characters of its cells, whether any
 // character was accepted, and the key that ended it (Enter, Esc, or the
-// single scan character "H" or "P"), which is also left in LastKey.
+// single scan character "H" or "P").
 struct FieldResult {
   std::string text;
   bool typed = false;

@@ -1,13 +1,12 @@
-// The one Session of a run: every store the commands share (the text screen,
-// the configuration model, the selected port, the current box, the last key,
-// the picker's remembered place) and the
-// platform services they reach it through. main() owns it; every command gets
-// it by reference; a test builds its own over fakes.
+// The one Session of a run: what lives from one command to the next (the
+// text screen, the working configuration, the selected port, the kept image,
+// the picker's remembered place) and the platform services the commands reach
+// it through. main() owns it; every command gets it by reference; a test
+// builds its own over fakes.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "jobs/transfer_job.h"
@@ -20,16 +19,23 @@ namespace qt77 {
 
 class Terminal;
 class Clock;
-class SerialPort;
+class SerialPorts;
 class FileStore;
 
 // Where a command re-enters the main menu loop.
 enum class MenuEntry { MenuFullRedraw, MenuRedraw, MenuKeyWait, Exit };
 
+// What a menu command leaves: where the loop re-enters, and the notice line's
+// text until the next command (empty: the selected port's device file).
+struct CommandEnd {
+  MenuEntry entry = MenuEntry::MenuKeyWait;
+  std::string notice;
+};
+
 struct Platform {
   Terminal& terminal;
   Clock& clock;
-  SerialPort& serial;
+  SerialPorts& serial;  // the port for each name, of the kind the name picks
   FileStore& files;
 };
 
@@ -37,7 +43,7 @@ struct Platform {
 enum class SidePanel { Nothing = 0, ConfigTable = 1, OptionList = 2 };
 
 // The shared stores keep the names the whole program knows them by
-// (LastKey, BoxTop...), hence their capitalised spelling.
+// (PortNumber, KeptImage...), hence their capitalised spelling.
 struct Session {
   explicit Session(Platform p) : platform(p) {}
 
@@ -55,28 +61,17 @@ struct Session {
 
   int PortNumber = 1;  // 1 = COM1, 2 = COM2
 
-  // The current box: the caller sets it before DrawBox or ClearBox; line k
-  // of a box is row BoxTop + k, its text from column BoxLeft + 2.
-  int BoxTop = 1, BoxLeft = 1, BoxBottom = 25, BoxRight = 80;
-
-  std::string LastKey;
   SidePanel SidePanelShown = SidePanel::Nothing;
 
   // Key picker: remembered for the whole run.
   int PickerRow = 1;  // 1..6, the Esc key at start-up
   int PickerPosition = 1;
-  bool KeepPicture = false;
 
-  // The notice line's text after a failed transfer or file command, until
-  // the next command; empty: the selected port's device file.
-  std::string Notice;
   // The configuration as last loaded, saved, uploaded or downloaded (encoded),
   // against which the exit tells whether there is unsaved work.
   ImageBytes KeptImage{};
   // Where Q keeps unsaved work (unsaved-<time>.cfg); empty: nowhere.
   std::string UnsavedFolder;
-  // What Q did with the unsaved work, once it has tried to keep it.
-  std::optional<qt77::KeptImage> KeptAtQuit;
 };
 
 // The configuration's start-up state; also selects COM1.

@@ -6,7 +6,7 @@
 namespace qt77 {
 
 void WriteStatusLine(Session& s, int line, std::string_view text) {
-  WriteAt(s, s.BoxTop + line, s.BoxLeft + 2, text);
+  WriteAt(s, kStatusBox.top + line, kStatusBox.left + 2, text);
 }
 
 void ClearStatusLines(Session& s) {
@@ -21,8 +21,7 @@ void ShowCollectingNotice(Session& s) {
 
 void ShowStatusNotice(Session& s, const StatusNotice& notice) {
   if (notice.framed) {
-    SetStatusBox(s);
-    DrawBox(s);
+    DrawBox(s, kStatusBox);
     SetColor(s, notice.colour, kBlack);
     s.screen.ShowCursor(false);
   }
@@ -34,7 +33,7 @@ void ShowStatusNotice(Session& s, const StatusNotice& notice) {
   }
   WaitKey(s);
   if (notice.end == NoticeEnd::ClearBox) {
-    ClearBox(s);
+    ClearBox(s, kStatusBox);
   } else {
     ClearStatusLines(s);
   }

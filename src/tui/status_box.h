@@ -1,7 +1,6 @@
 // The status box at the top right (rows 2..6, columns 60..79): its three
 // message lines, the data error, the collecting notice and the progress text.
-// Lines are placed in the current box: line k is row BoxTop + k, from column
-// BoxLeft + 2.
+// Line k (1..3) of the box is row 2 + k, from column 62.
 #pragma once
 
 #include <string>
@@ -28,9 +27,9 @@ enum class NoticeEnd { BlankLines, ClearBox };
 struct StatusNotice {
   std::string_view line1, line2, line3;
   NoticeEnd end = NoticeEnd::BlankLines;
-  // Framed: the status box is made the current box and its frame drawn, and
-  // the lines come in `colour` on black with the cursor hidden. Otherwise the
-  // lines go into the current box in the current colour.
+  // Framed: the status box's frame is drawn first, and the lines come in
+  // `colour` on black with the cursor hidden. Otherwise they come in the
+  // current colour.
   bool framed = false;
   int colour = kGreen;
 };

@@ -173,7 +173,7 @@ Script OnlyChangesScript(bool one_changed) {
 }
 
 // The menu's U or D over the termios port, the screen kept in memory.
-double TimeMenu(MenuEntry (*command)(Session&)) {
+double TimeMenu(CommandEnd (*command)(Session&)) {
   SimProcess sim(QT77_SIM_BIN, {"--baud", "9600"});
   if (sim.device().empty()) return -1;
   PosixSerialPort port;

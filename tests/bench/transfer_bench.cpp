@@ -57,7 +57,7 @@ double CpuSeconds() {
 }
 
 void Measure(const char* name, long limit_bytes,
-             const std::function<MenuEntry(Session&)>& transfer) {
+             const std::function<CommandEnd(Session&)>& transfer) {
   SimProcess sim(QT77_SIM_BIN, {"--baud", "9600"});
   if (sim.device().empty()) {
     std::printf("%-9s the simulator did not start\n", name);

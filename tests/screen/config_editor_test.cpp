@@ -25,7 +25,7 @@ class ConfigEditorTest : public ::testing::Test {
     f.terminal.Press(kEscKey);
     MenuEntry entry = MenuEntry::Exit;
     try {
-      entry = EditConfiguration(s);
+      entry = EditConfiguration(s).entry;
     } catch (const ScriptEnded&) {
       ADD_FAILURE() << "the editor did not end on Esc";
     }

@@ -238,7 +238,7 @@ TEST_F(ConfigFileScreen, CannotOpenShowsTheNameBeepsPausesAndFlushes) {
     const int beeps = f().terminal.beeps();
     const int presents = f().terminal.presents();
     const bool opened =
-        name == "missing" ? OpenForRead(s(), file, name) : OpenForWrite(s(), file, name);
+        (name == "missing" ? OpenForRead(s(), file, name) : OpenForWrite(s(), file, name)).done;
     EXPECT_EQ(f().Text(21, 32, 74),
               " CANNOT OPEN FILE => " + name + std::string(22 - name.size(), ' '));
     EXPECT_EQ(s().screen.At(21, 32).fg, kYellow);
@@ -252,13 +252,12 @@ TEST_F(ConfigFileScreen, CannotOpenShowsTheNameBeepsPausesAndFlushes) {
 }
 
 TEST_F(ConfigFileScreen, CloseFileWithNothingOpenDoesNothing) {
-  SetStatusBox(s());
-  DrawBox(s());
+  DrawBox(s(), kStatusBox);
   const TextScreen before = s().screen;
   for (const bool failed : {false, true}) {
     OpenConfigFile file;
     file.failed = failed;
-    EXPECT_TRUE(CloseFile(s(), file)) << "nothing was being written";
+    EXPECT_TRUE(CloseFile(s(), file).done) << "nothing was being written";
   }
   EXPECT_EQ(s().screen.Row(3), before.Row(3));
   EXPECT_EQ(s().screen.Row(5), before.Row(5));
@@ -291,12 +290,12 @@ TEST_F(ConfigFileScreen, WriteErrorKeepsTheOldFile) {
   EXPECT_EQ(f().Text(4, 62, 71), "      20 %") << "the progress of the last byte written";
   EXPECT_EQ(StatusLine(5), " (PRESS ANY KEY) ");
   EXPECT_EQ(f().terminal.beeps(), 1);
-  EXPECT_EQ(s().Notice, "old: no space left on device, not saved");
 
   Restart();
   prepare();
   Run("Wold\rYx");
   EXPECT_TRUE(AtMenuKeyWait()) << "no further key wait after the error";
+  EXPECT_EQ(f().menu.notice, "old: no space left on device, not saved");
   EXPECT_EQ(f().files.files["old"], "xyz");
   EXPECT_FALSE(StatusBoxDrawn());
 }
@@ -306,7 +305,6 @@ TEST_F(ConfigFileScreen, CloseErrorIsShownAndNothingIsReplaced) {
   Run("Wnew\r");
   EXPECT_EQ(StatusLine(3), "***** ERROR *****");
   EXPECT_EQ(f().Text(4, 62, 71), "     100 %");
-  EXPECT_EQ(s().Notice, "new: input/output error, not saved");
 
   Restart();
   f().files.close_fails = true;
@@ -318,6 +316,7 @@ TEST_F(ConfigFileScreen, CloseErrorIsShownAndNothingIsReplaced) {
   f().files.close_fails = true;
   Run("Wnew\rxx");
   EXPECT_TRUE(AtMenuKeyWait());
+  EXPECT_EQ(f().menu.notice, "new: input/output error, not saved");
   EXPECT_EQ(f().files.files.count("new"), 0u);
 }
 
@@ -454,8 +453,7 @@ TEST(StatusTexts, ProgressRoundsHalvesToTheEvenNeighbour) {
 TEST(StatusTexts, CodecLeavesTheStatusLinesBlank) {
   SessionFixture f;
   Session& s = f.session;
-  SetStatusBox(s);
-  DrawBox(s);
+  DrawBox(s, kStatusBox);
   WriteStatusLine(s, 2, "xxxxxxxxxxxxxxxxx");
   EXPECT_FALSE(EncodeImage(s));
   for (int row = 3; row <= 5; ++row) EXPECT_EQ(f.Text(row, 62, 78), kBlankStatusLine) << row;
@@ -470,7 +468,6 @@ TEST(StatusTexts, CodecLeavesTheStatusLinesBlank) {
 TEST(StatusTexts, CollectingNoticeAndDataErrorLines) {
   SessionFixture f;
   Session& s = f.session;
-  SetStatusBox(s);
   ShowCollectingNotice(s);
   EXPECT_EQ(f.Text(3, 62, 78), " COLLECTING AND  ");
   EXPECT_EQ(f.Text(4, 62, 78), " SORTING THE KEY ");

@@ -74,12 +74,12 @@ TEST_F(DownloadChecks, ABackupFolderThatCannotBeMadeIsNamedInTheScreensCodePage)
   rig.files.files["state/caf\xc3\xa9"] = "";
   s.jobs.backup_folder = "state/caf\xc3\xa9/backups";
   s.transfers.backup = true;
-  DownloadConfig(s);
+  const std::string notice = DownloadConfig(s).notice;
   std::setlocale(LC_CTYPE, before.c_str());
   EXPECT_EQ(Letters(rig.port), "ER");
   const std::string end = "/caf\x82: Not a directory";
-  ASSERT_GE(s.Notice.size(), end.size()) << s.Notice;
-  EXPECT_EQ(s.Notice.substr(s.Notice.size() - end.size()), end);
+  ASSERT_GE(notice.size(), end.size()) << notice;
+  EXPECT_EQ(notice.substr(notice.size() - end.size()), end);
 }
 
 TEST_F(DownloadChecks, AReadBackThatDiffersFailsWithoutQ) {
@@ -88,13 +88,13 @@ TEST_F(DownloadChecks, AReadBackThatDiffersFailsWithoutQ) {
     if (c.letter() == 'R' && c.address() == 300) return Reply{{1, 0x5A}};
     return std::nullopt;
   };
-  DownloadConfig(s);
+  const CommandEnd end = DownloadConfig(s);
   EXPECT_EQ(Letters(rig.port), "EKWSR");
   ASSERT_EQ(rig.terminal.at_beeps.size(), 1u);
   EXPECT_EQ(rig.terminal.at_beeps[0][0], " VERIFYING CONFIG");
   ASSERT_EQ(rig.terminal.at_keys.size(), 1u);
   EXPECT_EQ(rig.terminal.at_keys[0][1], " DATA INCORRECT! ");
-  EXPECT_EQ(s.Notice, "verify: 1 byte differs, first at 300");
+  EXPECT_EQ(end.notice, "verify: 1 byte differs, first at 300");
   EXPECT_TRUE(HasUnsavedWork(s));
 }
 

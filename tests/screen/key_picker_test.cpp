@@ -29,15 +29,17 @@ struct Picker : test::SessionFixture {
   // Runs PickKey until the script ends (the highlight then shows in yellow).
   void PickUntilScriptEnds() {
     try {
-      PickKey(session);
+      PickKey(session, mode);
       FAIL() << "the picker ended";
     } catch (const ScriptEnded&) {
     }
   }
   KeyChoice Pick(const std::vector<std::string>& keys) {
     for (const std::string& key : keys) terminal.Press(key);
-    return PickKey(session);
+    return PickKey(session, mode);
   }
+  // How the picker runs: on its own, or over the macro editor's picture.
+  PickerMode mode = PickerMode::Alone;
   void Place(int row, int position) {
     session.PickerRow = row;
     session.PickerPosition = position;
@@ -144,7 +146,7 @@ TEST_F(KeyPicker, EscGivesTheHighlightedKeyAndThePlaceIsKept) {
 }
 
 TEST_F(KeyPicker, KeptPictureHasNoPromptAndStays) {
-  session.KeepPicture = true;
+  mode = PickerMode::OverMacroEditor;
   EXPECT_EQ(Pick({kDown, kEnterKey}).key_number, 1);
   for (int r = 1; r <= 13; ++r) {
     EXPECT_EQ(Text(r, 1, 77), KeyboardPictureRow(r)) << "row " << r;
@@ -155,7 +157,7 @@ TEST_F(KeyPicker, KeptPictureHasNoPromptAndStays) {
 }
 
 TEST_F(KeyPicker, VisitedCapsLockAndRightShiftShowTheirLegends) {
-  session.KeepPicture = true;
+  mode = PickerMode::OverMacroEditor;
   Place(4, 1);
   const KeyChoice picked = Pick({kDown, kRight, kRight, kRight, kRight, kRight, kRight, kRight,
                                  kRight, kRight, kRight, kRight, kEnterKey});
@@ -171,7 +173,7 @@ TEST_F(KeyPicker, VisitedCapsLockAndRightShiftShowTheirLegends) {
 TEST_F(KeyPicker, ClearKeyboardPictureBlanksRowsOneToThirteenOnly) {
   session.screen.Locate(14, 1);
   session.screen.Write("keep");
-  DrawKeyboardPicture(session);
+  DrawKeyboardPicture(session, PickerMode::Alone);
   ClearKeyboardPicture(session);
   for (int r = 1; r <= 13; ++r) EXPECT_EQ(Row(r), std::string(80, ' ')) << "row " << r;
   EXPECT_EQ(Text(14, 1, 4), "keep");

@@ -46,6 +46,13 @@ const std::string kRs232Help =
 // A session whose matrix size and code mode a test sets, with the editors
 // run until their script ends.
 struct TableFixture : SessionFixture {
+  TableFixture() {
+    terminal.on_key_wait = [this](const TextScreen& screen) {
+      macro_editor_ran = macro_editor_ran || screen.Text(15, 8, 11) == "MAC#";
+    };
+  }
+  // The macro editor's screen was up at a key wait.
+  bool macro_editor_ran = false;
   void Size(int rows, int columns) {
     session.model.working[kRowCount] = static_cast<int16_t>(rows);
     session.model.working[kColumnCount] = static_cast<int16_t>(columns);
@@ -55,9 +62,9 @@ struct TableFixture : SessionFixture {
     ResetCodeTable(session.model);
   }
   // The editor's result, or nothing when the script ended inside it.
-  std::optional<MenuEntry> Run(MenuEntry (*editor)(Session&)) {
+  std::optional<MenuEntry> Run(CommandEnd (*editor)(Session&)) {
     try {
-      return editor(session);
+      return editor(session).entry;
     } catch (const ScriptEnded&) {
       return std::nullopt;
     }
@@ -317,8 +324,9 @@ struct HookedFixture {
   HookedTerminal terminal;
   FakeClock clock;
   NoSerialPort serial;
+  OnePort ports{serial};
   MemoryFileStore files;
-  Session session{Platform{terminal, clock, serial, files}};
+  Session session{Platform{terminal, clock, ports, files}};
 
   // Just before key number `at` is read, writes "#" at `mark` and puts the
   // cursor at `cursor`: a "#" still there later shows nothing redrew it.
@@ -331,7 +339,7 @@ struct HookedFixture {
     };
   }
   // Runs `editor` until the script ends.
-  void Run(MenuEntry (*editor)(Session&)) {
+  void Run(CommandEnd (*editor)(Session&)) {
     try {
       editor(session);
     } catch (const ScriptEnded&) {
@@ -427,7 +435,7 @@ TEST(MatrixTable, MacroKeyOpensTheMacroEditorOnlyInPcKeycodeMode) {
   f.Press(kEscKey);  // leaves the macro editor
   f.Matrix();
   EXPECT_EQ(f.Code(4), 128 + 4) << "a macro with a step turns the cell into its marker";
-  EXPECT_TRUE(f.session.KeepPicture) << "the macro editor ran";
+  EXPECT_TRUE(f.macro_editor_ran) << "the macro editor ran";
 
   TableFixture g;
   g.Size(2, 3);
@@ -437,7 +445,7 @@ TEST(MatrixTable, MacroKeyOpensTheMacroEditorOnlyInPcKeycodeMode) {
   g.terminal.Type("Mm");
   g.Matrix();
   EXPECT_EQ(g.Code(0), 65) << "RS-232 mode has no macros";
-  EXPECT_FALSE(g.session.KeepPicture);
+  EXPECT_FALSE(g.macro_editor_ran);
 }
 
 TEST(MatrixTable, LeavingAnEmptyMacroClearsAMarkerButKeepsAKey) {
@@ -450,7 +458,7 @@ TEST(MatrixTable, LeavingAnEmptyMacroClearsAMarkerButKeepsAKey) {
   f.Press(kEscKey);
   f.Matrix();
   EXPECT_EQ(f.Code(0), 0);
-  EXPECT_TRUE(f.session.KeepPicture) << "the macro editor ran, not the picker";
+  EXPECT_TRUE(f.macro_editor_ran) << "the macro editor ran, not the picker";
 
   TableFixture g;
   g.Size(2, 3);
@@ -525,7 +533,7 @@ TEST(MatrixTable, EnterPicksAKeyInPcKeycodeMode) {
   f.Press(kEnterKey);
   f.Matrix();
   EXPECT_EQ(f.Code(1), 112);
-  EXPECT_FALSE(f.session.KeepPicture);
+  EXPECT_FALSE(f.macro_editor_ran);
   EXPECT_EQ(f.Text(10, 12, 16), "  F1 ");
   EXPECT_EQ(f.Row(1), Pad("   EDIT PC KEYCODE TABLE")) << "the picture is gone";
   EXPECT_EQ(f.Row(13), Pad(""));
@@ -750,15 +758,15 @@ TEST(InputTable, MacrosOnInputs) {
   f.Press(kEscKey);
   f.Inputs();
   EXPECT_EQ(f.Code(4), 128 + 4);
-  EXPECT_TRUE(f.session.KeepPicture);
+  EXPECT_TRUE(f.macro_editor_ran);
 
   f.session.model.macros[4][16] = 0;
-  f.session.KeepPicture = false;
+  f.macro_editor_ran = false;
   f.Press(kEnterKey);
   f.Press(kEscKey);
   f.Inputs();
   EXPECT_EQ(f.Code(4), 0) << "Enter on a macro cell runs the macro editor";
-  EXPECT_TRUE(f.session.KeepPicture);
+  EXPECT_TRUE(f.macro_editor_ran);
 }
 
 TEST(InputTable, EscLeavesForAFullRedraw) {

@@ -42,8 +42,8 @@ class Transfer : public ::testing::Test {
  protected:
   // Enough keys for every key wait a transfer can reach.
   void SetUp() override { rig.terminal.Type("abcd"); }
-  MenuEntry Upload() { return UploadConfig(rig.session); }
-  MenuEntry Download() { return DownloadConfig(rig.session); }
+  MenuEntry Upload() { return UploadConfig(rig.session).entry; }
+  MenuEntry Download() { return DownloadConfig(rig.session).entry; }
   // Every command of one letter, in order.
   std::vector<SentCommand> Of(char letter) const {
     std::vector<SentCommand> out;
@@ -212,7 +212,7 @@ TEST_P(UploadFailure, EndsWithItsMessageAndLeavesTheWorkingImage) {
   rig.port.image = DeviceImage();
   c.setup(rig.port);
   const auto working = rig.session.model.working;
-  EXPECT_EQ(UploadConfig(rig.session), MenuEntry::MenuKeyWait);
+  EXPECT_EQ(UploadConfig(rig.session).entry, MenuEntry::MenuKeyWait);
   ASSERT_EQ(rig.terminal.at_keys.size(), 1u) << "one key wait: the message";
   EXPECT_EQ(rig.terminal.at_keys[0], c.shown);
   EXPECT_EQ(rig.terminal.beeps(), 1);
@@ -249,7 +249,7 @@ TEST_P(DownloadFailure, EndsWithItsMessageAndSendsNoQ) {
   LinkRig rig;
   rig.terminal.Type("abcd");
   c.setup(rig.port);
-  EXPECT_EQ(DownloadConfig(rig.session), MenuEntry::MenuKeyWait);
+  EXPECT_EQ(DownloadConfig(rig.session).entry, MenuEntry::MenuKeyWait);
   ASSERT_EQ(rig.terminal.at_keys.size(), 1u) << "one key wait: the message";
   EXPECT_EQ(rig.terminal.at_keys[0], c.shown);
   ASSERT_EQ(rig.terminal.at_beeps.size(), 1u);
@@ -386,7 +386,7 @@ TEST(TransferPrompt, IsGreenOnBlackWithTheCursorHidden) {
 // every download leave the panel as it was.
 struct PanelCase {
   const char* name;
-  MenuEntry (*command)(Session&);
+  CommandEnd (*command)(Session&);
   std::function<void(FakeSerialPort&)> setup;
   bool table_drawn;
 };
@@ -406,7 +406,7 @@ TEST_P(TransferPanel, OnlyTheUploadsCommonEndingDrawsTheTable) {
   rig.terminal.Type("abcd");
   rig.port.image = DeviceImage();
   c.setup(rig.port);
-  EXPECT_EQ(c.command(rig.session), MenuEntry::MenuKeyWait);
+  EXPECT_EQ(c.command(rig.session).entry, MenuEntry::MenuKeyWait);
   const Session& s = rig.session;
   if (c.table_drawn) {
     EXPECT_EQ(s.SidePanelShown, SidePanel::ConfigTable);

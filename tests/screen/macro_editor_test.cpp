@@ -57,10 +57,11 @@ TEST_F(MacroEditor, NewMacroMatchesThePublishedScreen) {
   EXPECT_EQ(Text(25, 1, 74), published[11].substr(0, 74));
   EXPECT_EQ(Mem(), " 330");
   for (int r = 1; r <= 13; ++r) EXPECT_EQ(Text(r, 1, 77), KeyboardPictureRow(r)) << "row " << r;
-  EXPECT_TRUE(session.KeepPicture);
   EXPECT_TRUE(session.screen.CursorShown());
   EXPECT_EQ(session.screen.CursorRow(), 19);
   EXPECT_EQ(session.screen.CursorColumn(), 18);
+  Edit(0, {kEnterKey});  // the key picker, over the editor's picture
+  EXPECT_EQ(Text(24, 7, 79), test::Utf8ToCp437(published[10])) << "no picker prompt on row 24";
 }
 
 TEST_F(MacroEditor, ScreenColours) {
@@ -107,7 +108,9 @@ TEST_F(MacroEditor, DrawsOverTheCallersScreenAndCleansUpOnEsc) {
   for (int r = 1; r <= 13; ++r) EXPECT_EQ(Row(r), std::string(80, ' ')) << "row " << r;
   for (int r = 14; r <= 25; ++r) EXPECT_EQ(Row(r), std::string(79, ' ') + "x") << "row " << r;
   EXPECT_EQ(Macro(3), before) << "entering and leaving changes nothing";
-  EXPECT_TRUE(session.KeepPicture);
+  Edit(3, {kEnterKey, kEscKey});
+  for (int r = 1; r <= 13; ++r)
+    EXPECT_EQ(Text(r, 1, 77), KeyboardPictureRow(r)) << "the picker keeps the picture, row " << r;
 }
 
 TEST_F(MacroEditor, LastPositionIsMacroOneHundredFortyFour) {

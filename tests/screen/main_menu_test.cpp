@@ -116,14 +116,14 @@ TEST(MainMenu, F2TogglesThePortAndRewritesOnlyThePortLines) {
   SessionFixture g;
   g.RunMenu();
   const TextScreen before = g.session.screen;
-  EXPECT_EQ(Dispatch(g.session, kF2), MenuEntry::MenuKeyWait);
+  EXPECT_EQ(Dispatch(g.session, g.menu, kF2), MenuEntry::MenuKeyWait);
   EXPECT_EQ(g.session.PortNumber, 2);
   for (int r = 1; r <= 25; ++r) {
     if (r == 2 || r == 3) continue;
     EXPECT_EQ(g.Row(r), before.Row(r)) << r;
   }
   EXPECT_EQ(g.Text(2, 2, 12), " << COM2 >>");
-  Dispatch(g.session, kF2);
+  Dispatch(g.session, g.menu, kF2);
   EXPECT_EQ(g.session.PortNumber, 1);
 }
 

@@ -18,7 +18,7 @@ namespace {
 
 PortError Refused(const std::string& device, PortReason reason, const std::string& text = "",
                   int pid = 0, const std::string& holder = "") {
-  return PortError{device, reason, text, pid, holder, 0, ""};
+  return PortError{device, reason, text, pid, holder, 0, "", "", ""};
 }
 
 struct FailureCase {
@@ -148,8 +148,9 @@ TEST_P(TransferNotice, SaysWhyTheCommandFailed) {
   rig.session.com1_device = c.device;
   c.fault(rig.port);
   rig.terminal.Type(std::string(c.key) + "   ");
+  MenuState menu;
   try {
-    RunMainMenu(rig.session);
+    RunMainMenu(rig.session, menu);
   } catch (const ScriptEnded&) {
   }
   EXPECT_EQ(rig.session.screen.Text(25, 41, 79),

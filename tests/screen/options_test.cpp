@@ -37,7 +37,7 @@ class OptionsTest : public ::testing::Test {
   // Runs the editor over the keys typed so far; true if it ended (on Esc).
   bool Run() {
     try {
-      EXPECT_EQ(EditOptions(s), MenuEntry::MenuRedraw);
+      EXPECT_EQ(EditOptions(s).entry, MenuEntry::MenuRedraw);
       return true;
     } catch (const ScriptEnded&) {
       return false;

@@ -24,22 +24,20 @@ struct Toolkit : ::testing::Test {
 };
 
 TEST_F(Toolkit, DrawBoxFramesAndClearBoxBlanksTheFrameToo) {
-  SetBox(s, 2, 60, 6, 79);
-  DrawBox(s);
+  DrawBox(s, {2, 60, 6, 79});
   EXPECT_EQ(f.Text(2, 60, 79), "\xDA" + std::string(18, '\xC4') + "\xBF");
   EXPECT_EQ(f.Text(4, 60, 60), "\xB3");
   EXPECT_EQ(f.Text(4, 79, 79), "\xB3");
   EXPECT_EQ(f.Text(6, 60, 79), "\xC0" + std::string(18, '\xC4') + "\xD9");
   EXPECT_EQ(s.screen.At(2, 60).fg, kGreen);
   EXPECT_EQ(s.screen.Foreground(), kGreen);
-  ClearBox(s);
+  ClearBox(s, {2, 60, 6, 79});
   for (int r = 2; r <= 6; ++r) EXPECT_EQ(f.Text(r, 60, 79), std::string(20, ' '));
   EXPECT_EQ(s.screen.Foreground(), kLightGrey);
 }
 
 TEST_F(Toolkit, BoxOfHeightTwoHasNoSides) {
-  SetBox(s, 10, 10, 11, 13);
-  DrawBox(s);
+  DrawBox(s, {10, 10, 11, 13});
   EXPECT_EQ(f.Text(10, 10, 13), "\xDA\xC4\xC4\xBF");
   EXPECT_EQ(f.Text(11, 10, 13), "\xC0\xC4\xC4\xD9");
 }
@@ -51,7 +49,7 @@ struct EntryCase {
   bool digits;
   std::string text;
   bool typed;
-  std::string LastKey;
+  std::string last_key;
 };
 
 TEST_F(Toolkit, EditFieldCases) {
@@ -73,8 +71,7 @@ TEST_F(Toolkit, EditFieldCases) {
     const FieldResult r = EditField(t, FieldSpec{.width = c.width, .digits_only = c.digits});
     EXPECT_EQ(r.text, c.text) << c.name;
     EXPECT_EQ(r.typed, c.typed) << c.name;
-    EXPECT_EQ(r.last_key, c.LastKey) << c.name;
-    EXPECT_EQ(t.LastKey, c.LastKey) << c.name;
+    EXPECT_EQ(r.last_key, c.last_key) << c.name;
     EXPECT_EQ(t.screen.CursorRow(), 21) << c.name;
     EXPECT_EQ(t.screen.CursorColumn(), 53) << c.name;
     EXPECT_FALSE(t.screen.CursorShown()) << c.name;
@@ -97,15 +94,12 @@ TEST_F(Toolkit, FieldAtTheScreenEdgeDoesNotWrap) {
 
 TEST_F(Toolkit, ArrowsEndTheEntryAsSingleScanCharacters) {
   f.terminal.Press(kUp);
-  Edit(7, 23, 2, true, true, true);
-  EXPECT_EQ(s.LastKey, "H");
+  EXPECT_EQ(Edit(7, 23, 2, true, true, true).last_key, "H");
   f.terminal.Press(kDown);
-  Edit(7, 23, 2, true, true, true);
-  EXPECT_EQ(s.LastKey, "P");
+  EXPECT_EQ(Edit(7, 23, 2, true, true, true).last_key, "P");
   f.terminal.Press(kF2);
   f.terminal.Press(kEnterKey);
-  Edit(7, 23, 2, true, true, true);
-  EXPECT_EQ(s.LastKey, "\r") << "other extended keys are ignored";
+  EXPECT_EQ(Edit(7, 23, 2, true, true, true).last_key, "\r") << "other extended keys are ignored";
 }
 
 TEST_F(Toolkit, KeepTextStartsFromTheCellsShown) {
@@ -120,11 +114,9 @@ TEST_F(Toolkit, FlushKeysDiscardsWaitingKeysOnly) {
   f.terminal.QueueTypeAhead("a");
   f.terminal.QueueTypeAhead("b");
   f.terminal.Type("c");
-  s.LastKey = "z";
   FlushKeys(s);
-  EXPECT_EQ(s.LastKey, "");
-  WaitKey(s);
-  EXPECT_EQ(s.LastKey, "c");
+  EXPECT_TRUE(f.terminal.PollKey().empty());
+  EXPECT_EQ(WaitKey(s), "c");
 }
 
 TEST_F(Toolkit, PortStatusLines) {
@@ -150,8 +142,7 @@ TEST(ProgressText, HalvesGoToTheEvenNeighbour) {
 }
 
 TEST_F(Toolkit, DataErrorBeepsWaitsAndBlanksTheLines) {
-  SetStatusBox(s);
-  DrawBox(s);
+  DrawBox(s, kStatusBox);
   f.terminal.Type("x");
   ShowDataError(s);
   EXPECT_EQ(f.terminal.beeps(), 1);
@@ -192,12 +183,9 @@ TEST_F(Toolkit, StatusNoticeBeepsShowsItsLinesWaitsAndClears) {
   for (const Case& c : cases) {
     SessionFixture g;
     Session& t = g.session;
-    SetStatusBox(t);
-    DrawBox(t);
+    DrawBox(t, kStatusBox);
     SetColor(t, kLightGrey, kBlack);
     WriteStatusLine(t, 2, "EARLIER  TEXT  2");
-    SetBox(t, 10, 10, 12, 30);  // a framed notice makes the status box current itself
-    if (!c.notice.framed) SetStatusBox(t);
     EXPECT_THROW(ShowStatusNotice(t, c.notice), ScriptEnded);
     for (int line = 1; line <= 3; ++line)
       EXPECT_EQ(g.Text(2 + line, 62, 61 + static_cast<int>(c.shown[line - 1].size())),

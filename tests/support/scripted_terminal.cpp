@@ -8,6 +8,7 @@ void ScriptedTerminal::Type(const std::string& text) {
 
 std::string ScriptedTerminal::ReadKey(const TextScreen& screen) {
   Present(screen);
+  if (on_key_wait) on_key_wait(screen);
   if (keys_.empty()) throw ScriptEnded();
   ++reads_;
   std::string key = keys_.front();

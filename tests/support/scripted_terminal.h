@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -41,6 +42,8 @@ class ScriptedTerminal : public Terminal {
   // Keys that PollKey (the keyboard flush) may see before the next ReadKey;
   // by default the flush sees none of the script.
   void QueueTypeAhead(const std::string& key) { type_ahead_.push_back(key); }
+  // Called with the screen at every key wait, before the key is taken.
+  std::function<void(const TextScreen&)> on_key_wait;
 
  private:
   std::deque<std::string> keys_;

@@ -7,13 +7,13 @@ namespace qt77::test {
 SessionFixture::SessionFixture() : SessionFixture(no_serial) {}
 
 SessionFixture::SessionFixture(SerialPort& serial)
-    : session(Platform{terminal, clock, serial, files}) {
+    : ports(serial), session(Platform{terminal, clock, ports, files}) {
   StartUp(session);
 }
 
 void SessionFixture::RunMenu() {
   try {
-    RunMainMenu(session);
+    RunMainMenu(session, menu);
   } catch (const ScriptEnded&) {
   }
 }

@@ -10,6 +10,7 @@
 #include "support/fake_clock.h"
 #include "support/memory_files.h"
 #include "support/scripted_terminal.h"
+#include "tui/menu_loop.h"
 #include "tui/session.h"
 
 namespace qt77::test {
@@ -18,7 +19,7 @@ namespace qt77::test {
 // replace it with a scripted one.
 class NoSerialPort : public SerialPort {
  public:
-  bool Open(const std::string&) override { return false; }
+  OpenResult Open(const std::string&) override { return RefusedWith(0); }
   void Close() override {}
   bool Write(std::string_view) override { return false; }
   int Waiting() override { return -1; }
@@ -40,7 +41,10 @@ struct SessionFixture {
   FakeClock clock;
   NoSerialPort no_serial;
   MemoryFileStore files;
+  OnePort ports;  // the serial port for every name
   Session session;
+  // What the menu loop keeps between commands (the notice line's text).
+  MenuState menu;
 };
 
 }  // namespace qt77::test

@@ -31,7 +31,7 @@ constexpr int kMaxCount = 24;
 // Field 0 is the row count, 1 the column count, 2..25 the pins of slots 0..23.
 constexpr int kFieldCount = 26;
 
-void SetHelpBox(Session& s) { SetBox(s, 8, 38, 22, 70); }
+constexpr Box kHelpBox{8, 38, 22, 70};
 
 struct FieldCell {
   int row;
@@ -112,16 +112,15 @@ int NextField(int field, char end_key) {
 }  // namespace
 
 void DrawConfigHelp(Session& s) {
-  SetHelpBox(s);
-  ClearBox(s);
-  DrawBox(s);
+  ClearBox(s, kHelpBox);
+  DrawBox(s, kHelpBox);
   SetColor(s, kYellow, kBlack);
   for (size_t i = 0; i < kHelpLines.size(); ++i) {
     WriteAt(s, 9 + static_cast<int>(i), 39, kHelpLines[i]);
   }
 }
 
-MenuEntry EditConfiguration(Session& s) {
+CommandEnd EditConfiguration(Session& s) {
   if (s.SidePanelShown != SidePanel::ConfigTable) {
     ClearSidePanel(s);
     DrawConfigTable(s);
@@ -139,9 +138,8 @@ MenuEntry EditConfiguration(Session& s) {
   // What was typed into the field left with Esc is not stored: show the
   // stored values in its cells again.
   if (entry.typed) DrawConfigTable(s);
-  SetHelpBox(s);
-  ClearBox(s);
-  return MenuEntry::MenuRedraw;
+  ClearBox(s, kHelpBox);
+  return {MenuEntry::MenuRedraw, ""};
 }
 
 }  // namespace qt77

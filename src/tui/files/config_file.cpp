@@ -23,6 +23,7 @@ namespace {
 
 constexpr int kNameWidth = 22;
 constexpr int kCannotOpenPauseMs = 2000;
+constexpr Box kFileBox{20, 30, 22, 75};
 
 // The name followed by blanks up to the width of the name field.
 std::string PaddedName(const std::string& name) {
@@ -33,26 +34,22 @@ std::string PaddedName(const std::string& name) {
 // The file box with its prompt and the name field: the name typed, or nothing
 // when Esc ended the entry, after the file box has been cleared again.
 std::optional<std::string> AskFileName(Session& s, const char* prompt) {
-  SetBox(s, 20, 30, 22, 75);
-  ClearBox(s);
-  DrawBox(s);
+  ClearBox(s, kFileBox);
+  DrawBox(s, kFileBox);
   WriteAt(s, 21, 32, prompt);
   const FieldResult name = EditField(s, FieldSpec{.width = kNameWidth});
   if (name.last_key != std::string(1, kEsc)) return name.text;
-  ClearBox(s);
+  ClearBox(s, kFileBox);
   DrawConfigTable(s);
   return std::nullopt;
 }
 
 void CloseFileBox(Session& s) {
-  ClearBox(s);
+  ClearBox(s, kFileBox);
   DrawConfigTable(s);
 }
 
-void EndInStatusBox(Session& s) {
-  SetStatusBox(s);
-  ClearBox(s);
-}
+void EndInStatusBox(Session& s) { ClearBox(s, kStatusBox); }
 
 void WaitForAnyKey(Session& s) {
   WriteStatusLine(s, 3, kPressAnyKey);
@@ -61,31 +58,34 @@ void WaitForAnyKey(Session& s) {
 
 // Writes `bytes` to the open file, the progress counting them out of 512,
 // then finishes the file; `dropped` says the encoding left macros out.
-void WriteFileBytes(Session& s, OpenConfigFile& file, std::string_view bytes, bool dropped) {
+// Returns the notice of a failed write.
+std::string WriteFileBytes(Session& s, OpenConfigFile& file, std::string_view bytes, bool dropped) {
   WriteStatusLine(s, 1, " SAVING TO FILE  ");
   int shown = -1;
   for (size_t i = 0; i < bytes.size(); ++i) {
-    if (!WriteFileByte(s, file, static_cast<uint8_t>(bytes[i]))) {
+    const FileStepResult written = WriteFileByte(s, file, static_cast<uint8_t>(bytes[i]));
+    if (!written.done) {
       CloseFile(s, file);
-      return;
+      return written.notice;
     }
     const int n = static_cast<int>((i + 1) * kImageSize / bytes.size()) - 1;
     if (n != shown) ShowProgress(s, shown = n);
   }
-  const bool saved = CloseFile(s, file);
-  if (saved) MarkConfigurationKept(s);
-  if (dropped && saved) {
+  const FileStepResult closed = CloseFile(s, file);
+  if (closed.done) MarkConfigurationKept(s);
+  if (dropped && closed.done) {
     ShowMacroAreaFull(s);
   } else {
     WaitForAnyKey(s);
   }
+  return closed.notice;
 }
 
 // Encodes the model and writes the working image's 512 cells to the open
 // file, or for a name ending in .json the readable form of those cells.
-void WriteConfigFile(Session& s, OpenConfigFile& file, const std::string& name) {
-  SetStatusBox(s);
-  DrawBox(s);
+// Returns the notice of a failed write.
+std::string WriteConfigFile(Session& s, OpenConfigFile& file, const std::string& name) {
+  DrawBox(s, kStatusBox);
   const bool dropped = EncodeImage(s);
   const ImageBytes image = WorkingBytes(s.model);
   std::string bytes(image.begin(), image.end());
@@ -93,39 +93,39 @@ void WriteConfigFile(Session& s, OpenConfigFile& file, const std::string& name) 
     const std::optional<ConfigText> config = ReadConfig(image);
     if (config) bytes = ExportJson(*config);
   }
-  WriteFileBytes(s, file, bytes, dropped);
+  return WriteFileBytes(s, file, bytes, dropped);
 }
 
 // Reads the open file into the received image and decodes it, the progress
 // counting the bytes read. A file that could not be read to its 512th byte
-// leaves the model as it was.
-void LoadImageFile(Session& s, OpenConfigFile& file) {
-  SetStatusBox(s);
-  DrawBox(s);
+// leaves the model as it was. Returns the notice: a failed read, a file
+// longer than an image, or counts that describe no layout.
+std::string LoadImageFile(Session& s, OpenConfigFile& file) {
+  DrawBox(s, kStatusBox);
   WriteStatusLine(s, 1, "  LOADING FILE   ");
   const ImageFileRead found = ReadImageFile(*file.input);
   const int shown = found.read ? kImageSize : found.bytes_read;
   for (int n = 0; n < shown; ++n) ShowProgress(s, n);
+  std::string notice;
   if (!found.read) {
-    s.Notice = FileNotice(FileStep::ReadFailed, file.name);
+    notice = FileNotice(FileStep::ReadFailed, file.name);
     ShowFileError(s);
   } else if (found.TooLong()) {
-    s.Notice = TooLongNotice(file.name, found.length_if_long);
+    notice = TooLongNotice(file.name, found.length_if_long);
   }
   CloseFile(s, file);
-  if (!found.read) return;
+  if (!found.read) return notice;
   s.model.received = found.image;
   if (!found.TooLong()) WaitForAnyKey(s);
-  if (DecodeImage(s)) return;
-  s.Notice = RejectedNotice(file.name, found.image[kRowCount], found.image[kColumnCount]);
+  if (DecodeImage(s)) return notice;
+  return RejectedNotice(file.name, found.image[kRowCount], found.image[kColumnCount]);
 }
 
 // Reads the open JSON file and takes the image it describes as a load takes
 // a received image; a text that import refuses is the data error of a
 // refused image.
 void LoadJsonFile(Session& s, OpenConfigFile& file) {
-  SetStatusBox(s);
-  DrawBox(s);
+  DrawBox(s, kStatusBox);
   WriteStatusLine(s, 1, "  LOADING FILE   ");
   const std::optional<std::string> text = ReadAll(*file.input, kMaxJsonBytes + 1);
   CloseFile(s, file);
@@ -147,89 +147,87 @@ void LoadJsonFile(Session& s, OpenConfigFile& file) {
 
 }  // namespace
 
-MenuEntry SaveConfigFile(Session& s) {
+CommandEnd SaveConfigFile(Session& s) {
   s.screen.ShowCursor(false);
   const std::optional<std::string> name = AskFileName(s, " SAVE TO FILE    ==> ");
-  if (!name) return MenuEntry::MenuKeyWait;
+  if (!name) return {};
   OpenConfigFile file;
-  const bool opened = OpenForWrite(s, file, *name);
+  const FileStepResult opened = OpenForWrite(s, file, *name);
   CloseFileBox(s);
-  if (opened) WriteConfigFile(s, file, *name);
+  std::string notice = opened.notice;
+  if (opened.done) notice = WriteConfigFile(s, file, *name);
   EndInStatusBox(s);
-  return MenuEntry::MenuKeyWait;
+  return {MenuEntry::MenuKeyWait, notice};
 }
 
-MenuEntry LoadConfigFile(Session& s) {
+CommandEnd LoadConfigFile(Session& s) {
   s.screen.ShowCursor(false);
   const std::optional<std::string> name = AskFileName(s, " READ FROM FILE  ==> ");
-  if (!name) return MenuEntry::MenuKeyWait;
+  if (!name) return {};
   OpenConfigFile file;
-  const bool opened = OpenForRead(s, file, *name);
+  const FileStepResult opened = OpenForRead(s, file, *name);
   CloseFileBox(s);
-  if (opened && IsJsonName(*name)) {
+  std::string notice = opened.notice;
+  if (opened.done && IsJsonName(*name)) {
     LoadJsonFile(s, file);
-  } else if (opened) {
-    LoadImageFile(s, file);
+  } else if (opened.done) {
+    notice = LoadImageFile(s, file);
   } else {
     CloseFile(s, file);
   }
   EndInStatusBox(s);
   DrawConfigTable(s);
-  return MenuEntry::MenuKeyWait;
+  return {MenuEntry::MenuKeyWait, notice};
 }
 
-bool OpenForWrite(Session& s, OpenConfigFile& file, const std::string& name) {
+FileStepResult OpenForWrite(Session& s, OpenConfigFile& file, const std::string& name) {
   const std::optional<std::string> path = Cp437ToLocale(name);
   if (path && s.platform.files.Exists(*path)) {
     SetColor(s, kYellow, kBlack);
     WriteAt(s, 21, 32, " REPLACE EXISTING ?? " + PaddedName(name));
-    WaitKey(s);
-    if (s.LastKey != "Y" && s.LastKey != "y") return false;
+    const std::string answer = WaitKey(s);
+    if (answer != "Y" && answer != "y") return {false, ""};
   }
   file.name = name;
   CreatedFile created{nullptr, "the name has no spelling in this locale"};
   if (path) created = s.platform.files.OpenWrite(*path);
   file.output = std::move(created.file);
-  if (file.output == nullptr) {
-    ShowCannotOpen(s, name);
-    s.Notice = FileNotice(FileStep::CannotOpen, name, created.failure);
-  }
-  return file.output != nullptr;
+  if (file.output != nullptr) return {};
+  ShowCannotOpen(s, name);
+  return {false, FileNotice(FileStep::CannotOpen, name, created.failure)};
 }
 
-bool OpenForRead(Session& s, OpenConfigFile& file, const std::string& name) {
+FileStepResult OpenForRead(Session& s, OpenConfigFile& file, const std::string& name) {
   const std::optional<std::string> path = Cp437ToLocale(name);
   file.name = name;
   if (path) file.input = s.platform.files.OpenRead(*path).file;
-  if (file.input == nullptr) ShowCannotOpen(s, name);
-  return file.input != nullptr;
+  if (file.input != nullptr) return {};
+  ShowCannotOpen(s, name);
+  return {false, FileNotice(FileStep::CannotOpen, name)};
 }
 
-bool WriteFileByte(Session& s, OpenConfigFile& file, uint8_t byte) {
-  if (file.output != nullptr && file.output->WriteByte(byte)) return true;
+FileStepResult WriteFileByte(Session& s, OpenConfigFile& file, uint8_t byte) {
+  if (file.output != nullptr && file.output->WriteByte(byte)) return {};
   file.failed = true;
-  s.Notice = FileNotice(FileStep::WriteFailed, file.name,
-                        file.output != nullptr ? file.output->Failure() : "");
   ShowFileError(s);
-  return false;
+  return {false, FileNotice(FileStep::WriteFailed, file.name,
+                            file.output != nullptr ? file.output->Failure() : "")};
 }
 
-bool CloseFile(Session& s, OpenConfigFile& file) {
+FileStepResult CloseFile(Session& s, OpenConfigFile& file) {
   file.input.reset();
-  if (file.output == nullptr) return true;
+  if (file.output == nullptr) return {};
   std::unique_ptr<OutputFile> output = std::move(file.output);
-  if (file.failed) return false;  // abandoned: destroying it keeps the old file
-  if (output->Close()) return true;
-  s.Notice = FileNotice(FileStep::WriteFailed, file.name, output->Failure());
+  if (file.failed) return {false, ""};  // abandoned: destroying it keeps the old file
+  if (output->Close()) return {};
   ShowFileError(s);
-  return false;
+  return {false, FileNotice(FileStep::WriteFailed, file.name, output->Failure())};
 }
 
 void ShowCannotOpen(Session& s, const std::string& name) {
   SetColor(s, kYellow, kBlack);
   WriteAt(s, 21, 32, " CANNOT OPEN FILE => " + PaddedName(name));
   Beep(s);
-  s.Notice = FileNotice(FileStep::CannotOpen, name);
   // The message has to be on the screen while the program pauses.
   Refresh(s);
   s.platform.clock.Pause(kCannotOpenPauseMs);

@@ -20,22 +20,29 @@ struct OpenConfigFile {
   bool failed = false;  // a write failed: closing abandons the file, the old one stays
 };
 
-MenuEntry SaveConfigFile(Session& s);
-MenuEntry LoadConfigFile(Session& s);
+CommandEnd SaveConfigFile(Session& s);
+CommandEnd LoadConfigFile(Session& s);
 
-// The file steps return true when they succeeded. A failed write also marks
-// the file failed, so that CloseFile abandons it.
+// What a file step did: `done` when it succeeded; otherwise `notice` is the
+// notice line's text saying why (empty where the screens say it all).
+struct FileStepResult {
+  bool done = true;
+  std::string notice;
+};
+
+// The file steps say whether they succeeded. A failed write also marks the
+// file failed, so that CloseFile abandons it.
 // A name comes as typed (code page 437) and reaches the file store in the
 // locale's encoding; one the locale cannot spell does not open.
 // Asks before replacing an existing file, then opens `name` for writing.
-bool OpenForWrite(Session& s, OpenConfigFile& file, const std::string& name);
-bool OpenForRead(Session& s, OpenConfigFile& file, const std::string& name);
-bool WriteFileByte(Session& s, OpenConfigFile& file, uint8_t byte);
+FileStepResult OpenForWrite(Session& s, OpenConfigFile& file, const std::string& name);
+FileStepResult OpenForRead(Session& s, OpenConfigFile& file, const std::string& name);
+FileStepResult WriteFileByte(Session& s, OpenConfigFile& file, uint8_t byte);
 // Closes the open file, if any. A file being written replaces the old one
 // only when no write failed; otherwise it is abandoned and the old file
-// stays. Returns false when the file was abandoned or, after the file error,
+// stays. Not done when the file was abandoned or, after the file error,
 // when finishing it failed.
-bool CloseFile(Session& s, OpenConfigFile& file);
+FileStepResult CloseFile(Session& s, OpenConfigFile& file);
 // " CANNOT OPEN FILE => " and the name on the file box line, a beep, two
 // seconds, then the keys typed meanwhile are discarded.
 void ShowCannotOpen(Session& s, const std::string& name);

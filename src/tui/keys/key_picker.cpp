@@ -75,11 +75,11 @@ std::string_view KeyboardPictureRow(int screen_row) {
   return {line.data(), line.size()};
 }
 
-void DrawKeyboardPicture(Session& s) {
+void DrawKeyboardPicture(Session& s, PickerMode mode) {
   SetColor(s, kLightGrey, kBlack);
   for (int row = 1; row <= 2 * kPictureRows + 1; ++row) WriteAt(s, row, 1, KeyboardPictureRow(row));
   SetColor(s, kWhite, kBlack);
-  if (!s.KeepPicture) WriteAt(s, 24, 7, kPrompt);
+  if (mode == PickerMode::Alone) WriteAt(s, 24, 7, kPrompt);
 }
 
 void ClearKeyboardPicture(Session& s) {
@@ -98,20 +98,20 @@ void HighlightKey(Session& s, int colour) {
 
 int HighlightedKey(const Session& s) { return KeyAt(s.PickerRow, s.PickerPosition).key_number; }
 
-KeyChoice PickKey(Session& s) {
+KeyChoice PickKey(Session& s, PickerMode mode) {
   SetColor(s, kLightGrey, kBlack);
   ClampPosition(s);
-  DrawKeyboardPicture(s);
-  for (;;) {
+  DrawKeyboardPicture(s, mode);
+  char ch = 0;
+  while (ch != kEnter && ch != kEsc) {
     HighlightKey(s, kYellow);
-    WaitKey(s);
+    const std::string key = WaitKey(s);
     HighlightKey(s, kLightGrey);
-    if (IsExtendedKey(s.LastKey)) MoveHighlight(s, ScanCode(s.LastKey));
-    const char ch = KeyChar(s.LastKey);
-    if (ch == kEnter || ch == kEsc) break;
+    if (IsExtendedKey(key)) MoveHighlight(s, ScanCode(key));
+    ch = KeyChar(key);
   }
-  if (!s.KeepPicture) ClearKeyboardPicture(s);
-  return {KeyChar(s.LastKey) == kEnter, HighlightedKey(s)};
+  if (mode == PickerMode::Alone) ClearKeyboardPicture(s);
+  return {ch == kEnter, HighlightedKey(s)};
 }
 
 }  // namespace qt77

@@ -13,7 +13,12 @@ namespace qt77 {
 // other row.
 std::string_view KeyboardPictureRow(int screen_row);
 
-void DrawKeyboardPicture(Session& s);
+// How the picker shares the screen: on its own it shows its prompt on row 24
+// and clears the picture when it ends; over the macro editor the picture is
+// the editor's, which keeps it, and the editor's grid stays on row 24.
+enum class PickerMode { Alone, OverMacroEditor };
+
+void DrawKeyboardPicture(Session& s, PickerMode mode);
 void ClearKeyboardPicture(Session& s);
 void HighlightKey(Session& s, int colour);
 // What the picker ended with: Enter takes the highlighted key, Esc leaves
@@ -22,7 +27,7 @@ struct KeyChoice {
   bool taken = false;
   int key_number = 0;
 };
-KeyChoice PickKey(Session& s);
+KeyChoice PickKey(Session& s, PickerMode mode);
 // The number of the key at the picker's remembered place.
 int HighlightedKey(const Session& s);
 

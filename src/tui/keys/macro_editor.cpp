@@ -189,7 +189,7 @@ void EnterDelay(Session& s, const MacroView& v) {
 }
 
 void GetKey(Session& s, const MacroView& v) {
-  const KeyChoice picked = PickKey(s);
+  const KeyChoice picked = PickKey(s, PickerMode::OverMacroEditor);
   if (v.free <= 0) {
     Beep(s);  // the picker has run, but nothing is stored
     return;
@@ -215,7 +215,7 @@ void ActOnKey(Session& s, const MacroView& v, char ch) {
 }
 
 void DrawMacroScreen(Session& s, const MacroView& v) {
-  DrawKeyboardPicture(s);
+  DrawKeyboardPicture(s, PickerMode::OverMacroEditor);
   DrawMacroBox(s);
   DrawMacroLabels(s, v.position);
   DrawCommandLine(s);
@@ -233,14 +233,12 @@ void EditMacro(Session& s, int position) {
   if (position < 0 || position >= kMaxPositions) return;
   MacroView v;
   v.position = position;
-  s.KeepPicture = true;
   DrawMacroScreen(s, v);
   for (;;) {
     v.free = ShowMacroMemory(s);
     Locate(s, CursorRow(v), StepColumn(v.cursor_column));
     s.screen.ShowCursor(true);
-    WaitKey(s);
-    const std::string key = s.LastKey;
+    const std::string key = WaitKey(s);
     if (IsExtendedKey(key)) {
       ActOnExtendedKey(s, v, ScanCode(key));
     } else if (KeyChar(key) == kEsc) {

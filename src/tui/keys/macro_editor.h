@@ -7,7 +7,8 @@
 
 namespace qt77 {
 
-// Edits the macro of position index p until Esc. Sets KeepPicture.
+// Edits the macro of position index p until Esc; its key picker keeps the
+// editor's picture.
 void EditMacro(Session& s, int position);
 
 // The double-line step grid on rows 14..24, columns 7..79, in white.

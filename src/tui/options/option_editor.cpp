@@ -27,8 +27,7 @@ void WriteHint(Session& s) {
 
 void DrawOptionScreen(Session& s) {
   ShowOnSidePanel(s, SidePanel::OptionList);
-  SetBox(s, 5, 4, 21, 39);
-  DrawBox(s);
+  DrawBox(s, {5, 4, 21, 39});
   SetColor(s, kYellow, kBlack);
   WriteAt(s, 4, 15, "SETUP OPTIONS");
   WriteHint(s);
@@ -39,7 +38,7 @@ void DrawOptionScreen(Session& s) {
 }
 
 // Asks whether to change the routing of the header inputs; only Y or N (either
-// case) answers, and the answer stays in LastKey.
+// case) answers.
 bool ConfirmModeChange(Session& s) {
   SetColor(s, kWhite, kBlack);
   WriteAt(s, 22, 5, kWarningTop);
@@ -47,8 +46,7 @@ bool ConfirmModeChange(Session& s) {
   WriteAt(s, 23, 5, kWarningBottom);
   int answer = 0;
   while (answer != 'Y' && answer != 'N') {
-    WaitKey(s);
-    answer = std::toupper(static_cast<unsigned char>(KeyChar(s.LastKey)));
+    answer = std::toupper(static_cast<unsigned char>(KeyChar(WaitKey(s))));
   }
   WriteAt(s, 22, 5, std::string(68, ' '));
   s.screen.ShowCursor(false);
@@ -78,20 +76,18 @@ int SelectionAfter(int row, char key) {
 }
 }  // namespace
 
-void WaitOptionKey(Session& s) {
+char WaitOptionKey(Session& s) {
   for (;;) {
-    WaitKey(s);
-    const char scan = ScanCode(s.LastKey);
-    if (scan == kScanUp || scan == kScanDown || scan == kScanLeft || scan == kScanRight) {
-      s.LastKey = std::string(1, scan);
-      return;
-    }
-    const char ch = KeyChar(s.LastKey);
-    if (ch == kEnter || ch == kEsc) return;
+    const std::string key = WaitKey(s);
+    const char scan = ScanCode(key);
+    if (scan == kScanUp || scan == kScanDown || scan == kScanLeft || scan == kScanRight)
+      return scan;
+    const char ch = KeyChar(key);
+    if (ch == kEnter || ch == kEsc) return ch;
   }
 }
 
-MenuEntry EditOptions(Session& s) {
+CommandEnd EditOptions(Session& s) {
   DrawOptionScreen(s);
   int row = 1;
   HelpPanelState panel;
@@ -99,15 +95,13 @@ MenuEntry EditOptions(Session& s) {
     DrawOptionValues(s);
     if (row != panel.highlighted_row) ShowOptionHelp(s, row, panel);
     Locate(s, OptionScreenRow(row), kOptionValueColumn);
-    WaitOptionKey(s);
-    const char key = KeyChar(s.LastKey);
+    const char key = WaitOptionKey(s);
     if (key == kScanLeft || key == kScanRight) ChangeOption(s, row, key == kScanRight);
-    row = SelectionAfter(row, KeyChar(s.LastKey));
-    if (KeyChar(s.LastKey) == kEsc) break;
+    row = SelectionAfter(row, key);
+    if (key == kEsc) break;
   }
-  SetBox(s, 6, 41, 20, 73);
-  ClearBox(s);
-  return MenuEntry::MenuRedraw;
+  ClearBox(s, kOptionHelpBox);
+  return {MenuEntry::MenuRedraw, ""};
 }
 
 }  // namespace qt77

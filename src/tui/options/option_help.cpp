@@ -20,14 +20,12 @@ void WriteLabel(Session& s, int row, int fg) {
 }  // namespace
 
 void ShowOptionHelp(Session& s, int row, HelpPanelState& panel) {
-  SetBox(s, 6, 41, 20, 73);
   s.screen.ShowCursor(false);
   if (!panel.drawn) {
-    ClearBox(s);
-    DrawBox(s);
+    ClearBox(s, kOptionHelpBox);
+    DrawBox(s, kOptionHelpBox);
   } else {
-    SetBox(s, 7, 42, 19, 72);
-    ClearBox(s);
+    ClearBox(s, {7, 42, 19, 72});
   }
   SetColor(s, kYellow, kBlack);
   for (int line = 0; line < kHelpLinesPerPanel; ++line) {

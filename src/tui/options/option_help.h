@@ -5,9 +5,13 @@
 #include <string_view>
 
 #include "tui/options/option_rows.h"
+#include "tui/screen.h"
 #include "tui/session.h"
 
 namespace qt77 {
+
+// The help panel's frame.
+inline constexpr Box kOptionHelpBox{6, 41, 20, 73};
 
 // Help line 0..12 of option row n (line 0 is the panel's title); empty for a
 // spacer row.

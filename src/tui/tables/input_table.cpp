@@ -62,18 +62,18 @@ void MoveCursor(Session& s, InputWindow& w, char scan) {
   DrawCells(s, w);
 }
 
-MenuEntry ShowNoInputs(Session& s) {
+CommandEnd ShowNoInputs(Session& s) {
   ShowStatusNotice(s, {.line1 = "   THERE ARE NO  ",
                        .line2 = " DISCRETE INPUTS ",
                        .line3 = "*(PRESS ANY KEY)*",
                        .end = NoticeEnd::ClearBox,
                        .framed = true,
                        .colour = kGreen});
-  return MenuEntry::MenuKeyWait;
+  return {MenuEntry::MenuKeyWait, ""};
 }
 }  // namespace
 
-MenuEntry EditInputTable(Session& s) {
+CommandEnd EditInputTable(Session& s) {
   InputWindow w;
   w.inputs = DiscreteInputCount(s.model);
   if (w.inputs <= 0) return ShowNoInputs(s);

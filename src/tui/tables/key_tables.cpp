@@ -56,14 +56,20 @@ void DrawGrid(Session& s, int cell_columns, int cell_lines) {
   }
 }
 
-// The code entry box over the cell of slot (i, j): frame, prompt on row 24,
-// the three lines of text and the blank field, with the cursor on the field.
-void DrawCodeEntryBox(Session& s, int i, int j) {
+// The code entry box over the cell of slot (i, j).
+Box CodeEntryBox(int i, int j) {
   const int top = 1 + 3 * j;
   const int left = 9 * i;
-  SetBox(s, top, left, top + 5, left + 12);
-  ClearBox(s);
-  DrawBox(s);
+  return {top, left, top + 5, left + 12};
+}
+
+// The code entry box: frame, prompt on row 24, the three lines of text and
+// the blank field, with the cursor on the field.
+void DrawCodeEntryBox(Session& s, const Box& box) {
+  const int top = box.top;
+  const int left = box.left;
+  ClearBox(s, box);
+  DrawBox(s, box);
   SetColor(s, kWhite, kBlack);
   WriteAt(s, kCodePromptRow, kCodePromptColumn, kCodePrompt);
   SetColor(s, kYellow, kBlack);
@@ -85,19 +91,18 @@ int EnteredCode(const std::string& text) {
 }
 
 CodeChange EnterRs232Code(Session& s, int i, int j) {
-  DrawCodeEntryBox(s, i, j);
+  const Box box = CodeEntryBox(i, j);
+  DrawCodeEntryBox(s, box);
   const FieldResult code = EditField(s, FieldSpec{.width = 3, .digits_only = true});
   const CodeChange change{KeyChar(code.last_key) == kEnter, EnteredCode(code.text)};
-  SetColor(s, kLightGrey, kBlack);
-  ClearBox(s);
+  ClearBox(s, box);
   WriteAt(s, kCodePromptRow, kCodePromptColumn,
           std::string(std::string_view(kCodePrompt).size(), ' '));
   return change;
 }
 
 CodeChange PickPcKey(Session& s) {
-  s.KeepPicture = false;
-  const KeyChoice picked = PickKey(s);
+  const KeyChoice picked = PickKey(s, PickerMode::Alone);
   return {picked.taken, picked.key_number};
 }
 }  // namespace
@@ -172,10 +177,10 @@ void RunMacroEditor(Session& s, int position) {
 enum class CellResult { Unchanged, Redraw, Leave };
 
 // Enter, 0, M/m and Esc on position p, shown in slot (i, j).
-CellResult ActOnCell(Session& s, int position, int i, int j) {
+CellResult ActOnCell(Session& s, char key, int position, int i, int j) {
   const bool pc_codes = !UsesRs232Codes(s.model);
   int16_t& entry = s.model.codes[position];
-  switch (KeyChar(s.LastKey)) {
+  switch (key) {
     case kEnter:
       if (pc_codes && IsMacroMarker(entry)) {
         RunMacroEditor(s, position);
@@ -201,21 +206,21 @@ CellResult ActOnCell(Session& s, int position, int i, int j) {
 }
 }  // namespace
 
-MenuEntry RunEditor(Session& s, const Editor& editor) {
+CommandEnd RunEditor(Session& s, const Editor& editor) {
   ResetScreen(s);
   editor.draw();
   for (;;) {
     const Cursor at = editor.cursor();
     Locate(s, CellRow(at.j) + 1, CellColumn(at.i));
     s.screen.ShowCursor(true);
-    WaitKey(s);
-    if (IsExtendedKey(s.LastKey)) {
-      editor.move(ScanCode(s.LastKey));
+    const std::string key = WaitKey(s);
+    if (IsExtendedKey(key)) {
+      editor.move(ScanCode(key));
       continue;
     }
-    switch (ActOnCell(s, at.position, at.i, at.j)) {
+    switch (ActOnCell(s, KeyChar(key), at.position, at.i, at.j)) {
       case CellResult::Leave:
-        return MenuEntry::MenuFullRedraw;
+        return {MenuEntry::MenuFullRedraw, ""};
       case CellResult::Redraw:
         editor.draw();
         break;

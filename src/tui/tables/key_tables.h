@@ -10,8 +10,8 @@
 
 namespace qt77 {
 
-MenuEntry EditMatrixTable(Session& s);
-MenuEntry EditInputTable(Session& s);
+CommandEnd EditMatrixTable(Session& s);
+CommandEnd EditInputTable(Session& s);
 
 // The title line (indent blanks, then the title), the double-line grid of
 // `cell_columns` code columns by `cell_lines` cell lines, and the help line.
@@ -70,7 +70,7 @@ struct Editor {
 // Draws the table on a reset screen and takes keys until Esc: the arrows go
 // to `move`; Enter, 0 and M/m change the cell under the cursor (a change that
 // opened a box or the macro editor redraws the table).
-MenuEntry RunEditor(Session& s, const Editor& editor);
+CommandEnd RunEditor(Session& s, const Editor& editor);
 
 }  // namespace table
 }  // namespace qt77

@@ -89,7 +89,7 @@ bool HasMatrix(const ConfigModel& model) {
          model.RowCount() + model.ColumnCount() <= kSignalCount;
 }
 
-MenuEntry ShowNoMatrix(Session& s) {
+CommandEnd ShowNoMatrix(Session& s) {
   const std::string counts = "ROWS=" + std::to_string(s.model.RowCount()) +
                              ",COLS=" + std::to_string(s.model.ColumnCount());
   ShowStatusNotice(s, {.line1 = "*** NO MATRIX ***",
@@ -98,11 +98,11 @@ MenuEntry ShowNoMatrix(Session& s) {
                        .end = NoticeEnd::ClearBox,
                        .framed = true,
                        .colour = kYellow});
-  return MenuEntry::MenuKeyWait;
+  return {MenuEntry::MenuKeyWait, ""};
 }
 }  // namespace
 
-MenuEntry EditMatrixTable(Session& s) {
+CommandEnd EditMatrixTable(Session& s) {
   if (!HasMatrix(s.model)) return ShowNoMatrix(s);
   MatrixWindow w;
   w.rows = s.model.RowCount();

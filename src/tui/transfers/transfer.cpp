@@ -28,8 +28,7 @@ const std::string& SelectedDevice(const Session& s) {
 
 void OpenStatusBox(Session& s) {
   s.screen.ShowCursor(false);
-  SetStatusBox(s);
-  DrawBox(s);
+  DrawBox(s, kStatusBox);
 }
 
 // The status box's view of the transfer: the title of each phase on its
@@ -55,32 +54,35 @@ TransferReport Run(Session& s, TransferRequest request) {
   request.port = SelectedDevice(s);
   request.open_attempts = kOpenAttempts;
   const JobServices services{s.platform.files, s.platform.clock, s.jobs};
-  return RunJob(s.platform.serial, services, request, StatusBoxProgress(s));
+  return RunJob(s.platform.serial.For(request.port), services, request, StatusBoxProgress(s));
 }
 
 void ShowNoResponse(Session& s) {
-  SetStatusBox(s);
-  DrawBox(s);
+  DrawBox(s, kStatusBox);
   WriteStatusLine(s, 1, "***** ERROR *****");
   WriteStatusLine(s, 2, "NO QT-77 RESPONSE");
   WriteStatusLine(s, 3, kPressAnyKey);
   Beep(s);
   WaitKey(s);
-  ClearBox(s);
+  ClearBox(s, kStatusBox);
 }
 
-// The ending of a transfer that failed: the reason on the notice line until
-// the next command; no answer to the presence check has a message of its
-// own (which clears the box), anything else is the data error. A failed
-// step of the write or the read-back shows its percentage first.
-void ShowFailure(Session& s, const TransferReport& result) {
-  s.Notice = FailureNotice(*result.failure, SelectedDevice(s));
-  if (result.phase == Phase::Checking) return ShowNoResponse(s);
+// The ending of a transfer that failed: no answer to the presence check has
+// a message of its own (which clears the box), anything else is the data
+// error. A failed step of the write or the read-back shows its percentage
+// first. Returns the reason, for the notice line until the next command.
+std::string ShowFailure(Session& s, const TransferReport& result) {
+  std::string notice = FailureNotice(*result.failure, SelectedDevice(s));
+  if (result.phase == Phase::Checking) {
+    ShowNoResponse(s);
+    return notice;
+  }
   const int address = AddressOf(*result.failure);
   const bool writing = result.phase == Phase::Writing || result.phase == Phase::Verifying;
   if (writing && address != kNoAddress) ShowProgress(s, address);
   ShowDataError(s);
-  ClearBox(s);
+  ClearBox(s, kStatusBox);
+  return notice;
 }
 
 void WaitForAnyKey(Session& s) {
@@ -90,7 +92,7 @@ void WaitForAnyKey(Session& s) {
 
 }  // namespace
 
-MenuEntry UploadConfig(Session& s) {
+CommandEnd UploadConfig(Session& s) {
   OpenStatusBox(s);
   WriteStatusLine(s, 1, " LOADING CONFIG  ");
   const TransferReport result = Run(s, TransferRequest{});
@@ -99,20 +101,21 @@ MenuEntry UploadConfig(Session& s) {
   const int answered = result.failure ? std::max(AddressOf(*result.failure), 0) : kImageSize;
   if (result.phase == Phase::Reading)
     std::copy_n(result.read.begin(), answered, s.model.received.begin());
+  std::string notice;
   if (result.failure) {
-    ShowFailure(s, result);
+    notice = ShowFailure(s, result);
     // A port that did not open or a device that did not answer ends here.
-    if (result.phase < Phase::Reading) return MenuEntry::MenuKeyWait;
+    if (result.phase < Phase::Reading) return {MenuEntry::MenuKeyWait, notice};
   } else {
     WaitForAnyKey(s);
     DecodeImage(s);
-    ClearBox(s);
+    ClearBox(s, kStatusBox);
   }
   DrawConfigTable(s);
-  return MenuEntry::MenuKeyWait;
+  return {MenuEntry::MenuKeyWait, notice};
 }
 
-MenuEntry DownloadConfig(Session& s) {
+CommandEnd DownloadConfig(Session& s) {
   OpenStatusBox(s);
   const bool macros_dropped = EncodeImage(s);
   WriteStatusLine(s, 1, s.transfers.backup ? " SAVING DEVICE   " : " SETTING CONFIG  ");
@@ -121,13 +124,14 @@ MenuEntry DownloadConfig(Session& s) {
   request.image = WorkingBytes(s.model);
   request.choices = s.transfers;
   const TransferReport result = Run(s, request);
+  std::string notice;
   if (result.backup_not_kept) {
     // The backup folder's name comes in the locale's encoding.
-    s.Notice = FitNotice(LocaleToCp437(result.backup_not_kept->error.Message()), "");
+    notice = FitNotice(LocaleToCp437(result.backup_not_kept->error.Message()), "");
     ShowDataError(s);
-    ClearBox(s);
+    ClearBox(s, kStatusBox);
   } else if (result.failure) {
-    ShowFailure(s, result);
+    notice = ShowFailure(s, result);
   } else {
     // The device now holds the configuration.
     MarkConfigurationKept(s);
@@ -136,9 +140,9 @@ MenuEntry DownloadConfig(Session& s) {
     } else {
       WaitForAnyKey(s);
     }
-    ClearBox(s);
+    ClearBox(s, kStatusBox);
   }
-  return MenuEntry::MenuKeyWait;
+  return {MenuEntry::MenuKeyWait, notice};
 }
 
 }  // namespace qt77
