@@ -44,7 +44,9 @@ LineTrace::LineTrace(std::unique_ptr<OutputFile> file, Clock& clock, int64_t sta
 
 LineTrace::~LineTrace() {
   Flush();
-  if (file_ != nullptr && !file_->Close() && failure_.empty()) failure_ = file_->Failure();
+  if (file_ == nullptr) return;
+  if (const FileOutcome failed = file_->Close(); failed && failure_.empty())
+    failure_ = failed->reason.empty() ? "a write error" : failed->reason;
 }
 
 void LineTrace::Line(char kind, std::string_view text) {
@@ -63,10 +65,8 @@ void LineTrace::Mark(std::string_view text) { Line('#', text); }
 
 void LineTrace::Flush() {
   if (lines_.empty() || file_ == nullptr) return;
-  if (!file_->Write(lines_) && failure_.empty()) {
-    failure_ = file_->Failure();
-    if (failure_.empty()) failure_ = "a write error";
-  }
+  if (const FileOutcome failed = file_->Write(lines_); failed && failure_.empty())
+    failure_ = failed->reason.empty() ? "a write error" : failed->reason;
   lines_.clear();
 }
 

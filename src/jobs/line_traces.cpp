@@ -27,11 +27,11 @@ LineTrace* TraceFiles::For(const std::string& port) {
   if (const auto found = traces_.find(file); found != traces_.end()) return found->second.get();
   if (refused_.count(file) != 0) return nullptr;
   CreatedFile created = files_.OpenLog(file);
-  if (created.file == nullptr) {
-    refused_[file] = created.failure.empty() ? "cannot be made" : created.failure;
+  if (!created) {
+    refused_[file] = created.error().reason.empty() ? "cannot be made" : created.error().reason;
     return nullptr;
   }
-  auto trace = std::make_unique<LineTrace>(std::move(created.file), clock_, start_ms_);
+  auto trace = std::make_unique<LineTrace>(std::move(*created), clock_, start_ms_);
   return traces_.emplace(file, std::move(trace)).first->second.get();
 }
 
