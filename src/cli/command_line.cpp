@@ -10,6 +10,7 @@
 #include "cli/script_output.h"
 #include "cli/text_commands.h"
 #include "cli/wiring_command.h"
+#include "platform/net/net_port.h"
 #include "qt77_version.h"
 #include "storage/kept_image.h"
 
@@ -41,9 +42,14 @@ constexpr const char* kSubcommandFooter =
     "  4  verify found differing bytes\n"
     "  128+N  stopped by signal N (130 for Ctrl-C); the summary says where\n";
 
+constexpr const char* kNeedsDevice = "needs a device file";
+
 // A device option given an empty name ("--com1=") is refused like a missing one.
+// A network name that is not well formed says what is wrong with it.
 const CLI::Validator kDeviceName(
-    [](const std::string& value) { return value.empty() ? "needs a device file" : std::string(); },
+    [](const std::string& value) {
+      return value.empty() ? std::string(kNeedsDevice) : NetNameProblem(value);
+    },
     "", "device file");
 
 }  // namespace
@@ -225,10 +231,11 @@ std::string UsageComplaint(const CLI::ParseError& e, const CLI::App& app) {
   if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr)
     return "option '" + option + "' needs " + (device ? "a device file" : "a value");
   if (dynamic_cast<const CLI::ValidationError*>(&e) != nullptr) {
-    if (device) return "option '" + option + "' needs a device file";
     // A check's own words follow the option's name: "takes a whole number ...".
     const std::string what = e.what();
-    return "option '" + option + "' " + what.substr(std::min(what.size(), option.size() + 2));
+    const std::string words = what.substr(std::min(what.size(), option.size() + 2));
+    if (device) return words == kNeedsDevice ? "option '" + option + "' " + words : words;
+    return "option '" + option + "' " + words;
   }
   if (dynamic_cast<const CLI::ConversionError*>(&e) != nullptr) return NotANumber(e.what());
   if (dynamic_cast<const CLI::RequiredError*>(&e) != nullptr) return Missing(command);

@@ -43,7 +43,7 @@ struct TransferArgs {
   // --no-backup; empty when neither was given.
   std::optional<bool> verify, take_backup;
   std::optional<int> backups_kept;  // --keep-backups N
-  TransferChoices choices;  // the checks settled over the settings file
+  TransferChoices choices;          // the checks settled over the settings file
   bool quiet = false, json = false;
   bool force = false;  // --force: open a port that another program is seen holding
   bool every = false;  // download --all: write every address, not only those that differ
@@ -222,6 +222,9 @@ std::string UsageProblem(const TransferArgs& args) {
   const bool many = PortCount(args) > 1;
   if (PortCount(args) == 0)
     return "--port or --serial is required (or a port or com1 in the settings file)";
+  for (const std::string& port : args.ports) {
+    if (std::string problem = NetNameProblem(port); !problem.empty()) return problem;
+  }
   if ((many || args.watch) && !args.backup.empty())
     return "--backup names one file: give one --port with it, without --watch";
   if (args.watch && !args.serials.empty()) return "--watch takes ports by name (-p), not --serial";

@@ -11,6 +11,7 @@
 #include "cli/script_output.h"
 #include "jobs/transfer_job.h"
 #include "platform/key_decoding.h"
+#include "platform/net/net_port.h"
 #include "platform/posix/line_input.h"
 #include "platform/posix/signals.h"
 #include "storage/config_files.h"
@@ -145,7 +146,7 @@ std::string WithDefaultPort(WiringArgs& args, CliStreams& io) {
 // serial adapter for auto; the usage complaint, or empty.
 std::string ChoosePort(WiringArgs& args, CliStreams& io) {
   if (std::string problem = WithDefaultPort(args, io); !problem.empty()) return problem;
-  if (args.port != kAutoPort) return {};
+  if (args.port != kAutoPort) return NetNameProblem(args.port);
   const AutoPortChoice choice = ChooseAutoPort(SerialDevicesOf(io));
   args.port = choice.port;
   return choice.error;
