@@ -10,7 +10,7 @@
 #include "cli/script_output.h"
 #include "cli/text_commands.h"
 #include "cli/wiring_command.h"
-#include "platform/net/net_port.h"
+#include "platform/net_name.h"
 #include "qt77_version.h"
 #include "storage/kept_image.h"
 

@@ -103,10 +103,11 @@ PortError OpenFailure(const std::string& device, const OpenRefusal& refusal) {
 }  // namespace
 
 Outcome OpenDevice(SerialPort& port, const std::string& device, int attempts) {
-  for (int attempt = 0; attempt < attempts; ++attempt) {
-    if (port.Open(device)) return std::nullopt;
+  for (int attempt = 1;; ++attempt) {
+    const OpenResult opened = port.Open(device);
+    if (opened) return std::nullopt;
+    if (attempt >= attempts) return OpenFailure(device, *opened.refusal);
   }
-  return OpenFailure(device, port.Refusal());
 }
 
 Outcome Ping(SerialPort& port, uint8_t* answer) {

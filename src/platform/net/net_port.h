@@ -8,29 +8,10 @@
 #include <set>
 #include <string>
 
+#include "platform/net_name.h"
 #include "platform/serial_port.h"
 
 namespace qt77 {
-
-enum class NetProtocol { Raw, Telnet };
-
-struct NetAddress {
-  NetProtocol protocol = NetProtocol::Raw;
-  std::string host;  // a name, an IPv4 address, or an IPv6 address without brackets
-  std::string port;  // a number 1 to 65535
-};
-
-// The address a network port's name gives: SCHEME://HOST:PORT, HOST a name,
-// an IPv4 address or an IPv6 address in brackets, PORT a number 1 to 65535,
-// one '/' after it at most. nullopt for any other name (a device file) and
-// for a network name that is not well formed.
-std::optional<NetAddress> ParseNetAddress(const std::string& name);
-// What is wrong with a network port's name, naming it ("tcp://h:0: its port
-// number 0 is not 1 to 65535"); empty for a well-formed one and
-// for a name that is no network name.
-std::string NetNameProblem(const std::string& name);
-// True for the names of network ports, well formed or not.
-bool IsNetworkName(const std::string& name);
 
 class NetSerialPort : public SerialPort {
  public:
@@ -39,8 +20,7 @@ class NetSerialPort : public SerialPort {
   NetSerialPort(const NetSerialPort&) = delete;
   NetSerialPort& operator=(const NetSerialPort&) = delete;
 
-  bool Open(const std::string& device) override;
-  int OpenError() const override { return open_error_; }
+  OpenResult Open(const std::string& device) override;
   void Close() override;
   bool Write(std::string_view bytes) override;
   int Waiting() override;
@@ -48,6 +28,7 @@ class NetSerialPort : public SerialPort {
   WaitResult WaitForByte(int timeout_ms) override;
 
  private:
+  bool Reach(const std::string& device);  // false: open_error_ says why
   bool Connect(const NetAddress& address);
   bool ConnectTo(const void* address, unsigned length, int family);
   bool Negotiate();

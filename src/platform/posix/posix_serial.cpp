@@ -16,7 +16,6 @@
 #include <filesystem>
 
 #include "platform/posix/file_group.h"
-#include "platform/posix/port_holder.h"
 
 namespace qt77 {
 
@@ -123,12 +122,18 @@ std::string UnseenNote(const std::string& device, int unseen) {
 PosixSerialPort::PosixSerialPort(PosixPortOptions options)
     : system_(options.system != nullptr ? *options.system : own_system_),
       force_(options.force),
+      holders_(std::move(options.holders)),
       lock_(std::move(options.lock_folders)),
       saved_(std::make_unique<SavedSettings>()) {}
 
 PosixSerialPort::~PosixSerialPort() { Close(); }
 
-bool PosixSerialPort::Open(const std::string& device) {
+OpenResult PosixSerialPort::Open(const std::string& device) {
+  if (TryOpen(device)) return {};
+  return {refusal_};
+}
+
+bool PosixSerialPort::TryOpen(const std::string& device) {
   Close();
   refusal_ = {};
   received_.clear();
@@ -162,7 +167,8 @@ bool PosixSerialPort::Open(const std::string& device) {
 }
 
 bool PosixSerialPort::RefusedByHolder(const std::string& device) {
-  const HolderLookup found = LookForHolders(device);
+  const HolderLookup found = holders_ ? *holders_ : LookForHolders(device);
+  holders_.reset();
   if (found.holder) {
     refusal_ = {};
     refusal_.error = EBUSY;
