@@ -210,7 +210,6 @@ std::string SharedPortProblem(const TransferArgs& args, const CliStreams& io) {
 // An output that would overwrite an input or another output; empty when
 // none does.
 std::string OverwriteProblem(const TransferArgs& args, const CliStreams& io) {
-  if (args.kind == Kind::Upload && args.file.empty()) return "-o names no file";
   if (args.kind == Kind::Download && !args.backup.empty() && SameFile(args.backup, args.file))
     return "--backup names " + args.backup + ", the file being downloaded";
   return SharedPortProblem(args, io);
@@ -434,7 +433,8 @@ void AddCommonOptions(CLI::App* sub, TransferArgs& args) {
                   "the device's serial port; give it again for more; auto: the one\n"
                   "USB serial adapter present (default: port, else com1, of the\n"
                   "settings file)")
-      ->type_name("DEV");
+      ->type_name("DEV")
+      ->check(DeviceName());
   sub->add_option("--serial", args.serials,
                   "the port of the USB adapter with this serial number\n"
                   "(as ports lists it); give it again for more")
@@ -488,7 +488,8 @@ void AddDownloadChecks(CLI::App* sub, TransferArgs& args) {
           "read and keep the device's old image first (the default);\n"
           "with FILE, keep it in that file")
       ->type_name("[FILE]")
-      ->expected(0, 1);
+      ->expected(0, 1)
+      ->check(FileName());
   sub->add_flag("--no-backup")->description("do not read and keep the device's old image");
   AddKeepBackups(*sub, args.backups_kept);
   sub->add_flag("--verify")->description("read the image back to compare (the default)");
@@ -517,12 +518,14 @@ void AddTransferCommand(CLI::App& app, CliAction& chosen, Kind kind, const char*
     sub->add_option("-o,--output", args->file,
                     "the file to save the image in ('-': standard output)")
         ->type_name("FILE")
-        ->required();
+        ->required()
+        ->check(FileName());
   } else {
     sub->add_option("FILE", args->file,
                     "a configuration: FILE.json, or a 512-byte image ('-': standard\n"
                     "input, either form)")
-        ->required();
+        ->required()
+        ->check(FileName());
   }
   AddCommonOptions(sub, *args);
   if (kind == Kind::Download) {
