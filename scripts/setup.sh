@@ -6,7 +6,7 @@
 # Usage: scripts/setup.sh [run|test|package|fuzz]   (default: test)
 #   run      what building and running the program needs
 #   test     that, and what the tests need (GoogleTest, libvterm, the SVG and
-#            XML checkers, man, dpkg-dev, file, lintian, ser2net for the
+#            XML checkers, man and mandoc's lint, dpkg-dev, file, lintian, ser2net for the
 #            network ports, zsh for its completion); clang and its libFuzzer runtime for the fuzz run
 #            and the clang sanitizer build where the archive has them (their
 #            absence skips those)
@@ -16,8 +16,8 @@ set -euo pipefail
 
 program=(g++ cmake make pkg-config libncurses-dev libcli11-dev nlohmann-json3-dev
   libtomlplusplus-dev)
-tests=(libgtest-dev libvterm-dev librsvg2-bin libxml2-utils man-db dpkg-dev file lintian ser2net
-  zsh)
+tests=(libgtest-dev libvterm-dev librsvg2-bin libxml2-utils man-db mandoc dpkg-dev file lintian
+  ser2net zsh)
 fuzzing=(clang libclang-rt-14-dev)
 
 target="${1:-test}"

@@ -6,7 +6,7 @@
 #include <ostream>
 
 #include "platform/ncurses/ncurses_terminal.h"
-#include "platform/net/named_port.h"
+#include "platform/ports/port_kinds.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/system_clock.h"
 #include "text/printable.h"
@@ -46,7 +46,7 @@ int RunFullScreen(const TransferSettings& choices, const UserEnvironment& env,
   }
   NcursesTerminal terminal(terminal_env.colour);
   SystemClock clock;
-  NamedPort serial;
+  PortsByKind serial;
   PosixFileStore files;
   Session session(Platform{terminal, clock, serial, files});
   session.com1_device = Com1Of(choices);
@@ -77,7 +77,7 @@ TestOutcome RunTestScreen(const TerminalEnvironment& terminal_env, PressMatcher&
     return {1, problem, false};
   NcursesTerminal terminal(terminal_env.colour);
   SystemClock clock;
-  NamedPort serial;
+  PortsByKind serial;
   PosixFileStore files;
   Session session(Platform{terminal, clock, serial, files});
   TestOutcome outcome;

@@ -13,8 +13,8 @@
 
 #include "app/args.h"
 #include "app/full_screen.h"
+#include "app/machine.h"
 #include "platform/ncurses/ncurses_terminal.h"
-#include "platform/net/named_port.h"
 #include "platform/posix/descriptor_output.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/system_clock.h"
@@ -78,8 +78,8 @@ int main(int argc, char** argv) {
     qt77::CliStreams streams{out, std::cerr, files, clock, isatty(STDERR_FILENO) != 0, [&env] {
                                return qt77::LoadDefaults(qt77::SettingsPath(env), &std::cerr);
                              }};
-    streams.ports = qt77::MakeNamedPort;
-    streams.jobs.backup_folder = qt77::BackupFolder(env);
+    qt77::MachineServices machine(env);
+    machine.HandTo(streams);
     streams.err_moves_cursor =
         streams.err_is_terminal && qt77::TerminalProblem(terminal.term).empty();
     streams.err_rows = qt77::TerminalRows(STDERR_FILENO);

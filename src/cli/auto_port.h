@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/serial_devices.h"
+#include "platform/serial_devices.h"
 
 namespace qt77 {
 

@@ -7,19 +7,22 @@
 #include <functional>
 #include <initializer_list>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "jobs/transfer_job.h"
-#include "platform/posix/serial_devices.h"
+#include "platform/machine.h"
+#include "platform/serial_devices.h"
 #include "platform/serial_port.h"
 #include "wiring/test_controls.h"
 
 namespace CLI {
 class App;
-}
+class Validator;
+}  // namespace CLI
 
 namespace qt77 {
 
@@ -34,17 +37,11 @@ using DefaultsSource = std::function<DefaultsResult()>;
 
 class FileStore;
 class Clock;
+class PortPresence;
 
-// The ports of the USB adapters with these serial numbers (--serial).
-using SerialNumberLookup =
-    std::function<SerialNumberPorts(const std::vector<std::string>& serials)>;
-
-// The machine's serial devices, as ports lists them (-p auto).
-using SerialDeviceLister = std::function<std::vector<SerialDeviceInfo>()>;
-
-// What a subcommand runs with: its streams, and the file store, clock and
-// serial ports that main() builds for it (tests hand in memory files and a
-// fake clock).
+// What a subcommand runs with: its streams, and the machine's services that
+// app/ builds for it (tests hand in memory files, a fake clock and fake
+// ports).
 struct CliStreams {
   std::ostream& out;
   std::ostream& err;
@@ -52,14 +49,18 @@ struct CliStreams {
   Clock& clock;
   bool err_is_terminal = false;  // progress lines go to err only when true
   DefaultsSource defaults = {};  // empty: no settings file
-  SerialPortMaker ports = {};    // the device subcommands' ports; set by main()
-  // Where the transfers keep backups and the hook they pass through; set by
-  // main().
+  SerialPortMaker ports = {};    // the device subcommands' ports
+  // Where the transfers keep backups and the hook they pass through.
   JobSetup jobs = {};
-  // How --serial finds its ports; empty: among the machine's own adapters.
-  SerialNumberLookup serial_numbers = {};
-  // What -p auto chooses among; empty: the machine's own serial devices.
-  SerialDeviceLister serial_devices = {};
+  // The serial devices of the machine: ports lists them, --serial finds its
+  // ports by them, and two names of one device are told by them.
+  SerialDeviceList devices = {};
+  // The transfers' wait for their ports to appear (--wait, --watch).
+  PortPresence* presence = nullptr;
+  StopListener stop = {};    // termination requests, while a transfer runs
+  KeyInputOpener keys = {};  // standard input, for the test's line mode
+  // Whether a port's name reaches a serial server over the network.
+  std::function<bool(const std::string& port)> over_network = {};
   // The full-screen face's wiring test page, handed in by main(); without it
   // the test runs in line mode.
   TestPage test_page = {};
@@ -70,6 +71,18 @@ struct CliStreams {
   int err_columns = 0;  // its width; 0 when unknown
 };
 
+// Termination requests noted for as long as this lives; none without a
+// listener.
+struct StopWatch {
+  std::unique_ptr<StopListening> listening;
+  int Signal() const { return listening ? listening->Signal() : 0; }
+  // The transfers' stop request.
+  std::function<bool()> Request() const {
+    return [this] { return Signal() != 0; };
+  }
+};
+inline StopWatch ListenForStop(const CliStreams& io) { return {io.stop ? io.stop() : nullptr}; }
+
 // The defaults from `io`, none when it has no source.
 inline DefaultsResult DefaultsOf(const CliStreams& io) {
   return io.defaults ? io.defaults() : DefaultsResult{};
@@ -77,7 +90,7 @@ inline DefaultsResult DefaultsOf(const CliStreams& io) {
 
 // The serial devices from `io`, the machine's own when it has no lister.
 inline std::vector<SerialDeviceInfo> SerialDevicesOf(const CliStreams& io) {
-  return io.serial_devices ? io.serial_devices() : ListSerialDevices();
+  return io.devices.list ? io.devices.list() : std::vector<SerialDeviceInfo>{};
 }
 
 // The process's exit codes; diff uses 0 for same, 1 for different, 3 for a
@@ -107,6 +120,10 @@ inline constexpr std::string_view kDirectionNote =
 
 // Runs the chosen subcommand; returns the process's exit code.
 using CliAction = std::function<int(CliStreams&)>;
+
+// The check of an option that takes a whole number from `low` to `high`; a
+// value outside is a usage complaint in those words.
+CLI::Validator WholeNumber(int low, int high);
 
 // --keep-backups N, of the program and of download.
 void AddKeepBackups(CLI::App& app, std::optional<int>& kept);

@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <charconv>
 
 #include "cli/device_commands.h"
 #include "cli/script_output.h"
@@ -48,13 +49,27 @@ const CLI::Validator kDeviceName(
 
 }  // namespace
 
+CLI::Validator WholeNumber(int low, int high) {
+  const std::string range =
+      "takes a whole number from " + std::to_string(low) + " to " + std::to_string(high);
+  return CLI::Validator(
+      [low, high, range](const std::string& value) {
+        int number = 0;
+        const char* end = value.data() + value.size();
+        const auto [stop, failed] = std::from_chars(value.data(), end, number);
+        const bool whole = failed == std::errc() && stop == end;
+        return whole && number >= low && number <= high ? std::string() : range;
+      },
+      "", "whole number");
+}
+
 void AddKeepBackups(CLI::App& app, std::optional<int>& kept) {
   app.add_option("--keep-backups", kept,
                  "keep the newest N (1 to " + std::to_string(kMaxBackupsKept) +
                      ") backups of each port (default " + std::to_string(kDefaultBackupsKept) +
                      ",\nor backups_kept of the settings file)")
       ->type_name("N")
-      ->check(CLI::Range(1, kMaxBackupsKept).description(""));
+      ->check(WholeNumber(1, kMaxBackupsKept));
 }
 
 namespace {
@@ -103,6 +118,9 @@ std::string UsageName(const CLI::Option& option) {
   return option.get_type_name().empty() ? name : name + " " + option.get_type_name();
 }
 
+// An option whose value, when given, is joined to it: "[=SECONDS]".
+bool JoinedValue(const CLI::Option& option) { return option.get_type_name().rfind("[=", 0) == 0; }
+
 // The usage line of a subcommand names the program and what must be given:
 // "Usage: qt77-config download FILE -p DEV... [OPTIONS]".
 class UsageFormatter : public CLI::Formatter {
@@ -121,8 +139,19 @@ class UsageFormatter : public CLI::Formatter {
     }
     return usage + (optional ? " [OPTIONS]\n" : "\n");
   }
+  // An option whose value is optional is named as it is typed, the value
+  // joined to it ("--wait[=SECONDS]"), without the default that CLI11 keeps
+  // in the name ("--wait{30}").
+  std::string make_option_name(const CLI::Option* option, bool positional) const override {
+    std::string name = CLI::Formatter::make_option_name(option, positional);
+    if (!JoinedValue(*option)) return name;
+    for (size_t open = name.find('{'); open != std::string::npos; open = name.find('{'))
+      name.erase(open, name.find('}', open) + 1 - open);
+    return name + option->get_type_name();
+  }
   // A positional argument is named by its name alone: "FILE REQUIRED".
   std::string make_option_opts(const CLI::Option* option) const override {
+    if (JoinedValue(*option)) return "";
     if (!option->get_positional()) return CLI::Formatter::make_option_opts(option);
     const bool many = option->get_expected_max() >= CLI::detail::expected_max_vector_size;
     return std::string(many ? " ..." : "") + (option->get_required() ? " REQUIRED" : "");
@@ -180,6 +209,14 @@ std::pair<std::string, std::string> PairOf(const std::string& what, const std::s
   return {what.substr(0, at), what.substr(at + verb.size())};
 }
 
+// CLI11's "Could not convert: --wait = abc": a word where a number belongs.
+std::string NotANumber(const std::string& what) {
+  const std::string lead = "Could not convert: ";
+  if (what.rfind(lead, 0) != 0) return what;
+  const std::string option = what.substr(lead.size(), what.find(" = ") - lead.size());
+  return "option '" + option + "' takes a whole number";
+}
+
 std::string UsageComplaint(const CLI::ParseError& e, const CLI::App& app) {
   const CLI::App& command = Chosen(app);
   const std::vector<std::string> extra = app.remaining(true);
@@ -188,8 +225,13 @@ std::string UsageComplaint(const CLI::ParseError& e, const CLI::App& app) {
   const bool device = option == "--com1" || option == "--com2";
   if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr)
     return "option '" + option + "' needs " + (device ? "a device file" : "a value");
-  if (dynamic_cast<const CLI::ValidationError*>(&e) != nullptr && device)
-    return "option '" + option + "' needs a device file";
+  if (dynamic_cast<const CLI::ValidationError*>(&e) != nullptr) {
+    if (device) return "option '" + option + "' needs a device file";
+    // A check's own words follow the option's name: "takes a whole number ...".
+    const std::string what = e.what();
+    return "option '" + option + "' " + what.substr(std::min(what.size(), option.size() + 2));
+  }
+  if (dynamic_cast<const CLI::ConversionError*>(&e) != nullptr) return NotANumber(e.what());
   if (dynamic_cast<const CLI::RequiredError*>(&e) != nullptr) return Missing(command);
   if (dynamic_cast<const CLI::ExcludesError*>(&e) != nullptr) {
     const auto [first, second] = PairOf(e.what(), " excludes ");
@@ -200,6 +242,28 @@ std::string UsageComplaint(const CLI::ParseError& e, const CLI::App& app) {
     return "'" + first + "' needs '" + second + "'";
   }
   return e.what();
+}
+
+bool IsNumber(const std::string& word) {
+  return !word.empty() &&
+         std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// "--wait 10": a number as the word after an option whose value must be
+// joined to it, which CLI11 would take as the next argument (a file).
+std::string SeparatedValue(const CLI::App& app, const std::vector<std::string>& args) {
+  std::vector<std::string> joined;
+  for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; })) {
+    for (const CLI::Option* option : sub->get_options()) {
+      if (JoinedValue(*option)) joined.push_back("--" + option->get_lnames().front());
+    }
+  }
+  for (size_t i = 0; i + 1 < args.size() && args[i] != "--"; ++i) {
+    if (IsNumber(args[i + 1]) && std::count(joined.begin(), joined.end(), args[i]) != 0)
+      return "option '" + args[i] + "' takes its value after '=': write " + args[i] + "=" +
+             args[i + 1];
+  }
+  return {};
 }
 
 // The subcommand that `args` name and whether they ask for JSON, read from
@@ -235,6 +299,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     line.error = UsageComplaint(e, app);
   }
   NoteSubcommand(app, args, line);
+  if (!line.help && !line.version) {
+    if (const std::string separated = SeparatedValue(app, args); !separated.empty())
+      line.error = separated;
+  }
   return line;
 }
 

@@ -17,11 +17,7 @@
 #include "cli/progress_board.h"
 #include "cli/script_output.h"
 #include "platform/clock.h"
-#include "platform/net/net_port.h"
-#include "platform/posix/device_number.h"
-#include "platform/posix/posix_presence.h"
-#include "platform/posix/serial_devices.h"
-#include "platform/posix/signals.h"
+#include "platform/port_presence.h"
 #include "storage/config_files.h"
 #include "text/printable.h"
 
@@ -43,8 +39,10 @@ struct TransferArgs {
   // --no-backup; empty when neither was given.
   std::optional<bool> verify, take_backup;
   std::optional<int> backups_kept;  // --keep-backups N
-  TransferChoices choices;          // the checks settled over the settings file
-  bool quiet = false, json = false, force = false;
+  TransferChoices choices;  // the checks settled over the settings file
+  bool quiet = false, json = false;
+  bool force = false;  // --force: open a port that another program is seen holding
+  bool every = false;  // download --all: write every address, not only those that differ
 };
 
 const char* StatusOf(const TransferReport& r) {
@@ -61,8 +59,7 @@ std::string FailureText(const PortReport& pr) {
   const TransferReport& r = pr.report;
   // Over the network it is the connection that went, not (as far as can be
   // seen) the device.
-  std::string text =
-      Describe(*r.failure, IsNetworkName(pr.request.port) ? LineKind::Network : LineKind::Device);
+  std::string text = Describe(*r.failure, pr.over_network ? LineKind::Network : LineKind::Device);
   const auto* stopped = std::get_if<Interrupted>(&*r.failure);
   if (stopped == nullptr) return text;
   if (stopped->command == 'W' || stopped->command == 'S')
@@ -190,13 +187,16 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 // Two ports that are one device (a link, a by-id name), or whose uploads
 // into a folder would get one file name.
-std::string SharedPortProblem(const TransferArgs& args) {
+std::string SharedPortProblem(const TransferArgs& args, const CliStreams& io) {
+  const auto number_of = [&io](const std::string& port) {
+    return io.devices.device_number ? io.devices.device_number(port) : std::nullopt;
+  };
   for (size_t i = 0; i < args.ports.size(); ++i) {
     for (size_t k = 0; k < i; ++k) {
       const std::string& a = args.ports[k];
       const std::string& b = args.ports[i];
-      const std::optional<uint64_t> number = CharDeviceNumber(a);
-      if (a == b || (number && number == CharDeviceNumber(b)))
+      const std::optional<uint64_t> number = number_of(a);
+      if (a == b || (number && number == number_of(b)))
         return a + " and " + b + " are the same device";
       if (args.kind == Kind::Upload && PortFileStem(a) == PortFileStem(b))
         return a + " and " + b + " would both be saved as " +
@@ -208,15 +208,15 @@ std::string SharedPortProblem(const TransferArgs& args) {
 
 // An output that would overwrite an input or another output; empty when
 // none does.
-std::string OverwriteProblem(const TransferArgs& args) {
+std::string OverwriteProblem(const TransferArgs& args, const CliStreams& io) {
   if (args.kind == Kind::Upload && args.file.empty()) return "-o names no file";
   if (args.kind == Kind::Download && !args.backup.empty() && SameFile(args.backup, args.file))
     return "--backup names " + args.backup + ", the file being downloaded";
-  return SharedPortProblem(args);
+  return SharedPortProblem(args, io);
 }
 
 // The usage complaint about the arguments, or empty.
-std::string UsageProblem(const TransferArgs& args) {
+std::string UsageProblem(const TransferArgs& args, const CliStreams& io) {
   const bool many = PortCount(args) > 1;
   if (PortCount(args) == 0)
     return "--port or --serial is required (or a port or com1 in the settings file)";
@@ -225,13 +225,13 @@ std::string UsageProblem(const TransferArgs& args) {
   if (args.watch && !args.serials.empty()) return "--watch takes ports by name (-p), not --serial";
   if (args.watch && std::count(args.ports.begin(), args.ports.end(), kAutoPort) != 0)
     return "--watch takes ports by name or pattern, not -p auto";
-  if (args.wait_seconds < 0) return "--wait takes a number of seconds";
+  if (args.wait_seconds < 0) return "option '--wait' takes a whole number of seconds, 1 or more";
   if (!args.backup.empty() && args.take_backup == false)
     return "--backup and --no-backup exclude each other";
   if (args.kind == Kind::Upload && many && args.file == "-") return "'-o -' takes one --port";
   if (args.kind == Kind::Upload && many && !std::filesystem::is_directory(args.file))
     return "with several ports, -o names a folder";
-  return OverwriteProblem(args);
+  return OverwriteProblem(args, io);
 }
 
 // The command line over the settings file: the port when none is named, the
@@ -267,11 +267,11 @@ std::optional<PortJob> MakeJob(const TransferArgs& args, CliStreams& io, int& co
   job.request.kind = args.kind;
   job.request.file = args.file;
   job.request.choices = args.choices;
-  job.request.force = args.force;  // a download writes every address
+  job.request.write_all = args.every;
   job.request.backup_file = args.backup;
   job.force_open = args.force;
   const Refuser who{KindName(args.kind), args.json};
-  if (const std::string problem = UsageProblem(args); !problem.empty()) {
+  if (const std::string problem = UsageProblem(args, io); !problem.empty()) {
     code = Refuse(io, who, Refusal::Usage, problem);
     return std::nullopt;
   }
@@ -290,6 +290,13 @@ std::optional<PortJob> MakeJob(const TransferArgs& args, CliStreams& io, int& co
   return job;
 }
 
+// What a port's job keeps its images in, times itself by and talks over.
+JobPlatform PlatformOf(const CliStreams& io) { return {io.files, io.clock, io.ports, io.jobs}; }
+
+bool OverNetwork(const CliStreams& io, const std::string& port) {
+  return io.over_network && io.over_network(port);
+}
+
 ProgressStyle ProgressStyleOf(const TransferArgs& args, const CliStreams& io) {
   if (!io.err_is_terminal || args.quiet) return ProgressStyle::Off;
   // Lines redrawn in place must all be on the screen: cursor-up stops at
@@ -304,9 +311,10 @@ int PassesOf(const TransferRequest& request) {
   return 1 + (request.choices.backup ? 1 : 0) + (request.choices.verify ? 1 : 0);
 }
 
-// The ports of the serial numbers, by the lookup `io` has or else on this machine.
+// The ports of the serial numbers, by the machine's lookup.
 SerialNumberPorts FindSerialNumbers(const CliStreams& io, const std::vector<std::string>& serials) {
-  return io.serial_numbers ? io.serial_numbers(serials) : PortsOfSerialNumbers(serials);
+  if (!io.devices.serial_numbers) return {{}, "no serial numbers can be looked up here"};
+  return io.devices.serial_numbers(serials);
 }
 
 // Waits up to --wait's seconds for the serial numbers to be found and every
@@ -322,10 +330,10 @@ bool AwaitPorts(const TransferArgs& args, CliStreams& io, PortPresence& presence
       if (!found.error.empty()) return false;
       ports.insert(ports.end(), found.ports.begin(), found.ports.end());
     }
-    // A network port is reached when the transfer connects; it is not waited for.
-    return std::all_of(ports.begin(), ports.end(), [&presence](const std::string& p) {
-      return p.find("://") != std::string::npos || presence.Openable(p);
-    });
+    // Each as its kind is seen present: a network port is reached when the
+    // transfer connects, so it is not waited for.
+    return std::all_of(ports.begin(), ports.end(),
+                       [&presence](const std::string& p) { return presence.Openable(p); });
   };
   if (ready()) return true;
   if (!args.quiet)
@@ -340,7 +348,8 @@ bool AwaitPorts(const TransferArgs& args, CliStreams& io, PortPresence& presence
 int RunWatch(const TransferArgs& args, const PortJob& job, CliStreams& io, PortPresence& presence) {
   std::mutex printing;
   const BoardJob board = [&](const std::string& path) {
-    const PortReport r = RunOnPort({io.files, io.clock, io.ports, io.jobs}, path, job);
+    PortReport r = RunOnPort(PlatformOf(io), path, job);
+    r.over_network = OverNetwork(io, r.request.port);
     const std::lock_guard<std::mutex> lock(printing);
     PrintNotes(r, args, io.err);
     if (args.json) {
@@ -380,9 +389,9 @@ int RunTransferCommand(const TransferArgs& given, CliStreams& io) {
   if (const std::string problem = ReplaceAutoPort(args.ports, SerialDevicesOf(io));
       !problem.empty())
     return Refuse(io, {KindName(args.kind), args.json}, Refusal::Usage, problem);
-  const StopSignals signals;
-  const StopRequest stop = [&signals] { return signals.Signal() != 0; };
-  PosixPortPresence presence;
+  const StopWatch signals = ListenForStop(io);
+  const StopRequest stop = signals.Request();
+  PortPresence& presence = *io.presence;
   if (args.wait && !args.watch && !AwaitPorts(args, io, presence, stop))
     return 128 + signals.Signal();
   if (!args.serials.empty()) {
@@ -391,15 +400,15 @@ int RunTransferCommand(const TransferArgs& given, CliStreams& io) {
     args.ports.insert(args.ports.end(), found.ports.begin(), found.ports.end());
   }
   // A serial number or auto may pick a port also named by -p, or by another one.
-  if (const std::string problem = SharedPortProblem(args); !problem.empty())
+  if (const std::string problem = SharedPortProblem(args, io); !problem.empty())
     return Refuse(io, {KindName(args.kind), args.json}, Refusal::Usage, problem);
   job->request.stop = stop;
   if (args.watch) return RunWatch(args, *job, io, presence);
   ProgressBoard board(
       io.err, ProgressStyleOf(args, io), args.ports, PassesOf(job->request),
       [&io] { return static_cast<double>(io.clock.NowMs()) / 1000; }, io.err_columns);
-  const std::vector<PortReport> reports =
-      RunOnPorts(args.ports, *job, board, {io.files, io.clock, io.ports, io.jobs});
+  std::vector<PortReport> reports = RunOnPorts(args.ports, *job, board, PlatformOf(io));
+  for (PortReport& r : reports) r.over_network = OverNetwork(io, r.request.port);
   const bool to_stdout = args.kind == Kind::Upload && args.file == "-";
   for (const PortReport& r : reports) {
     PrintNotes(r, args, io.err);
@@ -432,8 +441,7 @@ void AddCommonOptions(CLI::App* sub, TransferArgs& args) {
       ->type_name("[=SECONDS]");
   sub->add_flag("-q,--quiet", args.quiet, "print failures only");
   sub->add_flag("--force", args.force,
-                "open the port even when another program is seen holding it open;\n"
-                "download: write every address, not only those that differ");
+                "open the port even when another program is seen holding it open");
   sub->add_flag("--json", args.json, "print one JSON object per port");
 }
 
@@ -481,6 +489,8 @@ void AddDownloadChecks(CLI::App* sub, TransferArgs& args) {
   AddKeepBackups(*sub, args.backups_kept);
   sub->add_flag("--verify")->description("read the image back to compare (the default)");
   sub->add_flag("--no-verify")->description("do not read the image back to compare");
+  sub->add_flag("--all", args.every,
+                "write every address, not only those where the device differs");
 }
 
 // The checks in the order given, so that the later of a flag and its
@@ -553,8 +563,9 @@ nlohmann::json PortJson(const SerialDeviceInfo& d) {
 }
 
 int RunPorts(const std::vector<std::string>& named, bool json, CliStreams& io) {
+  const SerialDeviceList& machine = io.devices;
   const std::vector<SerialDeviceInfo> devices =
-      named.empty() ? ListSerialDevices() : DescribeSerialDevices(named);
+      named.empty() ? machine.list() : machine.describe(named);
   if (json) {
     nlohmann::json list = nlohmann::json::array();
     for (const SerialDeviceInfo& d : devices) list.push_back(PortJson(d));

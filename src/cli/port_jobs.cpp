@@ -20,17 +20,23 @@ TransferRequest RequestOn(const PortJob& job, const std::string& device) {
   return request;
 }
 
+PortReport RunPortJob(SerialPort& port, const JobPlatform& platform, const std::string& device,
+                      const PortJob& job, const PhaseProgress& progress) {
+  PortReport r{RequestOn(job, device), {}};
+  r.report = RunJob(port, {platform.files, platform.clock, platform.setup}, r.request, progress);
+  return r;
+}
+
 PortReport RunOnPort(const JobPlatform& platform, const std::string& device, const PortJob& job,
                      const PhaseProgress& progress) {
-  const std::unique_ptr<SerialPort> port = platform.ports(job.force_open);
-  PortReport r{RequestOn(job, device), {}};
-  r.report = RunJob(*port, {platform.files, platform.clock, platform.setup}, r.request, progress);
-  return r;
+  const std::vector<std::unique_ptr<SerialPort>> made = platform.ports({device}, job.force_open);
+  return RunPortJob(*made.front(), platform, device, job, progress);
 }
 
 std::vector<PortReport> RunOnPorts(const std::vector<std::string>& ports, const PortJob& job,
                                    ProgressBoard& board, const JobPlatform& platform) {
   std::vector<PortReport> reports(ports.size());
+  const std::vector<std::unique_ptr<SerialPort>> made = platform.ports(ports, job.force_open);
   std::vector<std::thread> threads;
   for (size_t i = 0; i < ports.size(); ++i) {
     threads.emplace_back([&, i] {
@@ -40,7 +46,7 @@ std::vector<PortReport> RunOnPorts(const std::vector<std::string>& ports, const 
         if (phase != Phase::Opening && phase != Phase::Checking)
           board.Update(i, PhaseName(phase), address);
       };
-      reports[i] = RunOnPort(platform, ports[i], job, progress);
+      reports[i] = RunPortJob(*made[i], platform, ports[i], job, progress);
     });
   }
   for (std::thread& t : threads) t.join();

@@ -26,6 +26,7 @@ struct PortJob {
 struct PortReport {
   TransferRequest request;
   TransferReport report;
+  bool over_network = false;  // the port is a serial server's
 };
 
 // What a port's job keeps its images in, times itself by, talks over and
@@ -39,12 +40,16 @@ struct JobPlatform {
 
 // The job's request on `device`: upload into a folder saves ttyUSB0.cfg there.
 TransferRequest RequestOn(const PortJob& job, const std::string& device);
-// The transfer of `job` over a port the platform makes for `device`. Asked
-// to stop, it ends with an Interrupted failure and no closing "Q"; the port
-// is closed either way.
+// The transfer of `job` on `device` over `port`. Asked to stop, it ends
+// with an Interrupted failure and no closing "Q"; the port is closed either
+// way.
+PortReport RunPortJob(SerialPort& port, const JobPlatform& platform, const std::string& device,
+                      const PortJob& job, const PhaseProgress& progress = {});
+// The same over a port the platform makes for `device` alone.
 PortReport RunOnPort(const JobPlatform& platform, const std::string& device, const PortJob& job,
                      const PhaseProgress& progress = {});
-// Runs the job on every port at once; the reports in the ports' order.
+// Runs the job on every port at once, over ports the platform makes for all
+// of them in one go; the reports in the ports' order.
 std::vector<PortReport> RunOnPorts(const std::vector<std::string>& ports, const PortJob& job,
                                    ProgressBoard& board, const JobPlatform& platform);
 

@@ -1,8 +1,6 @@
 // The test subcommand: its configuration, its line mode and its summary.
 #include "cli/wiring_command.h"
 
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 #include <memory>
 #include <ostream>
@@ -11,8 +9,7 @@
 #include "cli/script_output.h"
 #include "jobs/transfer_job.h"
 #include "platform/key_decoding.h"
-#include "platform/posix/line_input.h"
-#include "platform/posix/signals.h"
+#include "platform/machine.h"
 #include "storage/config_files.h"
 #include "wiring/test_controls.h"
 #include "wiring/wiring_summary.h"
@@ -39,12 +36,12 @@ std::optional<ConfigText> TestConfig(const WiringArgs& args, CliStreams& io, int
     if (!file.config) code = Refuse(io, {"test", args.json}, Refusal::File, file.error->Message());
     return std::move(file.config);
   }
-  const std::unique_ptr<SerialPort> serial = io.ports(false);
+  const std::vector<std::unique_ptr<SerialPort>> serial = io.ports({args.port}, false);
   TransferRequest request;  // an upload; nothing else goes to the device
   request.port = args.port;
-  const StopSignals signals;
-  request.stop = [&signals] { return signals.Signal() != 0; };
-  const TransferReport result = RunJob(*serial, {io.files, io.clock, io.jobs}, request);
+  const StopWatch signals = ListenForStop(io);
+  request.stop = signals.Request();
+  const TransferReport result = RunJob(*serial.front(), {io.files, io.clock, io.jobs}, request);
   code = kExitDevice;
   if (result.failure) {
     io.err << "qt77-config: " << args.port << ": " << Describe(*result.failure) << "\n";
@@ -90,16 +87,16 @@ bool TakeCodes(PressMatcher& matcher, SerialPort& serial, int wait_ms, std::ostr
 // input in PC keycode mode, the line in RS-232 mode) or a signal.
 TestOutcome RunLineMode(PressMatcher& matcher, const std::string& port, CliStreams& io) {
   std::ostream& out = io.out;
-  const std::unique_ptr<SerialPort> port_made = io.ports(false);
-  SerialPort& serial = *port_made;
+  const std::vector<std::unique_ptr<SerialPort>> port_made = io.ports({port}, false);
+  SerialPort& serial = *port_made.front();
   if (matcher.rs232()) {
     if (const Outcome failure = OpenDevice(serial, port))
       return {kExitDevice, port + ": " + Describe(*failure), false};
   }
-  const StopSignals signals;
-  LineInput input(STDIN_FILENO);
+  const StopWatch signals = ListenForStop(io);
+  const std::unique_ptr<KeyInput> input = io.keys ? io.keys() : nullptr;
   KeySequenceDecoder decoder;
-  bool input_open = true, line_failed = false;
+  bool input_open = input != nullptr, line_failed = false;
   for (bool going = true; going && signals.Signal() == 0;) {
     const bool waiting = matcher.Pending() && !matcher.rs232();
     int wait_ms = decoder.Pending() ? kEscPauseMs : waiting ? kSequencePauseMs : kWakeMs;
@@ -110,13 +107,13 @@ TestOutcome RunLineMode(PressMatcher& matcher, const std::string& port, CliStrea
     }
     if (!input_open) continue;
     std::string bytes;
-    const LineInput::Result got = input.Wait(wait_ms, bytes);
+    const KeyInput::Result got = input->Wait(wait_ms, bytes);
     std::vector<std::string> keys = decoder.Feed(bytes);
-    if (got == LineInput::Result::Timeout && bytes.empty()) {
+    if (got == KeyInput::Result::Timeout && bytes.empty()) {
       keys = decoder.Flush();
       if (keys.empty() && waiting) Print(matcher, matcher.Flush(), out);
     }
-    if (got == LineInput::Result::End) {
+    if (got == KeyInput::Result::End) {
       for (std::string& key : decoder.Flush()) keys.push_back(std::move(key));
       input_open = false;
       going = matcher.rs232();

@@ -68,6 +68,8 @@ PortReason ReasonOf(int error) {
       return PortReason::ServerSilent;
     case kOpenErrorNoComPort:
       return PortReason::NoPortControl;
+    case kOpenErrorBadLock:
+      return PortReason::BadLock;
     case ECONNRESET:
     case EPIPE:
       return PortReason::ServerClosed;
@@ -82,28 +84,30 @@ PortReason ReasonOf(int error) {
 PortError OpenFailure(const std::string& device, const OpenRefusal& refusal) {
   const int error = refusal.error;
   // The category's message, not strerror: ports are opened from many threads.
-  PortError e{device,
-              ReasonOf(error),
-              error > 0 ? std::generic_category().message(error) : std::string(),
-              0,
-              "",
-              0,
-              ""};
+  PortError e;
+  e.device = device;
+  e.reason = ReasonOf(error);
+  e.system_text = error > 0 ? std::generic_category().message(error) : std::string();
   if (e.reason == PortReason::InUse) {
     e.holder_pid = refusal.holder_pid;
     e.holder_name = refusal.holder_name;
     e.unseen = refusal.unseen;
   }
   if (e.reason == PortReason::PermissionDenied) e.group = refusal.group;
+  if (e.reason == PortReason::BadLock) {
+    e.lock_file = refusal.lock_file;
+    e.lock_problem = refusal.lock_problem;
+  }
   return e;
 }
 }  // namespace
 
 Outcome OpenDevice(SerialPort& port, const std::string& device, int attempts) {
-  for (int attempt = 0; attempt < attempts; ++attempt) {
-    if (port.Open(device)) return std::nullopt;
+  for (int attempt = 1;; ++attempt) {
+    const OpenResult opened = port.Open(device);
+    if (opened) return std::nullopt;
+    if (attempt >= attempts) return OpenFailure(device, *opened.refusal);
   }
-  return OpenFailure(device, port.Refusal());
 }
 
 Outcome Ping(SerialPort& port, uint8_t* answer) {

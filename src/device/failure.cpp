@@ -68,6 +68,10 @@ std::string ReasonText(const PortError& e) {
       return "the server closed the connection";
     case PortReason::NoRoute:
       return "no route to the host";
+    case PortReason::BadLock:
+      return "its lock file " + e.lock_file + " " + e.lock_problem +
+             ", which no serial program writes: remove it, or use --force to go on without a "
+             "lock file";
     case PortReason::Other:
       break;
   }
@@ -145,6 +149,8 @@ const char* PortReasonCode(PortReason reason) {
       return "server-closed";
     case PortReason::NoRoute:
       return "no-route";
+    case PortReason::BadLock:
+      return "bad-lock";
     case PortReason::Other:
       break;
   }

@@ -27,15 +27,20 @@ enum class PortReason {
   NoPortControl,
   ServerClosed,
   NoRoute,
+  // Something that is no lock file (a folder, a FIFO, a link, a huge file)
+  // stands at the name of the port's lock file.
+  BadLock,
 };
 struct PortError {
   std::string device;
   PortReason reason = PortReason::Other;
-  std::string system_text;  // strerror of the failed call ("Permission denied")
-  int holder_pid = 0;       // InUse: the process holding the port, when /proc tells
-  std::string holder_name;  // its command name ("picocom")
-  int unseen = 0;           // InUse: processes not looked into (-1: all of other users)
-  std::string group;        // PermissionDenied: the group owning the device file
+  std::string system_text;   // strerror of the failed call ("Permission denied")
+  int holder_pid = 0;        // InUse: the process holding the port, when /proc tells
+  std::string holder_name;   // its command name ("picocom")
+  int unseen = 0;            // InUse: processes not looked into (-1: all of other users)
+  std::string group;         // PermissionDenied: the group owning the device file
+  std::string lock_file;     // BadLock: the lock file's name
+  std::string lock_problem;  // BadLock: what stands there ("is a folder")
 };
 
 // Addresses: 0..511 for a step of the image (R n, W n); kNoAddress for the
@@ -91,7 +96,7 @@ std::string AddressRanges(const std::vector<int>& addresses);
 // The image address a failure names, or kNoAddress.
 int AddressOf(const DeviceFailure& failure);
 // The failure's stable code for scripts: "no-device", "permission",
-// "port-busy", "not-serial", "port-error", "no-answer", "no-reply",
+// "port-busy", "not-serial", "bad-lock", "port-error", "no-answer", "no-reply",
 // "extra-byte", "device-gone", "wrong-reply", "mismatch", "interrupted".
 const char* ReasonCode(const DeviceFailure& failure);
 

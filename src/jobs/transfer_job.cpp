@@ -44,7 +44,7 @@ TransferPlan PlanOf(const JobServices& services, const TransferRequest& request,
   if (request.kind != TransferKind::Download) return plan;
   plan.backup = request.choices.backup;
   plan.verify = request.choices.verify;
-  plan.only_changes = plan.backup && plan.verify && !request.force;
+  plan.only_changes = plan.backup && plan.verify && !request.write_all;
   plan.keep_backup = KeepInto(services, request, report);
   return plan;
 }

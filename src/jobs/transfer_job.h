@@ -33,7 +33,7 @@ struct TransferRequest {
   // it from the report).
   std::string save_to;
   TransferChoices choices;  // download: backup, verify, backups kept
-  bool force = false;       // download: write every address, not only those that differ
+  bool write_all = false;   // download: write every address, not only those that differ
   std::string backup_file;  // download: keep the old image here, not in the backups folder
   int open_attempts = 1;    // the face's: opens tried back to back
   StopRequest stop;         // asked before every step

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,14 +20,18 @@ enum class WaitResult {
   Failed,   // a line error, or the port vanished
 };
 
-// OpenError() codes of the network ports that no errno says.
+// Refusal codes of the network ports that no errno says.
 inline constexpr int kOpenErrorUnknownHost = -1;  // the host name is not known
 inline constexpr int kOpenErrorNoTelnet = -2;     // the server does not speak Telnet
 inline constexpr int kOpenErrorNoComPort = -3;    // it refuses serial port control
+// Something that is no lock file stands at the port's lock file's name.
+inline constexpr int kOpenErrorBadLock = -4;
 
-// What a failed Open found out beyond its errno.
+// Why an Open refused, and what it found out beyond the errno.
 struct OpenRefusal {
-  int error = 0;  // as OpenError()
+  // The errno (EBUSY for a port another program holds, ENOTTY for a file
+  // that is no terminal) or a network code above; 0 when not known.
+  int error = 0;
   // EBUSY: the process holding the port, 0 when none is seen.
   int holder_pid = 0;
   std::string holder_name;
@@ -34,22 +39,30 @@ struct OpenRefusal {
   // user's); -1 when the system hides them altogether.
   int unseen = 0;
   std::string group;  // EACCES: the group that owns the device file
+  // kOpenErrorBadLock: the lock file's name and what stands there ("is a folder").
+  std::string lock_file;
+  std::string lock_problem;
 };
+
+// What an Open did: true when the port is open, else the refusal says why.
+struct [[nodiscard]] OpenResult {
+  std::optional<OpenRefusal> refusal;
+  explicit operator bool() const { return !refusal; }
+};
+
+// The refusal of an Open that failed with `error` and found out nothing more.
+inline OpenResult RefusedWith(int error) {
+  OpenRefusal refusal;
+  refusal.error = error;
+  return {refusal};
+}
 
 class SerialPort {
  public:
   virtual ~SerialPort() = default;
-  // Opens the device at 9600 8N1, raw, DTR up and RTS down, exclusively.
-  virtual bool Open(const std::string& device) = 0;
-  // The errno of the last failed Open (EBUSY for a port another program
-  // holds, ENOTTY for a file that is no terminal); 0 when not known.
-  virtual int OpenError() const { return 0; }
-  // What is known of why the last Open failed.
-  virtual OpenRefusal Refusal() const {
-    OpenRefusal refusal;
-    refusal.error = OpenError();
-    return refusal;
-  }
+  // Opens the device at 9600 8N1, raw, DTR up and RTS down, exclusively;
+  // a refusal says why it did not.
+  virtual OpenResult Open(const std::string& device) = 0;
   // Warnings about the port found since the last call, each said once per
   // port (a USB adapter that will make transfers slow).
   virtual std::vector<std::string> TakeNotes() { return {}; }
@@ -70,9 +83,42 @@ class SerialPort {
   virtual WaitResult WaitForByte(int timeout_ms) = 0;
 };
 
-// Makes the serial port that one transfer or test talks over; `force` opens
-// a device that another program is seen holding. main() builds it, so that
-// no command makes a port of its own and the tests can hand in theirs.
-using SerialPortMaker = std::function<std::unique_ptr<SerialPort>(bool force)>;
+// Makes the serial ports that one command talks over: one for each of
+// `names`, in their order, each of the kind its name picks (a device file,
+// tcp://, rfc2217://); `force` opens a device that another program is seen
+// holding. What holds the device files among the names is looked for once,
+// for all of them. app/ builds it, so that no command makes a port of its
+// own and the tests can hand in theirs.
+using SerialPortMaker = std::function<std::vector<std::unique_ptr<SerialPort>>(
+    const std::vector<std::string>& names, bool force)>;
+
+// A maker of one port per name from `make`, for ports that need nothing of
+// their names before they open (the tests' fakes).
+template <typename Make>
+SerialPortMaker OnePortPerName(Make make) {
+  return [make](const std::vector<std::string>& names, bool force) {
+    std::vector<std::unique_ptr<SerialPort>> ports;
+    for (size_t i = 0; i < names.size(); ++i) ports.push_back(make(force));
+    return ports;
+  };
+}
+
+// The ports of a face that talks over one port at a time (the menu): for
+// each name the port of the kind it picks, the same one every time.
+class SerialPorts {
+ public:
+  virtual ~SerialPorts() = default;
+  virtual SerialPort& For(const std::string& name) = 0;
+};
+
+// One port for every name: the tests' fake, or a single backend.
+class OnePort : public SerialPorts {
+ public:
+  explicit OnePort(SerialPort& port) : port_(port) {}
+  SerialPort& For(const std::string&) override { return port_; }
+
+ private:
+  SerialPort& port_;
+};
 
 }  // namespace qt77

@@ -59,6 +59,8 @@ std::string PortErrorNotice(const PortError& e, const std::string& group) {
       return FitNotice(device, ": server closed connection");
     case PortReason::NoRoute:
       return FitNotice(device, ": no route to host");
+    case PortReason::BadLock:
+      return FitNotice(device, ": lock file " + LocaleToCp437(e.lock_problem));
     case PortReason::Other:
       break;
   }

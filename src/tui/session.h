@@ -19,7 +19,7 @@ namespace qt77 {
 
 class Terminal;
 class Clock;
-class SerialPort;
+class SerialPorts;
 class FileStore;
 
 // Where a command re-enters the main menu loop.
@@ -35,7 +35,7 @@ struct CommandEnd {
 struct Platform {
   Terminal& terminal;
   Clock& clock;
-  SerialPort& serial;
+  SerialPorts& serial;  // the port for each name, of the kind the name picks
   FileStore& files;
 };
 

@@ -31,8 +31,9 @@ namespace {
     qt77::NcursesTerminal terminal;
     qt77::test::FakeClock clock;
     qt77::test::NoSerialPort serial;
+    qt77::OnePort ports(serial);
     qt77::test::MemoryFileStore files;
-    qt77::Session session(qt77::Platform{terminal, clock, serial, files});
+    qt77::Session session(qt77::Platform{terminal, clock, ports, files});
     qt77::PickKey(session, qt77::PickerMode::Alone);
   }
   _exit(0);

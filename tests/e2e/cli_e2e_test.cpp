@@ -203,7 +203,7 @@ TEST(CliE2E, AnInterruptedDownloadSaysWhereItStoppedAndFreesThePort) {
   };
   settings(before);
   const pid_t cli =
-      StartCli(dir, {"download", "new.cfg", "-p", sim.device(), "--backup", "old.cfg", "--force"});
+      StartCli(dir, {"download", "new.cfg", "-p", sim.device(), "--backup", "old.cfg", "--all"});
   for (int wait = 0; wait < 2000; ++wait) {  // until the writing is well under way
     if (CountOf(Lines(ReadWholeFile(dir.File("trace"))), 'W') >= 100) break;
     usleep(5000);

@@ -34,7 +34,7 @@ class ConfigFileOnDisk : public ::testing::Test {
   std::filesystem::path previous_;
   SessionFixture f_;
   PosixFileStore disk_;
-  Session session_{Platform{f_.terminal, f_.clock, f_.no_serial, disk_}};
+  Session session_{Platform{f_.terminal, f_.clock, f_.ports, disk_}};
 };
 
 TEST_F(ConfigFileOnDisk, FolderCannotBeLoadedOrReplaced) {

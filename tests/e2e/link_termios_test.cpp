@@ -27,7 +27,7 @@ namespace {
 class CountingPort : public PosixSerialPort {
  public:
   int open_calls = 0;
-  bool Open(const std::string& device) override {
+  OpenResult Open(const std::string& device) override {
     ++open_calls;
     return PosixSerialPort::Open(device);
   }

@@ -25,6 +25,7 @@
 #include "platform/posix/serial_system.h"
 #include "platform/posix/uucp_lock.h"
 #include "support/pty_app.h"
+#include "support/pty_pair.h"
 #include "support/sim_process.h"
 
 namespace qt77::test {
@@ -60,22 +61,6 @@ class FakeDriver : public SerialSystem {
     if (path.find("/latency_timer") == std::string::npos) return std::nullopt;
     return latency_timer;
   }
-};
-
-// A pseudo-terminal whose far side this test holds; the near side is the
-// port under test.
-struct Pty {
-  Pty() {
-    int slave = -1;
-    char name[128];
-    EXPECT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
-    fcntl(master, F_SETFD, FD_CLOEXEC);
-    close(slave);
-    path = name;
-  }
-  ~Pty() { close(master); }
-  int master = -1;
-  std::string path;
 };
 
 PosixPortOptions Options(SerialSystem* system, const std::string& lock_folder) {
@@ -222,12 +207,14 @@ TEST_P(ExistingLock, ALiveOwnerRefusesTheOpenAndAStaleLockIsTakenOver) {
   WriteWholeFile(lock, c.owner == LockCase::Owner::Garbage ? "not a pid\n" : TenColumns(owner));
   FakeDriver driver;
   PosixSerialPort port(Options(&driver, locks.path()));
-  EXPECT_EQ(port.Open(pty.path), c.opens);
+  const OpenResult opened = port.Open(pty.path);
+  EXPECT_EQ(static_cast<bool>(opened), c.opens);
   if (c.opens) {
     EXPECT_EQ(ReadWholeFile(lock), TenColumns(getpid()));
   } else {
-    EXPECT_EQ(port.OpenError(), EBUSY);
-    EXPECT_EQ(port.Refusal().holder_pid, owner);
+    ASSERT_TRUE(opened.refusal);
+    EXPECT_EQ(opened.refusal->error, EBUSY);
+    EXPECT_EQ(opened.refusal->holder_pid, owner);
     EXPECT_EQ(ReadWholeFile(lock), TenColumns(owner)) << "another's lock stays";
   }
   port.Close();
@@ -247,8 +234,10 @@ TEST(UucpLocks, TwoPortsOfOneProcessDoNotShareTheLock) {
   PosixSerialPort first(Options(&driver, locks.path()));
   PosixSerialPort second(Options(&driver, locks.path()));
   ASSERT_TRUE(first.Open(pty.path));
-  EXPECT_FALSE(second.Open(pty.path));
-  EXPECT_EQ(second.OpenError(), EBUSY);
+  const OpenResult refused = second.Open(pty.path);
+  EXPECT_FALSE(refused);
+  ASSERT_TRUE(refused.refusal);
+  EXPECT_EQ(refused.refusal->error, EBUSY);
   second.Close();
   EXPECT_EQ(FilesIn(locks.path()).size(), 1u) << "the refused port leaves the lock alone";
 }
@@ -308,10 +297,12 @@ TEST(PortHolders, AProgramHoldingThePortIsNamedBeforeOpeningUnlessForced) {
   const pid_t holder = SleepHolding(pty.path);
   FakeDriver driver;
   PosixSerialPort port(Options(&driver, locks.path()));
-  EXPECT_FALSE(port.Open(pty.path));
-  EXPECT_EQ(port.OpenError(), EBUSY);
-  EXPECT_EQ(port.Refusal().holder_pid, holder);
-  EXPECT_EQ(port.Refusal().holder_name, "sleep");
+  const OpenResult refused = port.Open(pty.path);
+  EXPECT_FALSE(refused);
+  ASSERT_TRUE(refused.refusal);
+  EXPECT_EQ(refused.refusal->error, EBUSY);
+  EXPECT_EQ(refused.refusal->holder_pid, holder);
+  EXPECT_EQ(refused.refusal->holder_name, "sleep");
   EXPECT_TRUE(FilesIn(locks.path()).empty()) << "nothing is locked for a refused port";
   PosixPortOptions forced = Options(&driver, locks.path());
   forced.force = true;

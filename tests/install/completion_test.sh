@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Holds the bash completion to its program: every subcommand and every option
 # that `BINARY --help` and each subcommand's `--help` print must be offered
-# after a dash, the port options must offer serial devices only, and the
-# options that take a file must offer files.
+# after a dash, the port options must offer serial devices only, the options
+# that take a number no file, and the options that take a file must offer
+# files.
 # The zsh completion offers, for each form, exactly the options of its --help,
 # and parses where zsh is installed.
 # Usage: completion_test.sh BINARY COMPLETION-FILE ZSH-COMPLETION-FILE
@@ -73,6 +74,22 @@ for line in "${device_lines[@]:0:1}" "${file_lines[@]}"; do
     [ "${#got[@]}" = 1 ] && [ "${got[0]}" = "$work/my board.cfg" ] ||
       fail "'$command $line $typed' offers ${got[*]@Q}, not '$work/my board.cfg'"
   done
+done
+# After an option that takes a number ("--keep-backups N", "--wait[=SECONDS]"
+# as --help shows them) nothing but numbers is offered, and no file. Bash
+# breaks "--wait=" into "--wait" and "=".
+for sub in "" $subcommands; do
+  while read -r option joined; do
+    [ -n "$option" ] || continue
+    for typed in "" 1; do
+      line=($sub $option ${joined:+=})
+      line+=("$typed")
+      for candidate in $(offered "${line[@]}"); do
+        [[ $candidate =~ ^[0-9]+$ ]] ||
+          fail "'$command ${line[*]}' offers '$candidate', not a number"
+      done
+    done
+  done < <("$binary" $sub --help | sed -n -E 's/^ +(-[^ ,]+,)?(--[-a-z0-9]+)( N|(\[=)[A-Z]+\]) .*/\2 \4/p')
 done
 # The pseudo-terminal multiplexer is never offered, as a device or a file.
 for line in "${device_lines[@]}" "${file_lines[@]}"; do

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Renders a man page and holds it to its program: the page must render without
-# a warning, and every option that `BINARY --help` and each subcommand's
-# `--help` print, and every subcommand, must appear in the rendered text.
+# a warning (and pass `mandoc -Tlint` without one where mandoc is installed),
+# and every option that `BINARY --help` and each subcommand's `--help` print,
+# and every subcommand, must appear in the rendered text. The page of
+# qt77-config lists every reason code of the README's table under JSON OUTPUT.
 # A program with subcommands has a subsection of OPTIONS for each form
 # (`.SS "qt77-config download"`) that describes exactly the options that form
 # takes, and a SYNOPSIS entry for each form that shows them all.
@@ -33,6 +35,9 @@ if command -v groff >/dev/null; then
   groff -man -Tutf8 -ww -z "$page" 2>>"$work/warnings"
 fi
 status=0
+if command -v mandoc >/dev/null; then
+  mandoc -Tlint "$page" >>"$work/warnings" 2>&1 || true
+fi
 if [ -s "$work/warnings" ]; then
   echo "FAIL: $page renders with warnings:" >&2
   cat "$work/warnings" >&2
@@ -111,4 +116,20 @@ for sub in ${subcommands:+"" $subcommands}; do
       { echo "FAIL: $page describes '$label' under '$form', which does not take it" >&2; status=1; }
   done
 done
+# The reason codes of the README's table ("| reason | ...", then rows
+# "| `port-busy` | ...") each stand
+# as a tagged paragraph of the page's JSON OUTPUT section.
+readme=$(dirname "$0")/../../README.md
+if [ "$(basename "$binary")" = qt77-config ]; then
+  tagged=$(awk '/^\.SH/ { inside = $0 ~ /JSON OUTPUT/; next }
+                inside && /^\.TP/ { label = 1; next }
+                inside && label { sub(/^\.B +/, ""); print; label = 0 }' <<<"$plain")
+  codes=$(awk '/^\| reason \|/ { inside = 1; next } inside && !/^\|/ { exit } inside' "$readme" |
+    sed -n -E 's/^\| `([a-z][-a-z]*)` \|.*/\1/p')
+  [ -n "$codes" ] || { echo "FAIL: no reason codes found in $readme" >&2; status=1; }
+  for code in $codes; do
+    grep -qxF -- "$code" <<<"$tagged" ||
+      { echo "FAIL: reason code '$code' of the README is not under JSON OUTPUT in $page" >&2; status=1; }
+  done
+fi
 exit $status

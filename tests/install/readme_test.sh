@@ -33,7 +33,10 @@ ports=()
 start_sim() {
   local n=$1 tries
   shift
-  "$build/qt77-sim" "$@" >"$work/sim$n.out" 2>&1 &
+  # The file is there before the simulator starts: the background job opens
+  # its own output only once it runs, which may be after the first look.
+  : >"$work/sim$n.out"
+  "$build/qt77-sim" "$@" >>"$work/sim$n.out" 2>&1 &
   sims+=($!)
   for ((tries = 0; tries < 100; tries++)); do
     ports[n]=$(head -n 1 "$work/sim$n.out")

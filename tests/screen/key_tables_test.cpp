@@ -324,8 +324,9 @@ struct HookedFixture {
   HookedTerminal terminal;
   FakeClock clock;
   NoSerialPort serial;
+  OnePort ports{serial};
   MemoryFileStore files;
-  Session session{Platform{terminal, clock, serial, files}};
+  Session session{Platform{terminal, clock, ports, files}};
 
   // Just before key number `at` is read, writes "#" at `mark` and puts the
   // cursor at `cursor`: a "#" still there later shows nothing redrew it.

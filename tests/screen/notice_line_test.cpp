@@ -18,7 +18,7 @@ namespace {
 
 PortError Refused(const std::string& device, PortReason reason, const std::string& text = "",
                   int pid = 0, const std::string& holder = "") {
-  return PortError{device, reason, text, pid, holder, 0, ""};
+  return PortError{device, reason, text, pid, holder, 0, "", "", ""};
 }
 
 struct FailureCase {

@@ -2,9 +2,9 @@
 
 #include <sstream>
 
+#include "app/machine.h"
 #include "cli/command.h"
 #include "cli/command_line.h"
-#include "platform/net/named_port.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/user_dirs.h"
 #include "support/fake_clock.h"
@@ -19,17 +19,18 @@ CliRun RunCli(const std::vector<std::string>& args, FileStore& files, FakeClock&
   std::ostringstream out;
   std::ostringstream err;
   CliStreams streams{out, err, files, clock};
+  MachineServices machine(EnvironmentOfProcess());
+  machine.HandTo(streams);
   streams.ports = ports;
-  streams.serial_numbers = serial_numbers;
-  streams.serial_devices = serial_devices;
-  streams.jobs.backup_folder = BackupFolder(EnvironmentOfProcess());
+  if (serial_numbers) streams.devices.serial_numbers = serial_numbers;
+  if (serial_devices) streams.devices.list = serial_devices;
   const int code = line.action(streams);
   return {code, out.str(), err.str()};
 }
 
 CliRun RunCli(const std::vector<std::string>& args, FileStore& files) {
   FakeClock clock;
-  return RunCli(args, files, clock, MakeNamedPort);
+  return RunCli(args, files, clock, MakePorts);
 }
 
 CliRun RunCli(const std::vector<std::string>& args) {

@@ -21,12 +21,13 @@ void FakeSerialPort::Inject(uint8_t value, int64_t at_ms) {
   queue_.insert(later, Queued{at_ms, value});
 }
 
-bool FakeSerialPort::Open(const std::string& device) {
+OpenResult FakeSerialPort::Open(const std::string& device) {
   devices_tried.push_back(device);
-  if (open_failures < 0 || static_cast<int>(devices_tried.size()) <= open_failures) return false;
+  if (open_failures < 0 || static_cast<int>(devices_tried.size()) <= open_failures)
+    return RefusedWith(open_errno);
   open_ = true;
   ++opens;
-  return true;
+  return {};
 }
 
 void FakeSerialPort::Close() {

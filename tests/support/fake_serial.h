@@ -45,7 +45,7 @@ class FakeSerialPort : public SerialPort {
   int reply_delay_ms = 1;  // of the default replies
   // Opens that fail before one succeeds; -1: every open fails.
   int open_failures = 0;
-  int open_errno = 0;  // what OpenError() reports after a failed open
+  int open_errno = 0;  // the refusal's error after a failed open
   // Called for every command written; a Reply replaces the default answer
   // (an empty Reply means silence), nullopt keeps it.
   std::function<std::optional<Reply>(const SentCommand&)> respond;
@@ -69,8 +69,7 @@ class FakeSerialPort : public SerialPort {
   size_t bytes_pending() const { return queue_.size(); }
 
   // --- SerialPort ---
-  bool Open(const std::string& device) override;
-  int OpenError() const override { return open_errno; }
+  OpenResult Open(const std::string& device) override;
   void Close() override;
   bool Write(std::string_view bytes) override;
   int Waiting() override;

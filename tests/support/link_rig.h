@@ -56,7 +56,8 @@ struct LinkRig {
   FakeClock clock;
   FakeSerialPort port{clock};
   MemoryFileStore files;
-  Session session{Platform{terminal, clock, port, files}};
+  OnePort ports{port};
+  Session session{Platform{terminal, clock, ports, files}};
 };
 
 }  // namespace qt77::test

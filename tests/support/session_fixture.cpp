@@ -7,7 +7,7 @@ namespace qt77::test {
 SessionFixture::SessionFixture() : SessionFixture(no_serial) {}
 
 SessionFixture::SessionFixture(SerialPort& serial)
-    : session(Platform{terminal, clock, serial, files}) {
+    : ports(serial), session(Platform{terminal, clock, ports, files}) {
   StartUp(session);
 }
 

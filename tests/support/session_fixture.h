@@ -19,7 +19,7 @@ namespace qt77::test {
 // replace it with a scripted one.
 class NoSerialPort : public SerialPort {
  public:
-  bool Open(const std::string&) override { return false; }
+  OpenResult Open(const std::string&) override { return RefusedWith(0); }
   void Close() override {}
   bool Write(std::string_view) override { return false; }
   int Waiting() override { return -1; }
@@ -41,6 +41,7 @@ struct SessionFixture {
   FakeClock clock;
   NoSerialPort no_serial;
   MemoryFileStore files;
+  OnePort ports;  // the serial port for every name
   Session session;
   // What the menu loop keeps between commands (the notice line's text).
   MenuState menu;

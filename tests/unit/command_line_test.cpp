@@ -29,6 +29,19 @@ TEST(CommandLine, HelpOfASubcommandAndComplaints) {
   EXPECT_TRUE(help.help);
   EXPECT_NE(help.help_text.find("--no-verify"), std::string::npos);
   EXPECT_NE(help.help_text.find("download from the PC to the QT-77"), std::string::npos);
+  // Options are shown as they are typed; --force has one meaning everywhere.
+  for (const char* command : {"upload", "download", "verify"}) {
+    const std::string text = ParseCommandLine({command, "--help"}).help_text;
+    EXPECT_NE(text.find("  --wait[=SECONDS]  "), std::string::npos) << text;
+    EXPECT_EQ(text.find("{30}"), std::string::npos) << text;
+    EXPECT_NE(text.find("--force                     open the port even when another program is "
+                        "seen holding it open\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("write every address") != std::string::npos,
+              std::string(command) == "download")
+        << text;
+  }
   EXPECT_NE(ProgramHelp().find("4  verify found differing bytes"), std::string::npos);
   EXPECT_NE(ParseCommandLine({"download", "-p", "/dev/a"}).error, "");
   // No port is a complaint once the settings file has given none either.
@@ -99,6 +112,25 @@ TEST(CommandLine, ComplaintsNameWhatIsWrongAndWhereToLook) {
       {{"show", "a.cfg", "--json", "--svg"}, "'--json' and '--svg' exclude each other", "show"},
       {{"show", "a.cfg", "-o", "x.svg"}, "'--output' needs '--svg'", "show"},
       {{"--com1"}, "option '--com1' needs a device file", ""},
+      // A number after --wait would be taken as the file: say how to write it.
+      {{"download", "--wait", "10", "a.cfg", "-p", "x"},
+       "option '--wait' takes its value after '=': write --wait=10",
+       "download"},
+      {{"upload", "-o", "x.cfg", "--wait", "5", "-p", "x"},
+       "option '--wait' takes its value after '=': write --wait=5",
+       "upload"},
+      {{"verify", "a.cfg", "--wait=soon", "-p", "x"},
+       "option '--wait' takes a whole number",
+       "verify"},
+      {{"download", "a.cfg", "--keep-backups", "0", "-p", "x"},
+       "option '--keep-backups' takes a whole number from 1 to 100000",
+       "download"},
+      {{"--keep-backups", "1.5"},
+       "option '--keep-backups' takes a whole number from 1 to 100000",
+       ""},
+      {{"--keep-backups", "99999999999"},
+       "option '--keep-backups' takes a whole number from 1 to 100000",
+       ""},
   };
   for (const Case& c : cases) {
     const CommandLine line = ParseCommandLine(c.args);

@@ -3,6 +3,7 @@
 // pseudo-terminal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <map>
@@ -23,8 +24,7 @@ class PortOnFake : public SerialPort {
  public:
   using Notes = std::function<std::vector<std::string>()>;
   PortOnFake(test::FakeSerialPort& fake, Notes notes) : fake_(fake), notes_(std::move(notes)) {}
-  bool Open(const std::string& device) override { return fake_.Open(device); }
-  int OpenError() const override { return fake_.OpenError(); }
+  OpenResult Open(const std::string& device) override { return fake_.Open(device); }
   void Close() override { fake_.Close(); }
   bool Write(std::string_view bytes) override { return fake_.Write(bytes); }
   int Waiting() override { return fake_.Waiting(); }
@@ -52,10 +52,10 @@ class DeviceCommands : public ::testing::Test {
     fake_.image[kImageSize - 1] ^= 0x5a;  // the device holds something else
   }
   test::CliRun Run(const std::vector<std::string>& args) {
-    return test::RunCli(args, files_, clock_, [this](bool) {
-      ++ports_made_;
-      return std::make_unique<PortOnFake>(fake_, notes_);
-    });
+    return test::RunCli(args, files_, clock_, OnePortPerName([this](bool) {
+                          ++ports_made_;
+                          return std::make_unique<PortOnFake>(fake_, notes_);
+                        }));
   }
 
   test::MemoryFileStore files_;
@@ -88,6 +88,28 @@ TEST_F(DeviceCommands, DownloadBacksUpWritesAndVerifies) {
   fake_.image[7] ^= 1;  // the device no longer holds the file
   const test::CliRun v = Run({"verify", "new.cfg", "-p", "/dev/fake", "-q"});
   EXPECT_EQ(v.code, kExitMismatch) << v.err;
+}
+
+// A download writes only the addresses that differ, --all writes them all,
+// and --force (a port another program holds) changes nothing of that.
+TEST_F(DeviceCommands, AllWritesEveryAddressAndForceOnlyOpens) {
+  files_.files["new.cfg"] = AsText(start_up_);
+  struct Case {
+    const char* option;
+    size_t written;
+  };
+  for (const Case& c : {Case{"--force", 1}, Case{"--all", kImageSize}}) {
+    fake_.image = start_up_;
+    fake_.image[9] ^= 1;
+    fake_.commands.clear();
+    const test::CliRun r = Run({"download", "new.cfg", "-p", "/dev/fake", "-q", c.option});
+    EXPECT_EQ(r.code, kExitOk) << r.err;
+    const size_t writes =
+        std::count_if(fake_.commands.begin(), fake_.commands.end(),
+                      [](const test::SentCommand& s) { return s.letter() == 'W'; });
+    EXPECT_EQ(writes, c.written) << c.option;
+    EXPECT_EQ(fake_.image, start_up_) << c.option;
+  }
 }
 
 TEST_F(DeviceCommands, AFailedBackupSaveWritesNothing) {
@@ -155,11 +177,11 @@ TEST_F(DeviceCommands, ThePortsWarningsAreSaidUnlessQuiet) {
 // another name of /dev/null.
 TEST_F(DeviceCommands, APortNamedAgainByItsSerialNumberIsRefused) {
   files_.files["new.cfg"] = AsText(start_up_);
-  const SerialPortMaker refusing = [this](bool) {
+  const SerialPortMaker refusing = OnePortPerName([this](bool) {
     auto port = std::make_unique<test::FakeSerialPort>(clock_);
     port->open_failures = -1;
     return port;
-  };
+  });
   const std::map<std::string, std::string> adapters = {{"A10K3T9Q", "/dev/fake"},
                                                        {"NULL0", "/dev/null"}};
   const SerialNumberLookup lookup = [&adapters](const std::vector<std::string>& serials) {
@@ -210,7 +232,8 @@ TEST_F(DeviceCommands, AutoPicksTheOneUsbAdapter) {
        "-p auto: 2 USB serial adapters are present, name one with -p: /dev/fake (0403:6001 "
        "FT232R USB UART A10K3T9Q), /dev/ttyACM0 (2341:0043)"},
   };
-  const SerialPortMaker port = [this](bool) { return std::make_unique<PortOnFake>(fake_, notes_); };
+  const SerialPortMaker port =
+      OnePortPerName([this](bool) { return std::make_unique<PortOnFake>(fake_, notes_); });
   for (const auto& c : cases) {
     SCOPED_TRACE(c.err);
     const SerialDeviceLister present = [&c] { return c.present; };

@@ -359,7 +359,7 @@ TEST_P(PortRefusal, SaysWhoHoldsThePortAndWhatToDo) {
 }
 
 PortError Refused(PortReason reason, int pid, const char* name, int unseen, const char* group) {
-  return PortError{"/dev/ttyUSB0", reason, "", pid, name, unseen, group};
+  return PortError{"/dev/ttyUSB0", reason, "", pid, name, unseen, group, "", ""};
 }
 
 INSTANTIATE_TEST_SUITE_P(

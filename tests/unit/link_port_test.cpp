@@ -14,7 +14,7 @@ namespace {
 
 class LinkPort : public ::testing::Test {
  protected:
-  void SetUp() override { rig.port.Open("/dev/com1"); }
+  void SetUp() override { ASSERT_TRUE(rig.port.Open("/dev/com1")); }
   LinkRig rig;
   Session& s = rig.session;
   FakeSerialPort& port = rig.port;
@@ -78,7 +78,7 @@ class LinkShortWait : public ::testing::TestWithParam<ShortWaitCase> {};
 TEST_P(LinkShortWait, TakesAByteAtOnceAndGivesUpAfterNineteenSteps) {
   const ShortWaitCase& c = GetParam();
   LinkRig rig;
-  rig.port.Open("/dev/com1");
+  ASSERT_TRUE(rig.port.Open("/dev/com1"));
   if (c.arrives_ms >= 0) rig.port.Inject(0x5A, c.arrives_ms);
   EXPECT_EQ(ShortWait(rig.port), c.expected);
   EXPECT_EQ(rig.clock.NowMs(), c.expected_end_ms);

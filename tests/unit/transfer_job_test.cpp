@@ -44,23 +44,23 @@ class TransferJob : public ::testing::Test {
   std::vector<std::pair<std::string, bool>> finished;  // port, succeeded
 };
 
-// Only what differs is written when both reads are made, unless forced;
+// Only what differs is written when both reads are made, unless all is asked for;
 // without one of them every address is written.
 TEST_F(TransferJob, TheOnlyChangesRuleDecidesWhatIsWritten) {
   const struct {
-    bool backup, verify, force;
+    bool backup, verify, write_all;
     size_t writes;
   } cases[] = {{true, true, false, 1},
                {true, true, true, 512},
                {true, false, false, 512},
                {false, true, false, 512}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.backup << c.verify << c.force);
+    SCOPED_TRACE(::testing::Message() << c.backup << c.verify << c.write_all);
     port.image = {};
     port.commands.clear();
     download.choices.backup = c.backup;
     download.choices.verify = c.verify;
-    download.force = c.force;
+    download.write_all = c.write_all;
     const TransferReport report = Run(download);
     EXPECT_TRUE(Succeeded(report));
     EXPECT_EQ(Writes(port), c.writes);

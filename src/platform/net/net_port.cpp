@@ -103,7 +103,12 @@ bool IsNetworkName(const std::string& name) {
 
 NetSerialPort::~NetSerialPort() { Close(); }
 
-bool NetSerialPort::Open(const std::string& device) {
+OpenResult NetSerialPort::Open(const std::string& device) {
+  if (Reach(device)) return {};
+  return RefusedWith(open_error_);
+}
+
+bool NetSerialPort::Reach(const std::string& device) {
   Close();
   open_error_ = 0;
   const std::optional<NetAddress> address = ParseNetAddress(device);

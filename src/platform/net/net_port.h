@@ -33,8 +33,7 @@ class NetSerialPort : public SerialPort {
   NetSerialPort(const NetSerialPort&) = delete;
   NetSerialPort& operator=(const NetSerialPort&) = delete;
 
-  bool Open(const std::string& device) override;
-  int OpenError() const override { return open_error_; }
+  OpenResult Open(const std::string& device) override;
   void Close() override;
   bool Write(std::string_view bytes) override;
   int Waiting() override;
@@ -42,6 +41,7 @@ class NetSerialPort : public SerialPort {
   WaitResult WaitForByte(int timeout_ms) override;
 
  private:
+  bool Reach(const std::string& device);  // false: open_error_ says why
   bool Connect(const NetAddress& address);
   bool ConnectTo(const void* address, unsigned length, int family);
   bool Negotiate();

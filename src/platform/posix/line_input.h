@@ -7,20 +7,18 @@
 #include <memory>
 #include <string>
 
+#include "platform/machine.h"
+
 namespace qt77 {
 
-class LineInput {
+class LineInput : public KeyInput {
  public:
   explicit LineInput(int fd);
-  ~LineInput();
+  ~LineInput() override;
   LineInput(const LineInput&) = delete;
   LineInput& operator=(const LineInput&) = delete;
 
-  enum class Result { Bytes, Timeout, End };
-  // Waits up to `timeout_ms` (-1: no limit) for input and appends what came
-  // to `bytes`. End at the end of the input or when it fails; Timeout also
-  // when a signal cut the wait short.
-  Result Wait(int timeout_ms, std::string& bytes);
+  Result Wait(int timeout_ms, std::string& bytes) override;
 
  private:
   int fd_;

@@ -53,12 +53,14 @@ std::vector<std::string> PosixPortPresence::Present(const std::vector<std::strin
   return present;
 }
 
-bool PosixPortPresence::Openable(const std::string& path) {
+bool DeviceFileOpenable(const std::string& path) {
   const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   close(fd);
   return true;
 }
+
+bool PosixPortPresence::Openable(const std::string& path) { return DeviceFileOpenable(path); }
 
 std::string PosixPortPresence::Identity(const std::string& path) {
   char real[PATH_MAX];

@@ -3,9 +3,14 @@
 // inotify on the names' folders to wake up when a device comes or goes.
 #pragma once
 
+#include <string>
+
 #include "platform/port_presence.h"
 
 namespace qt77 {
+
+// Whether the device file `path` can be opened for reading and writing now.
+bool DeviceFileOpenable(const std::string& path);
 
 class PosixPortPresence : public PortPresence {
  public:

@@ -16,7 +16,6 @@
 #include <filesystem>
 
 #include "platform/posix/file_group.h"
-#include "platform/posix/port_holder.h"
 
 namespace qt77 {
 
@@ -123,12 +122,18 @@ std::string UnseenNote(const std::string& device, int unseen) {
 PosixSerialPort::PosixSerialPort(PosixPortOptions options)
     : system_(options.system != nullptr ? *options.system : own_system_),
       force_(options.force),
+      holders_(std::move(options.holders)),
       lock_(std::move(options.lock_folders)),
       saved_(std::make_unique<SavedSettings>()) {}
 
 PosixSerialPort::~PosixSerialPort() { Close(); }
 
-bool PosixSerialPort::Open(const std::string& device) {
+OpenResult PosixSerialPort::Open(const std::string& device) {
+  if (TryOpen(device)) return {};
+  return {refusal_};
+}
+
+bool PosixSerialPort::TryOpen(const std::string& device) {
   Close();
   refusal_ = {};
   received_.clear();
@@ -139,6 +144,13 @@ bool PosixSerialPort::Open(const std::string& device) {
   if (lock.state == LockState::Held) {
     refusal_.holder_pid = lock.pid;
     return FailOpen(EBUSY, device);
+  }
+  // What stands at the lock's name may be anyone's: forced, the port goes
+  // on without a lock file, as where no lock folder can be written.
+  if (lock.state == LockState::Unreadable && !force_) {
+    refusal_.lock_file = lock.file;
+    refusal_.lock_problem = lock.problem;
+    return FailOpen(kOpenErrorBadLock, device);
   }
   fd_ = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd_ < 0) return FailOpen(errno, device);
@@ -155,9 +167,14 @@ bool PosixSerialPort::Open(const std::string& device) {
 }
 
 bool PosixSerialPort::RefusedByHolder(const std::string& device) {
-  const HolderLookup found = LookForHolders(device);
+  const HolderLookup found = holders_ ? *holders_ : LookForHolders(device);
+  holders_.reset();
   if (found.holder) {
-    refusal_ = {EBUSY, found.holder->pid, found.holder->name, found.unseen, ""};
+    refusal_ = {};
+    refusal_.error = EBUSY;
+    refusal_.holder_pid = found.holder->pid;
+    refusal_.holder_name = found.holder->name;
+    refusal_.unseen = found.unseen;
     return true;
   }
   if (found.unseen != 0) Note(UnseenNote(device, found.unseen));

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "platform/posix/port_holder.h"
 #include "platform/posix/serial_system.h"
 #include "platform/posix/uucp_lock.h"
 #include "platform/serial_port.h"
@@ -16,10 +18,15 @@ namespace qt77 {
 
 struct PosixPortOptions {
   // Opens even when another process is seen holding the device open (the
-  // locks of other serial programs are honoured still).
+  // locks of other serial programs are honoured still), and goes on without
+  // a lock file when something that is no lock stands at its name.
   bool force = false;
   std::vector<std::string> lock_folders = DefaultLockFolders();
   SerialSystem* system = nullptr;  // nullptr: the system's own calls
+  // What holds the device, looked for already by the one who made the port
+  // (once for all the ports of a command): the first Open takes it instead
+  // of looking through the process table again.
+  std::optional<HolderLookup> holders = std::nullopt;
 };
 
 class PosixSerialPort : public SerialPort {
@@ -29,9 +36,7 @@ class PosixSerialPort : public SerialPort {
   PosixSerialPort(const PosixSerialPort&) = delete;
   PosixSerialPort& operator=(const PosixSerialPort&) = delete;
 
-  bool Open(const std::string& device) override;
-  int OpenError() const override { return refusal_.error; }
-  OpenRefusal Refusal() const override { return refusal_; }
+  OpenResult Open(const std::string& device) override;
   std::vector<std::string> TakeNotes() override;
   void Close() override;
   bool Write(std::string_view bytes) override;
@@ -41,7 +46,8 @@ class PosixSerialPort : public SerialPort {
   WaitResult WaitForByte(int timeout_ms) override;
 
  private:
-  struct SavedSettings;  // the line settings found at open, put back at close
+  struct SavedSettings;                     // the line settings found at open, put back at close
+  bool TryOpen(const std::string& device);  // false: refusal_ says why
   bool RefusedByHolder(const std::string& device);
   bool Configure();
   bool FailOpen(int error, const std::string& device);  // closes the half-opened port; false
@@ -59,6 +65,7 @@ class PosixSerialPort : public SerialPort {
   SerialSystem own_system_;
   SerialSystem& system_;
   bool force_;
+  std::optional<HolderLookup> holders_;  // looked for already; taken by the next Open
   UucpLock lock_;
   int fd_ = -1;
   OpenRefusal refusal_;

@@ -54,7 +54,7 @@ TransferReport Run(Session& s, TransferRequest request) {
   request.port = SelectedDevice(s);
   request.open_attempts = kOpenAttempts;
   const JobServices services{s.platform.files, s.platform.clock, s.jobs};
-  return RunJob(s.platform.serial, services, request, StatusBoxProgress(s));
+  return RunJob(s.platform.serial.For(request.port), services, request, StatusBoxProgress(s));
 }
 
 void ShowNoResponse(Session& s) {

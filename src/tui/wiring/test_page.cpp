@@ -273,7 +273,7 @@ bool TakeKey(Session& s, PageView& v, const std::string& key) {
 
 // RS-232 mode: the bytes that came within a short wait; false when the line failed.
 bool TakeCodes(Session& s, PageView& v) {
-  SerialPort& serial = s.platform.serial;
+  SerialPort& serial = s.platform.serial.For(v.port);
   const WaitResult result = serial.WaitForByte(kSerialWaitMs);
   if (result == WaitResult::Failed) return false;
   if (result == WaitResult::Timeout && v.matcher.Pending()) Show(s, v, v.matcher.Flush());
@@ -303,7 +303,7 @@ std::string NextKey(Session& s, PageView& v) {
 TestOutcome RunTestPage(Session& s, PressMatcher& matcher, const std::string& port) {
   const bool rs232 = matcher.rs232();
   if (rs232) {
-    if (const Outcome failure = OpenDevice(s.platform.serial, port))
+    if (const Outcome failure = OpenDevice(s.platform.serial.For(port), port))
       return {1, port + ": " + Describe(*failure), false};
   }
   PageView v{matcher, port, matcher.rows(), matcher.columns(), matcher.inputs()};
@@ -322,7 +322,7 @@ TestOutcome RunTestPage(Session& s, PressMatcher& matcher, const std::string& po
       done = TakeKey(s, v, key);
     }
   }
-  if (rs232) s.platform.serial.Close();
+  if (rs232) s.platform.serial.For(port).Close();
   Show(s, v, matcher.Flush());
   return outcome;
 }

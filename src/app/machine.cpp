@@ -1,0 +1,45 @@
+// The POSIX backends behind the faces' services.
+#include "app/machine.h"
+
+#include <unistd.h>
+
+#include <memory>
+
+#include "platform/posix/device_number.h"
+#include "platform/posix/line_input.h"
+#include "platform/posix/serial_devices.h"
+#include "platform/posix/signals.h"
+
+namespace qt77 {
+
+namespace {
+// SIGINT, SIGTERM and SIGHUP noted while it lives.
+class SignalStop : public StopListening {
+ public:
+  int Signal() const override { return signals_.Signal(); }
+
+ private:
+  StopSignals signals_;
+};
+
+SerialDeviceList MachineDevices() {
+  return {[] { return ListSerialDevices(); },
+          [](const std::vector<std::string>& paths) { return DescribeSerialDevices(paths); },
+          [](const std::vector<std::string>& serials) { return PortsOfSerialNumbers(serials); },
+          CharDeviceNumber};
+}
+}  // namespace
+
+MachineServices::MachineServices(const UserEnvironment& env) : backup_folder_(BackupFolder(env)) {}
+
+void MachineServices::HandTo(CliStreams& streams) {
+  streams.ports = MakePorts;
+  streams.devices = MachineDevices();
+  streams.presence = &presence_;
+  streams.stop = [] { return std::make_unique<SignalStop>(); };
+  streams.keys = [] { return std::make_unique<LineInput>(STDIN_FILENO); };
+  streams.jobs.backup_folder = backup_folder_;
+  streams.over_network = [](const std::string& port) { return KindOf(port).network; };
+}
+
+}  // namespace qt77
