@@ -50,19 +50,20 @@ void History::Record(std::string words, const ConfigModel& before, const ConfigM
 }
 
 std::optional<std::string> History::Undo(ConfigModel& model) {
-  if (done_.empty()) return std::nullopt;
-  undone_.push_back(std::move(done_.back()));
-  done_.pop_back();
-  model = undone_.back().before;
-  return undone_.back().words;
+  return Move(done_, undone_, model, &Change::before);
 }
 
 std::optional<std::string> History::Redo(ConfigModel& model) {
-  if (undone_.empty()) return std::nullopt;
-  done_.push_back(std::move(undone_.back()));
-  undone_.pop_back();
-  model = done_.back().after;
-  return done_.back().words;
+  return Move(undone_, done_, model, &Change::after);
+}
+
+std::optional<std::string> History::Move(std::deque<Change>& from, std::deque<Change>& to,
+                                         ConfigModel& model, ConfigModel Change::*side) {
+  if (from.empty()) return std::nullopt;
+  to.push_back(std::move(from.back()));
+  from.pop_back();
+  model = to.back().*side;
+  return to.back().words;
 }
 
 }  // namespace qt77

@@ -41,6 +41,9 @@ class History {
     std::string words;
     ConfigModel before, after;
   };
+  // The last change of `from` goes to `to`, the model becomes its `side`.
+  static std::optional<std::string> Move(std::deque<Change>& from, std::deque<Change>& to,
+                                         ConfigModel& model, ConfigModel Change::*side);
   std::deque<Change> done_;
   std::deque<Change> undone_;
 };
