@@ -39,7 +39,7 @@ struct TransferArgs {
   // --no-backup; empty when neither was given.
   std::optional<bool> verify, take_backup;
   std::optional<int> backups_kept;  // --keep-backups N
-  TransferChoices choices;  // the checks settled over the settings file
+  TransferChoices choices;          // the checks settled over the settings file
   bool quiet = false, json = false;
   bool force = false;  // --force: open a port that another program is seen holding
   bool every = false;  // download --all: write every address, not only those that differ
@@ -209,7 +209,6 @@ std::string SharedPortProblem(const TransferArgs& args, const CliStreams& io) {
 // An output that would overwrite an input or another output; empty when
 // none does.
 std::string OverwriteProblem(const TransferArgs& args, const CliStreams& io) {
-  if (args.kind == Kind::Upload && args.file.empty()) return "-o names no file";
   if (args.kind == Kind::Download && !args.backup.empty() && SameFile(args.backup, args.file))
     return "--backup names " + args.backup + ", the file being downloaded";
   return SharedPortProblem(args, io);
@@ -430,7 +429,8 @@ void AddCommonOptions(CLI::App* sub, TransferArgs& args) {
                   "the device's serial port; give it again for more; auto: the one\n"
                   "USB serial adapter present (default: port, else com1, of the\n"
                   "settings file)")
-      ->type_name("DEV");
+      ->type_name("DEV")
+      ->check(DeviceName());
   sub->add_option("--serial", args.serials,
                   "the port of the USB adapter with this serial number\n"
                   "(as ports lists it); give it again for more")
@@ -484,7 +484,8 @@ void AddDownloadChecks(CLI::App* sub, TransferArgs& args) {
           "read and keep the device's old image first (the default);\n"
           "with FILE, keep it in that file")
       ->type_name("[FILE]")
-      ->expected(0, 1);
+      ->expected(0, 1)
+      ->check(FileName());
   sub->add_flag("--no-backup")->description("do not read and keep the device's old image");
   AddKeepBackups(*sub, args.backups_kept);
   sub->add_flag("--verify")->description("read the image back to compare (the default)");
@@ -513,12 +514,14 @@ void AddTransferCommand(CLI::App& app, CliAction& chosen, Kind kind, const char*
     sub->add_option("-o,--output", args->file,
                     "the file to save the image in ('-': standard output)")
         ->type_name("FILE")
-        ->required();
+        ->required()
+        ->check(FileName());
   } else {
     sub->add_option("FILE", args->file,
                     "a configuration: FILE.json, or a 512-byte image ('-': standard\n"
                     "input, either form)")
-        ->required();
+        ->required()
+        ->check(FileName());
   }
   AddCommonOptions(sub, *args);
   if (kind == Kind::Download) {

@@ -182,12 +182,14 @@ void AddWiringCommand(CLI::App& app, CliAction& chosen) {
   sub->add_option("FILE", args->file,
                   "the configuration (FILE.json or a 512-byte image; '-': standard input,\n"
                   "either form); without it, it is uploaded from the device on --port")
-      ->type_name("FILE");
+      ->type_name("FILE")
+      ->check(FileName());
   sub->add_option("-p,--port", args->port,
                   "the serial port: RS-232 codes arrive on it, and the upload comes from it\n"
                   "(auto: the one USB serial adapter present; default: port, else com1,\n"
                   "of the settings file)")
-      ->type_name("DEV");
+      ->type_name("DEV")
+      ->check(DeviceName());
   sub->add_flag("--plain", args->plain,
                 "no full screen: one line per arrival on standard output, then the summary");
   sub->add_flag("--json", args->json, "print the summary as one JSON object");
