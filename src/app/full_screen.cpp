@@ -16,8 +16,9 @@
 
 namespace qt77 {
 
-StartupChoices ChooseStartup(const TransferSettings& command_line, const UserEnvironment& env) {
-  const SettingsResult file = LoadSettings(SettingsPath(env));
+StartupChoices ChooseStartup(const TransferSettings& command_line, const UserEnvironment& env,
+                             FileStore& files) {
+  const SettingsResult file = LoadSettings(files, SettingsPath(env));
   if (!file.error.empty()) return {{}, "qt77-config: " + file.error, ""};
   return {Overlay(file.settings, command_line), "", file.warning};
 }

@@ -88,12 +88,13 @@ void DefineProgramOptions(CLI::App& app, CommandLine& line) {
   app.set_version_flag("--version", std::string(kProgramName) + " " + kProgramVersion,
                        "show the version and exit");
   app.add_option("--com1", line.com1,
-                 "device file of COM1 (default /dev/ttyS0), or a serial server:\n"
-                 "tcp://HOST:PORT, rfc2217://HOST:PORT")
+                 std::string("device file of COM1 (default ") + kDefaultCom1Device +
+                     "), or a serial server:\ntcp://HOST:PORT, rfc2217://HOST:PORT")
       ->type_name("DEVICE")
       ->check(DeviceName());
   app.add_option("--com2", line.com2,
-                 "device file of COM2 (default /dev/ttyS1), or a serial server")
+                 std::string("device file of COM2 (default ") + kDefaultCom2Device +
+                     "), or a serial server")
       ->type_name("DEVICE")
       ->check(DeviceName());
   // Each with its negation, so that the command line overrides the settings

@@ -253,7 +253,9 @@ TransferArgs WithDefaults(TransferArgs args, const TransferSettings& file) {
 int RefuseMissing(CliStreams& io, const TransferArgs& args, const std::string& message) {
   io.err << "qt77-config: " << EscapedText(message) << "\n";
   if (args.json) {
-    Json j{{"command", KindName(args.kind)}, {"status", "failed"}, {"reason", "no-device"}};
+    Json j{{"command", KindName(args.kind)},
+           {"status", "failed"},
+           {"reason", ReasonCode(Reason::NoDevice)}};
     j["message"] = message;
     io.out << JsonLine(j);
   }

@@ -15,7 +15,7 @@
 #include "device/transfer_plan.h"
 #include "jobs/transfer_settings.h"
 #include "platform/file_store.h"
-#include "storage/file_error.h"
+#include "platform/file_error.h"
 
 namespace qt77 {
 
