@@ -10,6 +10,7 @@
 #include "cli/script_output.h"
 #include "cli/text_commands.h"
 #include "cli/wiring_command.h"
+#include "platform/net_name.h"
 #include "qt77_version.h"
 #include "storage/kept_image.h"
 
@@ -44,11 +45,12 @@ constexpr const char* kSubcommandFooter =
 
 }  // namespace
 
-// A device option given an empty name ("--com1=") is refused like a missing one.
+// A device option given an empty name ("--com1=") is refused like a missing
+// one; a network name that is not well formed says what is wrong with it.
 CLI::Validator DeviceName() {
   return CLI::Validator(
       [](const std::string& value) {
-        return value.empty() ? "needs a device file" : std::string();
+        return value.empty() ? std::string("needs a device file") : NetNameProblem(value);
       },
       "", "device file");
 }
@@ -237,11 +239,13 @@ std::string UsageComplaint(const CLI::ParseError& e, const CLI::App& app) {
   if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr)
     return "option '" + option + "' needs " + (device ? "a device file" : "a value");
   if (dynamic_cast<const CLI::ValidationError*>(&e) != nullptr) {
-    if (device) return "option '" + option + "' needs a device file";
     // A check's own words follow the option's name: "takes a whole number ...";
-    // a positional argument is named alone ("FILE needs a file name").
+    // a positional argument is named alone ("FILE needs a file name"), and a
+    // network name's problem names the name.
     const std::string what = e.what();
     const std::string said = what.substr(std::min(what.size(), option.size() + 2));
+    if (IsNetworkName(said)) return said;
+    if (device) return "option '" + option + "' needs a device file";
     return (option.rfind('-', 0) == 0 ? "option '" + option + "' " : option + " ") + said;
   }
   if (dynamic_cast<const CLI::ConversionError*>(&e) != nullptr) return NotANumber(e.what());

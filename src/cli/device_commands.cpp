@@ -17,6 +17,7 @@
 #include "cli/progress_board.h"
 #include "cli/script_output.h"
 #include "platform/clock.h"
+#include "platform/net_name.h"
 #include "platform/port_presence.h"
 #include "storage/config_files.h"
 #include "text/printable.h"
@@ -219,6 +220,9 @@ std::string UsageProblem(const TransferArgs& args, const CliStreams& io) {
   const bool many = PortCount(args) > 1;
   if (PortCount(args) == 0)
     return "--port or --serial is required (or a port or com1 in the settings file)";
+  for (const std::string& port : args.ports) {
+    if (std::string problem = NetNameProblem(port); !problem.empty()) return problem;
+  }
   if ((many || args.watch) && !args.backup.empty())
     return "--backup names one file: give one --port with it, without --watch";
   if (args.watch && !args.serials.empty()) return "--watch takes ports by name (-p), not --serial";

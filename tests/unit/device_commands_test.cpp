@@ -112,6 +112,27 @@ TEST_F(DeviceCommands, AllWritesEveryAddressAndForceOnlyOpens) {
   }
 }
 
+// A network name that is not well formed is a usage error naming it, said
+// before any port is made; the wiring test and the full-screen program's
+// --com1 refuse it the same way.
+TEST_F(DeviceCommands, AMalformedNetworkNameIsAUsageErrorBeforeAnyPortOpens) {
+  files_.files["new.cfg"] = AsText(start_up_);
+  const std::string bad = "tcp://127.0.0.1:106537";
+  const std::string said = bad + ": its port number 106537 is not 1 to 65535";
+  const std::vector<std::vector<std::string>> commands = {
+      {"upload", "-p", "/dev/fake", "-p", bad, "-o", "."},
+      {"download", "new.cfg", "-p", bad},
+      {"verify", "new.cfg", "-p", bad},
+      {"test", "new.cfg", "-p", bad, "--plain"},
+      {"--com1", bad}};
+  for (const std::vector<std::string>& args : commands) {
+    const test::CliRun r = Run(args);
+    EXPECT_EQ(r.code, kExitUsage) << args[0];
+    EXPECT_NE(r.err.find(said), std::string::npos) << args[0] << ": " << r.err;
+  }
+  EXPECT_EQ(ports_made_, 0);
+}
+
 TEST_F(DeviceCommands, AFailedBackupSaveWritesNothing) {
   files_.files["new.cfg"] = AsText(start_up_);
   files_.folders.insert("old.cfg");
