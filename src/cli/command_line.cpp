@@ -28,6 +28,7 @@ constexpr const char* kMenuKeys =
     "  W  write the configuration to a file\n"
     "  R  read the configuration from a file\n"
     "  F2 switch between COM1 and COM2\n"
+    "  Ctrl-Z  undo the last change to the configuration, Ctrl-Y redo it\n"
     "  Q  exit\n";
 
 constexpr const char* kSubcommandFooter =
