@@ -12,14 +12,10 @@
 namespace qt77 {
 
 namespace {
-std::string MacroName(const MacroText& macro) {
-  return macro.number > 0 ? "M" + std::to_string(macro.number) : "macro";
-}
-
 // A crossing's or input's cell: its key, its RS-232 code with the code's
 // character beside it and its hex below it, its macro, or "not used".
 SheetCell CellOf(const CodeText& code, bool rs232) {
-  if (code.macro) return {CellKind::Macro, MacroName(*code.macro), ""};
+  if (code.macro) return {CellKind::Macro, MacroShortName(*code.macro), ""};
   const std::string name = CodeName(code.code, rs232);
   if (code.code == (rs232 ? kRs232NotUsed : 0)) return {CellKind::NotUsed, name, ""};
   if (rs232) {

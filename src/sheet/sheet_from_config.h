@@ -19,7 +19,7 @@ struct SheetTitle {
 };
 
 // The sheet of what saving `config` writes: its macros carry the numbers the
-// image gives them.
+// full-screen program shows for them (M15 for "Macro 15").
 SheetInput SheetFromConfig(const ConfigText& config, const SheetTitle& title);
 // The ASCII character of an RS-232 code as the sheet shows it: "'A'", "SP",
 // a control character's name ("CR", "ESC", "DEL"); empty above 127.

@@ -286,6 +286,9 @@ bool ReadSteps(Reader& in, const Json& list, const std::string& path, std::vecto
   return true;
 }
 
+// The "macro" number is only read as a number: export writes the one the
+// full-screen program shows (the position's), earlier exports wrote the
+// image's own numbering, and the position alone says which macro it is.
 bool ReadMacro(Reader& in, const Json& json, const std::string& path, CodeText& code) {
   if (!CheckObject(in, json, path, {"macro", "press", "release"})) return false;
   MacroText macro;
@@ -409,9 +412,8 @@ bool ReadConfigJson(Reader& in, const Json& json, ConfigText& config) {
 // Pins: a discrete input on a pin of the matrix, or two inputs on one pin
 // that send different things, would be written as something the text does
 // not say. Inputs that share a pin and agree are what the device allows.
-// Two macros are the same by their steps: the code a macro is sent by is the
-// number the image gives it when the macros are packed, which a text does
-// not say.
+// Two macros are the same by their steps: their numbers are their
+// positions', which differ for two positions on one pin.
 bool SameCode(const CodeText& a, const CodeText& b) {
   if (a.macro.has_value() != b.macro.has_value()) return false;
   if (!a.macro) return a.code == b.code;

@@ -47,7 +47,7 @@ CodeText CodeAt(const ConfigModel& model, const ImageBytes& image, int p, int ce
   const int code = model.codes[p];
   if (UsesRs232Codes(model) || !IsMacroMarker(code)) return {code, std::nullopt};
   const MacroLists& lists = model.macros[p];
-  const int number = IsMacroMarker(image[cell]) ? image[cell] - kMacroMarkerBase : 0;
+  const int number = IsMacroMarker(image[cell]) ? p + 1 : 0;
   return {code, MacroText{number, ListSteps(lists, 0), ListSteps(lists, kBreakBase)}};
 }
 
@@ -259,6 +259,10 @@ std::string StepsText(const MacroText& macro) {
   if (!macro.release.empty())
     text += (text.empty() ? "released: " : ", released: ") + join(macro.release);
   return text.empty() ? "no steps" : text;
+}
+
+std::string MacroShortName(const MacroText& macro) {
+  return macro.number > 0 ? "M" + std::to_string(macro.number) : "macro";
 }
 
 std::string SignalTitle(std::string_view kind, int number) {

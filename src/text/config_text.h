@@ -19,7 +19,10 @@ namespace qt77 {
 // A macro's two step lists, each step a value of the macro table (make,
 // break or delay).
 struct MacroText {
-  int number = 0;  // n of the image's code 128 + n; 0 where the image gives none
+  // The number the full-screen program shows for it ("Macro 15", "MAC# 15"):
+  // its position's index + 1. 0 where the image written leaves the macro
+  // out (it does not fit the macro area).
+  int number = 0;
   std::vector<int> press;
   std::vector<int> release;
 };
@@ -81,6 +84,9 @@ int KeyCodeOfName(std::string_view name);
 // "make LSHIFT, delay 50 ms" with ", released: ..." after it for a
 // release list.
 std::string StepsText(const MacroText& macro);
+// A macro's short name on the sheet and in the wiring test: "M15", or
+// "macro" for one the image leaves out.
+std::string MacroShortName(const MacroText& macro);
 // Row, column and input titles: "ROW 03", "COL 01", "INP 00".
 std::string SignalTitle(std::string_view kind, int number);
 

@@ -44,18 +44,19 @@ std::string Counted(size_t count, const std::string& what, const std::vector<int
   return pins.empty() ? text : text + " (" + PinsText(pins) + ")";
 }
 
-// What a position produces. A macro with the image's number is named by it
-// (its steps are on the macro's own line); one without shows its steps.
+// What a position produces. A macro the image holds is named by its number
+// (its steps are on the macro's own line); one it leaves out shows its steps.
 std::string PositionText(const CodeText& code, bool rs232) {
   if (!code.macro) return EscapedText(CodeName(code.code, rs232));
   if (code.macro->number > 0) return "macro " + std::to_string(code.macro->number);
   return "macro: " + EscapedText(StepsText(*code.macro));
 }
 
-// The same without the macro's number: what the diff compares.
+// The same with a macro's steps after its number: what the diff compares.
 std::string PlainPositionText(const CodeText& code, bool rs232) {
   if (!code.macro) return CodeName(code.code, rs232);
-  return "macro: " + StepsText(*code.macro);
+  const std::string number = code.macro->number > 0 ? " " + std::to_string(code.macro->number) : "";
+  return "macro" + number + ": " + StepsText(*code.macro);
 }
 
 std::string Titled(std::string_view kind, int number, const std::vector<int>& pins, size_t i) {
@@ -88,7 +89,7 @@ Block InputsBlock(const ConfigText& config) {
   return block;
 }
 
-// Every macro the image numbers, once each, in the order of their numbers.
+// Every macro the image holds, once each, in the order of their numbers.
 Block MacrosBlock(const ConfigText& config) {
   std::map<int, const MacroText*> numbered;
   auto note = [&numbered](const CodeText& code) {

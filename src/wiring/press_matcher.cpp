@@ -42,7 +42,7 @@ std::vector<std::string> TypedSteps(const std::vector<int>& steps, HeldModifiers
 }
 
 std::string Sent(const CodeText& code, bool rs232) {
-  if (code.macro) return "M" + std::to_string(code.macro->number);
+  if (code.macro) return MacroShortName(*code.macro);
   if (rs232) return CodeHex(code.code);
   const std::string name = KeyName(code.code);
   return name.empty() ? "code " + std::to_string(code.code) : name;

@@ -19,7 +19,7 @@ struct TestPosition {
   int input = 0;            // an input's
   std::string title;        // "ROW 02 x COL 01", "INP 05"
   std::string pins;         // "C, F"; "E" for an input
-  std::string sends;        // "8", "LSHIFT", "M1" (macro 1), "0x38" (an RS-232 code)
+  std::string sends;        // "8", "LSHIFT", "M15" (macro 15), "0x38" (an RS-232 code)
   bool testable = true;     // false: a terminal cannot show what it sends
   int presses = 0;          // arrivals from this position alone
   int releases = 0;         // its releases (RS-232 with make/break, a macro's release steps)

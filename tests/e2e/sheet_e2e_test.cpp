@@ -98,9 +98,9 @@ TEST(SheetTools, TheParsedExampleHoldsEveryRoleAndCrossingLabel) {
                                     "A",
                                     "D",
                                     "S",
-                                    "M1",
+                                    "M4",
                                     "Z",
-                                    "M2",
+                                    "M7",
                                     "File: " + dir.File("example & co.cfg")};
   for (int k = 0; k < 20; ++k) texts.push_back(SignalTitle("INP", k));
   for (const std::string& text : texts) {

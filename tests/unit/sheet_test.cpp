@@ -97,7 +97,7 @@ TEST(SheetFromConfig, CellsSayWhatEachPositionSends) {
       {0, 0, CellKind::Key, "A"},
       {0, 1, CellKind::Key, "D"},
       {1, 0, CellKind::Key, "S"},
-      {1, 1, CellKind::Macro, "M1"},
+      {1, 1, CellKind::Macro, "M4"},
   };
   for (const auto& [r, c, kind, text] : crossings) {
     const SheetCell& cell = sheet.matrix.cells[static_cast<size_t>(r)][static_cast<size_t>(c)];
@@ -107,7 +107,7 @@ TEST(SheetFromConfig, CellsSayWhatEachPositionSends) {
   EXPECT_EQ(sheet.inputs[0].cell.text, "Z");
   EXPECT_EQ(sheet.inputs[1].cell.kind, CellKind::NotUsed);
   EXPECT_EQ(sheet.inputs[1].cell.text, "not used");
-  EXPECT_EQ(sheet.inputs[2].cell.text, "M2");
+  EXPECT_EQ(sheet.inputs[2].cell.text, "M7");
 }
 
 TEST(SheetFromConfig, Rs232CodesInDecimalAndHex) {
@@ -152,29 +152,33 @@ TEST(SheetFromConfig, MacrosSpelledOutWithTheirSenders) {
   m.macros[6][2] = 500;  // the longest delay
   const SheetInput sheet = SheetOf(m);
   ASSERT_EQ(sheet.macros.size(), 2u);
-  EXPECT_EQ(sheet.macros[0].name, "M1");
+  EXPECT_EQ(sheet.macros[0].name, "M4");
   EXPECT_EQ(sheet.macros[0].sender, "ROW 01 x COL 01");
   EXPECT_EQ(sheet.macros[0].steps,
             "make LSHIFT, make A, delay 50 ms, released: break A, break LSHIFT");
-  EXPECT_EQ(sheet.macros[1].name, "M2");
+  EXPECT_EQ(sheet.macros[1].name, "M7");
   EXPECT_EQ(sheet.macros[1].sender, "INP 02");
   EXPECT_TRUE(Contains(sheet.macros[1].steps, "make LCTRL, make C, delay 2560 ms,"));
 }
 
-// The image numbers its macros in the order of their cells: ranked by pin
-// letter, row 1 (pin A) comes before row 0 (pin C), and crossings before inputs.
-TEST(SheetFromConfig, MacrosNumberedInTheImagesOrder) {
+// Macros are numbered as the full-screen program numbers them, by position
+// (index + 1), not in the order the image packs them: row 1 (pin A) comes
+// first in the image, row 0 (pin C) keeps M1. Ten and more sort after nine.
+TEST(SheetFromConfig, MacrosNumberedByTheirPositions) {
   ConfigModel m = ExamplePanel();
   m.codes[0] = static_cast<int16_t>(kMacroMarkerBase);  // ROW 0 x COL 0
   m.macros[0][0] = 31;
+  m.codes[4 + 8] = static_cast<int16_t>(kMacroMarkerBase + 12);  // INP 08
+  m.macros[12][0] = 32;
   const SheetInput sheet = SheetOf(m);
-  EXPECT_EQ(sheet.matrix.cells[1][1].text, "M1");
-  EXPECT_EQ(sheet.matrix.cells[0][0].text, "M2");
-  EXPECT_EQ(sheet.inputs[2].cell.text, "M3");
+  EXPECT_EQ(sheet.matrix.cells[1][1].text, "M4");
+  EXPECT_EQ(sheet.matrix.cells[0][0].text, "M1");
+  EXPECT_EQ(sheet.inputs[2].cell.text, "M7");
+  EXPECT_EQ(sheet.inputs[8].cell.text, "M13");
   std::vector<std::string> order;
   for (const SheetMacro& macro : sheet.macros) order.push_back(macro.name + " " + macro.sender);
-  EXPECT_EQ(order,
-            (std::vector<std::string>{"M1 ROW 01 x COL 01", "M2 ROW 00 x COL 00", "M3 INP 02"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"M1 ROW 00 x COL 00", "M4 ROW 01 x COL 01",
+                                             "M7 INP 02", "M13 INP 08"}));
 }
 
 TEST(SheetFromConfig, KeysSentListEveryCrossingInputAndMacroOnce) {
@@ -182,14 +186,14 @@ TEST(SheetFromConfig, KeysSentListEveryCrossingInputAndMacroOnce) {
   m.codes[5] = 31;                   // input 1 sends A too
   m.macros[6][kBreakBase + 2] = 34;  // input 2's macro makes F only on release
   const SheetInput sheet = SheetOf(m);
-  const std::vector<std::pair<int, std::vector<std::string>>> uses = {{31, {"R0C0", "M1", "I1"}},
+  const std::vector<std::pair<int, std::vector<std::string>>> uses = {{31, {"R0C0", "M4", "I1"}},
                                                                       {33, {"R0C1"}},
                                                                       {32, {"R1C0"}},
-                                                                      {44, {"M1"}},
+                                                                      {44, {"M4"}},
                                                                       {46, {"I0"}},
-                                                                      {58, {"M2"}},
-                                                                      {48, {"M2"}},
-                                                                      {34, {"M2"}}};
+                                                                      {58, {"M7"}},
+                                                                      {48, {"M7"}},
+                                                                      {34, {"M7"}}};
   for (const auto& [key, senders] : uses) {
     const int number = key;  // clang 14 cannot capture a structured binding
     const auto use = std::find_if(sheet.key_uses.begin(), sheet.key_uses.end(),
@@ -249,11 +253,11 @@ TEST(SheetRender, EveryRoleCrossingInputAndMacroIsText) {
                                     ">A<",
                                     ">D<",
                                     ">S<",
-                                    ">M1<",
+                                    ">M4<",
                                     ">Z<",
-                                    ">M2<",
-                                    "M1 (ROW 01 x COL 01):",
-                                    "M2 (INP 02):",
+                                    ">M7<",
+                                    "M4 (ROW 01 x COL 01):",
+                                    "M7 (INP 02):",
                                     "make LSHIFT, make A, delay 50 ms,"};
   for (int k = 0; k < 20; ++k) texts.push_back(">" + SignalTitle("INP", k) + "<");
   for (char pin = 'A'; pin <= 'X'; ++pin) texts.push_back(">" + std::string(1, pin) + "<");
@@ -274,7 +278,7 @@ TEST(SheetRender, KeyboardFillsTheKeysSentAndNamesTheirSenders) {
   const std::string svg = RenderSheet(SheetOf(ExamplePanel()));
   // A sent key is drawn filled, an unsent one white; the arrows come out as
   // Unicode arrows, not as code page 437 control characters.
-  EXPECT_TRUE(Contains(svg, "R0C0 M1"));
+  EXPECT_TRUE(Contains(svg, "R0C0 M4"));
   EXPECT_TRUE(Contains(svg, ">I0<"));
   EXPECT_TRUE(Contains(svg, "fill=\"#ffd966\""));
   EXPECT_TRUE(Contains(svg, ">\xe2\x86\x91<"));

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "model/image.h"
+#include "model/key_labels.h"
 #include "model/key_positions.h"
+#include "model/option_values.h"
 #include "text/config_json.h"
 #include "text/key_names.h"
 #include "text/printable.h"
@@ -341,11 +343,11 @@ TEST(TextShow, ExampleReadsAsLayoutOptionsTableAndMemory) {
             "Codes: PC keycode\n"
             "Matrix:                 COL 00 (B)   COL 01 (D)\n"
             "  ROW 00 (C)            A            D\n"
-            "  ROW 01 (A)            S            macro 1\n"
+            "  ROW 01 (A)            S            macro 4\n"
             "Inputs:\n"
             "  INP 00 (E)            Z\n"
             "  INP 01 (F)            not used\n"
-            "  INP 02 (G)            macro 2\n"
+            "  INP 02 (G)            macro 7\n"
             "  INP 03 (H)            not used\n"
             "  INP 04 (I)            not used\n"
             "  INP 05 (J)            not used\n"
@@ -364,8 +366,8 @@ TEST(TextShow, ExampleReadsAsLayoutOptionsTableAndMemory) {
             "  INP 18 (W)            not used\n"
             "  INP 19 (X)            not used\n"
             "Macros:\n"
-            "  macro 1               make LSHIFT, make A, delay 50 ms, break A, break LSHIFT\n"
-            "  macro 2               make F, released: break F\n"
+            "  macro 4               make LSHIFT, make A, delay 50 ms, break A, break LSHIFT\n"
+            "  macro 7               make F, released: break F\n"
             "Macro memory: 12 of 330 bytes used\n");
   // An RS-232 matrix shows the codes as numbers, a layout with no pins none.
   const std::string full = ShowText(Read(FullRs232Matrix()));
@@ -409,6 +411,57 @@ TEST(TextDiff, ChangesByName) {
                                       }));
   EXPECT_EQ(DiffLines(Read(Saved([](ConfigModel&) {})), before).front(),
             "layout rows: none -> C A");
+}
+
+// A macro has one number in every view, the one the key tables show in its
+// cell ("Macro" over the number): its position's index + 1, whatever order
+// the image packs the macros in. Row 0 is on pin C, so the image holds row
+// 1's macro first.
+TEST(TextMacroNumbers, EveryViewNumbersAsTheKeyTablesDo) {
+  const ImageBytes image = Saved([](ConfigModel& m) {
+    ConfigModel example;
+    ResetImage(example);
+    example.received = ExampleImage();
+    ASSERT_TRUE(DecodeImage(example));
+    m = example;
+    SetMacro(m, 0, {kD}, {});
+  });
+  const auto number = [](int p) {
+    return std::string(TrimBlanks(KeyLabel(kMacroMarkerBase + p).bottom));
+  };
+  const ConfigText config = Read(image);
+  const std::string shown = ShowText(config);
+  struct Place {
+    int p;
+    std::string before, after;
+  };
+  for (const Place& at : {Place{0, "  ROW 00 (C)            macro ", "      D\n"},
+                          Place{3, "  ROW 01 (A)            S            macro ", "\n"},
+                          Place{6, "  INP 02 (G)            macro ", "\n"}}) {
+    EXPECT_NE(shown.find(at.before + number(at.p) + at.after), std::string::npos)
+        << at.before << "\n"
+        << shown;
+    EXPECT_NE(shown.find("\n  macro " + number(at.p) + " "), std::string::npos) << at.p;
+  }
+  const Json json = Json::parse(ExportJson(config));
+  EXPECT_EQ(json["matrix"]["ROW 00"]["COL 00"]["macro"].dump(), number(0));
+  EXPECT_EQ(json["matrix"]["ROW 01"]["COL 01"]["macro"].dump(), number(3));
+  EXPECT_EQ(json["inputs"]["INP 02"]["macro"].dump(), number(6));
+  ConfigText changed = config;
+  changed.matrix[1][1].macro->press = {kF};
+  EXPECT_EQ(
+      DiffLines(config, changed),
+      (std::vector<std::string>{"matrix ROW 01 / COL 01: macro " + number(3) +
+                                ": make LSHIFT, make A, delay 50 ms, break A, break LSHIFT -> "
+                                "macro " +
+                                number(3) + ": make F"}));
+  // A file that numbers the macros as the image packs them (as exports did
+  // before) imports the same.
+  Json packed_order = json;
+  packed_order["matrix"]["ROW 01"]["COL 01"]["macro"] = 1;
+  packed_order["matrix"]["ROW 00"]["COL 00"]["macro"] = 2;
+  packed_order["inputs"]["INP 02"]["macro"] = 3;
+  EXPECT_EQ(BuildImage(Imported(packed_order.dump())), image);
 }
 
 TEST(KeyNames, EveryKeyHasOneNameThatReadsBack) {
