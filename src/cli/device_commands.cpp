@@ -16,6 +16,7 @@
 #include "cli/port_jobs.h"
 #include "cli/progress_board.h"
 #include "cli/script_output.h"
+#include "cli/trace_option.h"
 #include "platform/clock.h"
 #include "platform/net_name.h"
 #include "platform/port_presence.h"
@@ -41,6 +42,7 @@ struct TransferArgs {
   std::optional<bool> verify, take_backup;
   std::optional<int> backups_kept;  // --keep-backups N
   TransferChoices choices;          // the checks settled over the settings file
+  std::string trace;                // --trace FILE: the exchange on the line
   bool quiet = false, json = false;
   bool force = false;  // --force: open a port that another program is seen holding
   bool every = false;  // download --all: write every address, not only those that differ
@@ -212,6 +214,11 @@ std::string SharedPortProblem(const TransferArgs& args, const CliStreams& io) {
 std::string OverwriteProblem(const TransferArgs& args, const CliStreams& io) {
   if (args.kind == Kind::Download && !args.backup.empty() && SameFile(args.backup, args.file))
     return "--backup names " + args.backup + ", the file being downloaded";
+  if (!args.trace.empty() && !NamesStandardInput(args.file) && SameFile(args.trace, args.file))
+    return "--trace names " + args.trace + ", the file being " +
+           (args.kind == Kind::Upload ? "written" : "read");
+  if (!args.trace.empty() && !args.backup.empty() && SameFile(args.trace, args.backup))
+    return "--trace and --backup name one file";
   return SharedPortProblem(args, io);
 }
 
@@ -296,7 +303,9 @@ std::optional<PortJob> MakeJob(const TransferArgs& args, CliStreams& io, int& co
 }
 
 // What a port's job keeps its images in, times itself by and talks over.
-JobPlatform PlatformOf(const CliStreams& io) { return {io.files, io.clock, io.ports, io.jobs}; }
+JobPlatform PlatformOf(const CliStreams& io, const JobSetup& setup) {
+  return {io.files, io.clock, io.ports, setup};
+}
 
 bool OverNetwork(const CliStreams& io, const std::string& port) {
   return io.over_network && io.over_network(port);
@@ -350,10 +359,11 @@ bool AwaitPorts(const TransferArgs& args, CliStreams& io, PortPresence& presence
 // The production bench: every board that appears among the ports given is
 // programmed once until it is unplugged, each with its summary line, until
 // a stop signal; then the count of boards done and failed.
-int RunWatch(const TransferArgs& args, const PortJob& job, CliStreams& io, PortPresence& presence) {
+int RunWatch(const TransferArgs& args, const PortJob& job, CliStreams& io, const JobSetup& setup,
+             PortPresence& presence) {
   std::mutex printing;
   const BoardJob board = [&](const std::string& path) {
-    PortReport r = RunOnPort(PlatformOf(io), path, job);
+    PortReport r = RunOnPort(PlatformOf(io, setup), path, job);
     r.over_network = OverNetwork(io, r.request.port);
     const std::lock_guard<std::mutex> lock(printing);
     PrintNotes(r, args, io.err);
@@ -408,11 +418,18 @@ int RunTransferCommand(const TransferArgs& given, CliStreams& io) {
   if (const std::string problem = SharedPortProblem(args, io); !problem.empty())
     return Refuse(io, {KindName(args.kind), args.json}, Refusal::Usage, problem);
   job->request.stop = stop;
-  if (args.watch) return RunWatch(args, *job, io, presence);
+  // A bench's boards come and go under patterns: each has a file of its own.
+  const TraceOption traces =
+      OpenTraces(args.trace, args.watch ? std::vector<std::string>{} : args.ports, io);
+  if (!traces.error.empty())
+    return Refuse(io, {KindName(args.kind), args.json}, Refusal::File, traces.error);
+  JobSetup setup = io.jobs;
+  if (traces.files != nullptr) setup.trace = traces.files->Source();
+  if (args.watch) return FinishTraces(traces, io, RunWatch(args, *job, io, setup, presence));
   ProgressBoard board(
       io.err, ProgressStyleOf(args, io), args.ports, PassesOf(job->request),
       [&io] { return static_cast<double>(io.clock.NowMs()) / 1000; }, io.err_columns);
-  std::vector<PortReport> reports = RunOnPorts(args.ports, *job, board, PlatformOf(io));
+  std::vector<PortReport> reports = RunOnPorts(args.ports, *job, board, PlatformOf(io, setup));
   for (PortReport& r : reports) r.over_network = OverNetwork(io, r.request.port);
   const bool to_stdout = args.kind == Kind::Upload && args.file == "-";
   for (const PortReport& r : reports) {
@@ -426,8 +443,8 @@ int RunTransferCommand(const TransferArgs& given, CliStreams& io) {
       io.out.write(reinterpret_cast<const char*>(r.report.read.data()), kImageSize);
   }
   io.out.flush();
-  if (signals.Signal() != 0) return 128 + signals.Signal();
-  return ExitCodeOf(reports);
+  if (signals.Signal() != 0) return FinishTraces(traces, io, 128 + signals.Signal());
+  return FinishTraces(traces, io, ExitCodeOf(reports));
 }
 
 void AddCommonOptions(CLI::App* sub, TransferArgs& args) {
@@ -449,6 +466,7 @@ void AddCommonOptions(CLI::App* sub, TransferArgs& args) {
   sub->add_flag("--force", args.force,
                 "open the port even when another program is seen holding it open");
   sub->add_flag("--json", args.json, "print one JSON object per port");
+  AddTraceOption(*sub, args.trace);
 }
 
 // The exit codes of one transfer subcommand, for its --help.

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "device/line_trace.h"
 #include "device/transfer_plan.h"
 #include "jobs/transfer_settings.h"
 #include "platform/file_store.h"
@@ -73,6 +74,7 @@ using FinishedHook = std::function<void(const TransferRequest&, const TransferRe
 struct JobSetup {
   std::string backup_folder;  // where backups are kept; empty: nowhere (HOME is not set)
   FinishedHook finished;      // empty: nothing more is done
+  TraceSource trace;          // the trace of the line by port; empty: none
 };
 
 struct JobServices {

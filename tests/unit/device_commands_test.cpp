@@ -163,6 +163,30 @@ TEST_F(DeviceCommands, StandardInputHoldsTheFileInEitherForm) {
   EXPECT_TRUE(fake_.commands.empty());
 }
 
+// --trace writes the exchange to the file it names, before any port opens
+// refuses a file it cannot make, and never names a file the command reads.
+TEST_F(DeviceCommands, TraceWritesTheExchangeToItsFile) {
+  files_.files["new.cfg"] = AsText(start_up_);
+  const test::CliRun r = Run({"verify", "new.cfg", "-p", "/dev/fake", "--trace", "line.txt", "-q"});
+  EXPECT_EQ(r.code, kExitMismatch) << r.err;
+  const std::string& trace = files_.files["line.txt"];
+  EXPECT_EQ(trace.substr(0, trace.find('\n')), "0.000 # open /dev/fake");
+  EXPECT_NE(trace.find(" # verifying\n"), std::string::npos) << trace;
+  EXPECT_NE(trace.find(" > R 01 FF\n"), std::string::npos);
+
+  files_.unwritable_logs.insert("locked.txt");
+  fake_.commands.clear();
+  const test::CliRun refused =
+      Run({"verify", "new.cfg", "-p", "/dev/fake", "--trace", "locked.txt"});
+  EXPECT_EQ(refused.code, kExitFile);
+  EXPECT_EQ(refused.err, "qt77-config: cannot write the trace locked.txt: Permission denied\n");
+  EXPECT_TRUE(fake_.commands.empty());
+  const test::CliRun input = Run({"download", "new.cfg", "-p", "/dev/fake", "--trace", "new.cfg"});
+  EXPECT_EQ(input.code, kExitUsage);
+  EXPECT_EQ(input.err, "qt77-config: --trace names new.cfg, the file being read\n");
+  EXPECT_EQ(files_.files["new.cfg"], AsText(start_up_));
+}
+
 // The port's warnings (a slow USB adapter) reach stderr beside every form of
 // the summary, the production bench's too, unless --quiet. The bench's one
 // board is /dev/null, a device file that is there and opens, and Ctrl-C
