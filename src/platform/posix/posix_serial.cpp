@@ -192,9 +192,7 @@ bool PosixSerialPort::FailOpen(int error, const std::string& device) {
     refusal_.holder_name = ProcessName(refusal_.holder_pid);
   }
   if (error == EACCES || error == EPERM) refusal_.group = FileGroup(device);
-  if (fd_ >= 0) close(fd_);
-  fd_ = -1;
-  lock_.Release();
+  ReleaseThenClose();
   return false;
 }
 
@@ -256,12 +254,20 @@ void PosixSerialPort::Close() {
     // this open (a pseudo-terminal whose other side stays): take it back.
     ioctl(fd_, TIOCNXCL);
   }
-  close(fd_);
-  fd_ = -1;
-  lock_.Release();
+  ReleaseThenClose();
   vanished_ = false;
   saved_->low_latency = false;
   received_.clear();
+}
+
+// The lock file goes while the port is still open: a pseudo-terminal's
+// number is free for the next one once the last descriptor closes, and a
+// lock still there then would refuse that new terminal as held by this
+// (live) process.
+void PosixSerialPort::ReleaseThenClose() {
+  lock_.Release();
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
 }
 
 void PosixSerialPort::NoteError() {

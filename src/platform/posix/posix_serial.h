@@ -51,6 +51,7 @@ class PosixSerialPort : public SerialPort {
   bool RefusedByHolder(const std::string& device);
   bool Configure();
   bool FailOpen(int error, const std::string& device);  // closes the half-opened port; false
+  void ReleaseThenClose();                              // the lock file, then the descriptor
   void RequestLowLatency(const std::string& device);
   void RestoreDriverFlags();
   void Note(const std::string& text);  // once per port
