@@ -10,6 +10,7 @@
 #include "cli/script_output.h"
 #include "cli/text_commands.h"
 #include "cli/wiring_command.h"
+#include "platform/net_name.h"
 #include "qt77_version.h"
 #include "storage/kept_image.h"
 
@@ -27,6 +28,7 @@ constexpr const char* kMenuKeys =
     "  W  write the configuration to a file\n"
     "  R  read the configuration from a file\n"
     "  F2 switch between COM1 and COM2\n"
+    "  Ctrl-Z  undo the last change to the configuration, Ctrl-Y redo it\n"
     "  Q  exit\n";
 
 constexpr const char* kSubcommandFooter =
@@ -43,11 +45,12 @@ constexpr const char* kSubcommandFooter =
 
 }  // namespace
 
-// A device option given an empty name ("--com1=") is refused like a missing one.
+// A device option given an empty name ("--com1=") is refused like a missing
+// one; a network name that is not well formed says what is wrong with it.
 CLI::Validator DeviceName() {
   return CLI::Validator(
       [](const std::string& value) {
-        return value.empty() ? "needs a device file" : std::string();
+        return value.empty() ? std::string("needs a device file") : NetNameProblem(value);
       },
       "", "device file");
 }
@@ -87,12 +90,13 @@ void DefineProgramOptions(CLI::App& app, CommandLine& line) {
   app.set_version_flag("--version", std::string(kProgramName) + " " + kProgramVersion,
                        "show the version and exit");
   app.add_option("--com1", line.com1,
-                 "device file of COM1 (default /dev/ttyS0), or a serial server:\n"
-                 "tcp://HOST:PORT, rfc2217://HOST:PORT")
+                 std::string("device file of COM1 (default ") + kDefaultCom1Device +
+                     "), or a serial server:\ntcp://HOST:PORT, rfc2217://HOST:PORT")
       ->type_name("DEVICE")
       ->check(DeviceName());
   app.add_option("--com2", line.com2,
-                 "device file of COM2 (default /dev/ttyS1), or a serial server")
+                 std::string("device file of COM2 (default ") + kDefaultCom2Device +
+                     "), or a serial server")
       ->type_name("DEVICE")
       ->check(DeviceName());
   // Each with its negation, so that the command line overrides the settings
@@ -235,11 +239,13 @@ std::string UsageComplaint(const CLI::ParseError& e, const CLI::App& app) {
   if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr)
     return "option '" + option + "' needs " + (device ? "a device file" : "a value");
   if (dynamic_cast<const CLI::ValidationError*>(&e) != nullptr) {
-    if (device) return "option '" + option + "' needs a device file";
     // A check's own words follow the option's name: "takes a whole number ...";
-    // a positional argument is named alone ("FILE needs a file name").
+    // a positional argument is named alone ("FILE needs a file name"), and a
+    // network name's problem names the name.
     const std::string what = e.what();
     const std::string said = what.substr(std::min(what.size(), option.size() + 2));
+    if (IsNetworkName(said)) return said;
+    if (device) return "option '" + option + "' needs a device file";
     return (option.rfind('-', 0) == 0 ? "option '" + option + "' " : option + " ") + said;
   }
   if (dynamic_cast<const CLI::ConversionError*>(&e) != nullptr) return NotANumber(e.what());

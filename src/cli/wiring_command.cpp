@@ -10,6 +10,7 @@
 #include "jobs/transfer_job.h"
 #include "platform/key_decoding.h"
 #include "platform/machine.h"
+#include "platform/net_name.h"
 #include "storage/config_files.h"
 #include "wiring/test_controls.h"
 #include "wiring/wiring_summary.h"
@@ -142,7 +143,7 @@ std::string WithDefaultPort(WiringArgs& args, CliStreams& io) {
 // serial adapter for auto; the usage complaint, or empty.
 std::string ChoosePort(WiringArgs& args, CliStreams& io) {
   if (std::string problem = WithDefaultPort(args, io); !problem.empty()) return problem;
-  if (args.port != kAutoPort) return {};
+  if (args.port != kAutoPort) return NetNameProblem(args.port);
   const AutoPortChoice choice = ChooseAutoPort(SerialDevicesOf(io));
   args.port = choice.port;
   return choice.error;

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "platform/file_store.h"
-#include "storage/file_error.h"
+#include "platform/file_error.h"
 #include "text/config_text.h"
 
 namespace qt77 {

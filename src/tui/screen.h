@@ -12,6 +12,10 @@ namespace qt77 {
 inline constexpr char kEsc = 27;
 inline constexpr char kEnter = 13;
 inline constexpr char kBackspace = 8;
+inline constexpr char kCtrlL = 12;
+inline constexpr char kCtrlS = 19;
+inline constexpr char kCtrlY = 25;
+inline constexpr char kCtrlZ = 26;
 
 // Scan code characters of the extended keys.
 inline constexpr char kScanUp = 'H';

@@ -248,6 +248,28 @@ TEST(UnsavedE2E, QStaysWhenTheWorkCannotBeKept) {
       << p.Dump();
 }
 
+// Ctrl-Z and Ctrl-Y reach the program as keys (no suspend, no flow control
+// in its raw mode): the edit is undone and made again, and Q then has
+// nothing to keep.
+TEST(UndoE2E, CtrlZAndCtrlYTakeTheEditBackAndMakeItAgain) {
+  TempDir dir;
+  Program p(dir);
+  ASSERT_TRUE(p.WaitForMainMenu(kTimeout)) << p.Dump();
+  p.EditRows();
+  EXPECT_TRUE(p.WaitForText(25, "keys re-ranked; Ctrl-Z takes it back", kTimeout)) << p.Dump();
+  p.Key("\x1a");
+  ASSERT_TRUE(p.WaitForText(25, "undone: C, 0x0 ", kTimeout)) << p.Dump();
+  EXPECT_TRUE(p.WaitForText(7, "Number of Rows =  0", kTimeout)) << p.Dump();
+  p.Key("\x19");
+  ASSERT_TRUE(p.WaitForText(25, "redone: C, 0x0 ", kTimeout)) << p.Dump();
+  EXPECT_TRUE(p.WaitForText(7, "Number of Rows =  3", kTimeout)) << p.Dump();
+  p.Key("\x1a");
+  ASSERT_TRUE(p.WaitForText(25, "undone: C, 0x0 ", kTimeout)) << p.Dump();
+  p.Send("q");
+  EXPECT_EQ(p.WaitExit(kTimeout), 0);
+  EXPECT_TRUE(UnsavedFiles(dir).empty());
+}
+
 TEST(UnsavedE2E, NothingIsKeptAfterASave) {
   TempDir dir;
   Program p(dir);
