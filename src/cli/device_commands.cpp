@@ -197,19 +197,22 @@ bool SameFile(const std::string& a, const std::string& b) {
 // Two ports that are one device (a link, a by-id name), or whose uploads
 // into a folder would get one file name.
 std::string SharedPortProblem(const TransferArgs& args, const CliStreams& io) {
-  const auto number_of = [&io](const std::string& port) {
-    return io.devices.device_number ? io.devices.device_number(port) : std::nullopt;
-  };
+  // Each port's device number and file name once, not once for every pair.
+  std::vector<std::optional<uint64_t>> numbers;
+  std::vector<std::string> stems;
+  for (const std::string& port : args.ports) {
+    numbers.push_back(io.devices.device_number ? io.devices.device_number(port) : std::nullopt);
+    stems.push_back(PortFileStem(port));
+  }
   for (size_t i = 0; i < args.ports.size(); ++i) {
     for (size_t k = 0; k < i; ++k) {
       const std::string& a = args.ports[k];
       const std::string& b = args.ports[i];
-      const std::optional<uint64_t> number = number_of(a);
-      if (a == b || (number && number == number_of(b)))
+      if (a == b || (numbers[k] && numbers[k] == numbers[i]))
         return a + " and " + b + " are the same device";
-      if (args.kind == Kind::Upload && PortFileStem(a) == PortFileStem(b))
+      if (args.kind == Kind::Upload && stems[k] == stems[i])
         return a + " and " + b + " would both be saved as " +
-               (std::filesystem::path(args.file) / (PortFileStem(a) + ".cfg")).string();
+               (std::filesystem::path(args.file) / (stems[k] + ".cfg")).string();
     }
   }
   return {};
@@ -409,7 +412,8 @@ int RunTransferCommand(const TransferArgs& given, CliStreams& io) {
   std::optional<PortJob> job = MakeJob(args, io, code);
   if (!job) return code;
   // The adapter must be there from the start: --wait waits for it to open.
-  if (const std::string problem = ReplaceAutoPort(args.ports, SerialDevicesOf(io));
+  if (const std::string problem =
+          ReplaceAutoPort(args.ports, [&io] { return SerialDevicesOf(io); });
       !problem.empty())
     return Refuse(io, {KindName(args.kind), args.json}, Refusal::Usage, problem);
   const StopWatch signals = ListenForStop(io);

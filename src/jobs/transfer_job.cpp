@@ -22,9 +22,9 @@ BackupKeeper KeepInto(const JobServices& services, const TransferRequest& reques
         report.backup = request.backup_file;
       return !report.backup_not_kept;
     }
-    const KeptImage kept =
-        KeepBackupImage(services.files, services.setup.backup_folder, request.port, image,
-                        services.clock.CalendarTime(), request.choices.backups_kept);
+    const KeptImage kept = KeepBackupImage(services.files, services.setup.backup_folder,
+                                           request.port, image, services.clock.CalendarTime(),
+                                           request.choices.backups_kept, services.backups);
     report.backup = kept.path;
     report.backup_note = kept.note;
     if (kept.error) report.backup_not_kept = BackupNotKept{*kept.error};

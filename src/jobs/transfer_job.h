@@ -20,6 +20,7 @@
 
 namespace qt77 {
 
+class BackupListing;
 class Clock;
 
 struct TransferRequest {
@@ -83,6 +84,9 @@ struct JobServices {
   FileStore& files;
   Clock& clock;
   const JobSetup& setup;
+  // The backups folder as listed once for all the ports of one command;
+  // nullptr: the transfer looks at the folder itself.
+  BackupListing* backups = nullptr;
 };
 
 // Runs `request` over `port` (closed again either way), with progress
