@@ -20,7 +20,8 @@ struct StartupChoices {
   std::string error;
   std::string warning;  // said on stderr; the run goes on
 };
-StartupChoices ChooseStartup(const TransferSettings& command_line, const UserEnvironment& env);
+StartupChoices ChooseStartup(const TransferSettings& command_line, const UserEnvironment& env,
+                             FileStore& files);
 
 // What the program needs of its surroundings besides the folders: the
 // terminal type and the colour wish, passed in so that main() alone reads

@@ -70,14 +70,15 @@ int main(int argc, char** argv) {
   const char* term = std::getenv("TERM");
   const qt77::TerminalEnvironment terminal{term != nullptr ? term : "",
                                            qt77::ColourWanted(std::getenv("NO_COLOR"))};
+  qt77::PosixFileStore files;
   if (options.action) {
     qt77::DescriptorOutput checked_out(STDOUT_FILENO);
     std::ostream out(&checked_out);
-    qt77::PosixFileStore files;
     qt77::SystemClock clock;
-    qt77::CliStreams streams{out, std::cerr, files, clock, isatty(STDERR_FILENO) != 0, [&env] {
-                               return qt77::LoadDefaults(qt77::SettingsPath(env), &std::cerr);
-                             }};
+    qt77::CliStreams streams{
+        out, std::cerr, files, clock, isatty(STDERR_FILENO) != 0, [&env, &files] {
+          return qt77::LoadDefaults(files, qt77::SettingsPath(env), &std::cerr);
+        }};
     qt77::MachineServices machine(env);
     machine.HandTo(streams);
     streams.err_moves_cursor =
@@ -90,7 +91,7 @@ int main(int argc, char** argv) {
     const int code = options.action(streams);
     return CheckedExit(code, checked_out.Finish());
   }
-  const qt77::StartupChoices startup = qt77::ChooseStartup(ChoicesOf(options), env);
+  const qt77::StartupChoices startup = qt77::ChooseStartup(ChoicesOf(options), env, files);
   if (!startup.error.empty()) {
     std::cerr << startup.error << "\n";
     return 2;

@@ -2,13 +2,9 @@
 // the command line.
 #include "app/settings.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <toml++/toml.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
+#include <cctype>
 #include <ostream>
 
 namespace qt77 {
@@ -38,6 +34,12 @@ std::string TakeKey(const std::string& path, std::string_view key, const toml::n
     out.backups_kept = static_cast<int>(*count);
     return "";
   }
+  if (key == "trace") {
+    const std::optional<std::string> file = value.value_exact<std::string>();
+    if (!file || file->empty()) return where + "'trace' must name a file";
+    out.trace = *file;
+    return "";
+  }
   if (key == "verify" || key == "backup") {
     const std::optional<bool> flag = value.value_exact<bool>();
     if (!flag) return where + "'" + std::string(key) + "' must be true or false";
@@ -45,39 +47,38 @@ std::string TakeKey(const std::string& path, std::string_view key, const toml::n
     return "";
   }
   return Where(path, value.source()) + "unknown key '" + std::string(key) +
-         "' (known: com1, com2, port, verify, backup, backups_kept)";
+         "' (known: com1, com2, port, verify, backup, backups_kept, trace)";
 }
 
-struct FileText {
-  bool exists = false;
-  std::string text;
-  std::string error;
-  std::string warning;  // the file's place cannot be read: the defaults hold
-};
+// A settings file is a few lines; anything much longer is no settings file.
+constexpr size_t kMaxSettingsBytes = 65536;
 
-// The whole file; a missing one is not an error, and one whose place cannot
-// be read (a home folder closed to this user) only a warning. Opened without
-// waiting, so that a FIFO is refused at once.
-FileText ReadText(const std::string& path) {
-  FileText out;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    if (errno != ENOENT && errno != ENOTDIR)
-      out.warning = "qt77-config: cannot read the settings in " + path + ": " +
-                    std::strerror(errno) + "; starting with the defaults";
-    return out;
-  }
-  struct stat st {};
-  out.exists = true;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) out.error = path + ": not a regular file";
-  char buffer[4096];
-  ssize_t n = 0;
-  while (out.error.empty() && (n = read(fd, buffer, sizeof buffer)) > 0) {
-    out.text.append(buffer, static_cast<size_t>(n));
-  }
-  if (n < 0) out.error = path + ": " + std::strerror(errno);
-  close(fd);
-  return out;
+// The system's words as a sentence begins them ("Permission denied"); the
+// store gives them as they go inside one.
+std::string Capitalised(std::string text) {
+  if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  return text;
+}
+
+// The whole file; a missing one sets nothing and is no error, one that is
+// not a regular file is (the store opens without waiting, so a FIFO is
+// refused at once), and one whose place cannot be read (a home folder
+// closed to this user) only warns.
+SettingsResult ReadSettings(FileStore& files, const std::string& path) {
+  using Cause = FileError::Cause;
+  OpenedFile in = files.OpenRead(path);
+  if (!in && in.error().cause == Cause::Missing) return {};
+  if (!in && in.error().cause == Cause::NotAFile) return {{}, path + ": not a regular file", ""};
+  if (!in)
+    return {{},
+            "",
+            "qt77-config: cannot read the settings in " + path + ": " +
+                Capitalised(in.error().reason) + "; starting with the defaults"};
+  const FileResult<std::string> text = ReadAll(**in, kMaxSettingsBytes + 1);
+  if (!text) return {{}, path + ": " + Capitalised(text.error().reason), ""};
+  if (text->size() > kMaxSettingsBytes)
+    return {{}, path + ": over " + std::to_string(kMaxSettingsBytes) + " bytes", ""};
+  return ParseSettings(*text, path);
 }
 
 }  // namespace
@@ -103,17 +104,13 @@ SettingsResult ParseSettings(std::string_view text, const std::string& path) {
   return result;
 }
 
-SettingsResult LoadSettings(const std::string& path) {
+SettingsResult LoadSettings(FileStore& files, const std::string& path) {
   if (path.empty()) return {};
-  const FileText file = ReadText(path);
-  if (!file.error.empty()) return {{}, file.error, ""};
-  if (!file.warning.empty()) return {{}, "", file.warning};
-  if (!file.exists) return {};
-  return ParseSettings(file.text, path);
+  return ReadSettings(files, path);
 }
 
-DefaultsResult LoadDefaults(const std::string& path, std::ostream* warnings) {
-  const SettingsResult file = LoadSettings(path);
+DefaultsResult LoadDefaults(FileStore& files, const std::string& path, std::ostream* warnings) {
+  const SettingsResult file = LoadSettings(files, path);
   if (!file.warning.empty() && warnings != nullptr) *warnings << file.warning << "\n";
   if (!file.error.empty()) return {{}, "qt77-config: " + file.error};
   return {file.settings, ""};

@@ -11,6 +11,7 @@
 
 #include "cli/command.h"
 #include "jobs/transfer_settings.h"
+#include "platform/file_store.h"
 #include "platform/posix/user_dirs.h"
 #include "storage/kept_image.h"
 
@@ -28,17 +29,18 @@ struct SettingsResult {
 
 // The settings file's path; empty when there is no config folder.
 std::string SettingsPath(const UserEnvironment& env);
-// Reads the file at `path`. A missing file (or an empty path) sets nothing
+// Reads the file at `path` through `files`. A missing file (or an empty path) sets nothing
 // and is no error, nor is one that cannot be opened (a warning then); one
 // that is not a regular file, bad TOML, an unknown key or a value of the
 // wrong type is.
-SettingsResult LoadSettings(const std::string& path);
+SettingsResult LoadSettings(FileStore& files, const std::string& path);
 // The same check over text already read; `path` names it in the error.
 SettingsResult ParseSettings(std::string_view text, const std::string& path);
 
 // The settings file's choices for the subcommands, read from `path`; a
 // broken file gives its one line in `error`, with the program's name; the
 // warning of a file that cannot be opened goes to `warnings`.
-DefaultsResult LoadDefaults(const std::string& path, std::ostream* warnings = nullptr);
+DefaultsResult LoadDefaults(FileStore& files, const std::string& path,
+                            std::ostream* warnings = nullptr);
 
 }  // namespace qt77

@@ -125,6 +125,11 @@ using CliAction = std::function<int(CliStreams&)>;
 // value outside is a usage complaint in those words.
 CLI::Validator WholeNumber(int low, int high);
 
+// The checks of a file name and of a device's name: an empty one (-o '')
+// is a usage complaint before anything is read or opened.
+CLI::Validator FileName();
+CLI::Validator DeviceName();
+
 // --keep-backups N, of the program and of download.
 void AddKeepBackups(CLI::App& app, std::optional<int>& kept);
 

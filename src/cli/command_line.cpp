@@ -10,6 +10,7 @@
 #include "cli/script_output.h"
 #include "cli/text_commands.h"
 #include "cli/wiring_command.h"
+#include "platform/net_name.h"
 #include "qt77_version.h"
 #include "storage/kept_image.h"
 
@@ -27,6 +28,8 @@ constexpr const char* kMenuKeys =
     "  W  write the configuration to a file\n"
     "  R  read the configuration from a file\n"
     "  F2 switch between COM1 and COM2\n"
+    "  Ctrl-Z  undo the last change to the configuration, Ctrl-Y redo it\n"
+    "  F1 all the keys; Ctrl-L redraws the screen (on every page)\n"
     "  Q  exit\n";
 
 constexpr const char* kSubcommandFooter =
@@ -41,12 +44,23 @@ constexpr const char* kSubcommandFooter =
     "  4  verify found differing bytes\n"
     "  128+N  stopped by signal N (130 for Ctrl-C); the summary says where\n";
 
-// A device option given an empty name ("--com1=") is refused like a missing one.
-const CLI::Validator kDeviceName(
-    [](const std::string& value) { return value.empty() ? "needs a device file" : std::string(); },
-    "", "device file");
-
 }  // namespace
+
+// A device option given an empty name ("--com1=") is refused like a missing
+// one; a network name that is not well formed says what is wrong with it.
+CLI::Validator DeviceName() {
+  return CLI::Validator(
+      [](const std::string& value) {
+        return value.empty() ? std::string("needs a device file") : NetNameProblem(value);
+      },
+      "", "device file");
+}
+
+CLI::Validator FileName() {
+  return CLI::Validator(
+      [](const std::string& value) { return value.empty() ? "needs a file name" : std::string(); },
+      "", "file name");
+}
 
 CLI::Validator WholeNumber(int low, int high) {
   const std::string range =
@@ -77,14 +91,15 @@ void DefineProgramOptions(CLI::App& app, CommandLine& line) {
   app.set_version_flag("--version", std::string(kProgramName) + " " + kProgramVersion,
                        "show the version and exit");
   app.add_option("--com1", line.com1,
-                 "device file of COM1 (default /dev/ttyS0), or a serial server:\n"
-                 "tcp://HOST:PORT, rfc2217://HOST:PORT")
+                 std::string("device file of COM1 (default ") + kDefaultCom1Device +
+                     "), or a serial server:\ntcp://HOST:PORT, rfc2217://HOST:PORT")
       ->type_name("DEVICE")
-      ->check(kDeviceName);
+      ->check(DeviceName());
   app.add_option("--com2", line.com2,
-                 "device file of COM2 (default /dev/ttyS1), or a serial server")
+                 std::string("device file of COM2 (default ") + kDefaultCom2Device +
+                     "), or a serial server")
       ->type_name("DEVICE")
-      ->check(kDeviceName);
+      ->check(DeviceName());
   // Each with its negation, so that the command line overrides the settings
   // file either way; ApplyFlagOrder sets the values, the last one given wins.
   app.add_flag("--verify")->description("D reads the configuration back and compares it");
@@ -225,10 +240,14 @@ std::string UsageComplaint(const CLI::ParseError& e, const CLI::App& app) {
   if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr)
     return "option '" + option + "' needs " + (device ? "a device file" : "a value");
   if (dynamic_cast<const CLI::ValidationError*>(&e) != nullptr) {
-    if (device) return "option '" + option + "' needs a device file";
-    // A check's own words follow the option's name: "takes a whole number ...".
+    // A check's own words follow the option's name: "takes a whole number ...";
+    // a positional argument is named alone ("FILE needs a file name"), and a
+    // network name's problem names the name.
     const std::string what = e.what();
-    return "option '" + option + "' " + what.substr(std::min(what.size(), option.size() + 2));
+    const std::string said = what.substr(std::min(what.size(), option.size() + 2));
+    if (IsNetworkName(said)) return said;
+    if (device) return "option '" + option + "' needs a device file";
+    return (option.rfind('-', 0) == 0 ? "option '" + option + "' " : option + " ") + said;
   }
   if (dynamic_cast<const CLI::ConversionError*>(&e) != nullptr) return NotANumber(e.what());
   if (dynamic_cast<const CLI::RequiredError*>(&e) != nullptr) return Missing(command);
@@ -248,19 +267,39 @@ bool IsNumber(const std::string& word) {
          std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// "--wait 10": a number as the word after an option whose value must be
-// joined to it, which CLI11 would take as the next argument (a file).
-std::string SeparatedValue(const CLI::App& app, const std::vector<std::string>& args) {
-  std::vector<std::string> joined;
+// The long names of the subcommands' options whose value may be left out:
+// joined to them only ("--wait[=SECONDS]", `joined`), or also as the next
+// word ("--backup [FILE]").
+std::vector<std::string> OptionalValueNames(const CLI::App& app, bool joined) {
+  std::vector<std::string> names;
   for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; })) {
     for (const CLI::Option* option : sub->get_options()) {
-      if (JoinedValue(*option)) joined.push_back("--" + option->get_lnames().front());
+      const bool optional = option->get_type_name().rfind('[', 0) == 0;
+      if (optional && JoinedValue(*option) == joined)
+        names.push_back("--" + option->get_lnames().front());
     }
   }
-  for (size_t i = 0; i + 1 < args.size() && args[i] != "--"; ++i) {
-    if (IsNumber(args[i + 1]) && std::count(joined.begin(), joined.end(), args[i]) != 0)
-      return "option '" + args[i] + "' takes its value after '=': write " + args[i] + "=" +
-             args[i + 1];
+  return names;
+}
+
+// What CLI11 would take otherwise: "--wait 10", a number as the word after an
+// option whose value must be joined to it (CLI11 takes it as the next
+// argument, a file), and "--backup ''" or "--backup=", an empty file name
+// where the name may be left out (CLI11 takes it as left out).
+std::string WordProblem(const CLI::App& app, const std::vector<std::string>& args) {
+  const std::vector<std::string> joined = OptionalValueNames(app, true);
+  const std::vector<std::string> files = OptionalValueNames(app, false);
+  const auto named = [](const std::vector<std::string>& names, const std::string& word) {
+    return std::count(names.begin(), names.end(), word) != 0;
+  };
+  for (size_t i = 0; i < args.size() && args[i] != "--"; ++i) {
+    const std::string& next = i + 1 < args.size() ? args[i + 1] : "-";
+    if (named(joined, args[i]) && IsNumber(next))
+      return "option '" + args[i] + "' takes its value after '=': write " + args[i] + "=" + next;
+    const bool empty_joined = !args[i].empty() && args[i].back() == '=' &&
+                              named(files, args[i].substr(0, args[i].size() - 1));
+    if (empty_joined || (named(files, args[i]) && next.empty()))
+      return "option '" + args[i].substr(0, args[i].find('=')) + "' needs a file name";
   }
   return {};
 }
@@ -299,8 +338,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   }
   NoteSubcommand(app, args, line);
   if (!line.help && !line.version) {
-    if (const std::string separated = SeparatedValue(app, args); !separated.empty())
-      line.error = separated;
+    if (const std::string problem = WordProblem(app, args); !problem.empty()) line.error = problem;
   }
   return line;
 }

@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "cli/command.h"
+#include "platform/default_ports.h"
 
 namespace qt77 {
 
 struct CommandLine {
-  std::string com1 = "/dev/ttyS0";
-  std::string com2 = "/dev/ttyS1";
+  std::string com1 = kDefaultCom1Device;
+  std::string com2 = kDefaultCom2Device;
   // Whether --com1 and --com2 were given: the settings file decides the rest.
   bool com1_given = false;
   bool com2_given = false;

@@ -16,7 +16,9 @@
 #include "cli/port_jobs.h"
 #include "cli/progress_board.h"
 #include "cli/script_output.h"
+#include "cli/trace_option.h"
 #include "platform/clock.h"
+#include "platform/net_name.h"
 #include "platform/port_presence.h"
 #include "storage/config_files.h"
 #include "text/printable.h"
@@ -39,7 +41,8 @@ struct TransferArgs {
   // --no-backup; empty when neither was given.
   std::optional<bool> verify, take_backup;
   std::optional<int> backups_kept;  // --keep-backups N
-  TransferChoices choices;  // the checks settled over the settings file
+  TransferChoices choices;          // the checks settled over the settings file
+  std::string trace;                // --trace FILE: the exchange on the line
   bool quiet = false, json = false;
   bool force = false;  // --force: open a port that another program is seen holding
   bool every = false;  // download --all: write every address, not only those that differ
@@ -188,19 +191,22 @@ bool SameFile(const std::string& a, const std::string& b) {
 // Two ports that are one device (a link, a by-id name), or whose uploads
 // into a folder would get one file name.
 std::string SharedPortProblem(const TransferArgs& args, const CliStreams& io) {
-  const auto number_of = [&io](const std::string& port) {
-    return io.devices.device_number ? io.devices.device_number(port) : std::nullopt;
-  };
+  // Each port's device number and file name once, not once for every pair.
+  std::vector<std::optional<uint64_t>> numbers;
+  std::vector<std::string> stems;
+  for (const std::string& port : args.ports) {
+    numbers.push_back(io.devices.device_number ? io.devices.device_number(port) : std::nullopt);
+    stems.push_back(PortFileStem(port));
+  }
   for (size_t i = 0; i < args.ports.size(); ++i) {
     for (size_t k = 0; k < i; ++k) {
       const std::string& a = args.ports[k];
       const std::string& b = args.ports[i];
-      const std::optional<uint64_t> number = number_of(a);
-      if (a == b || (number && number == number_of(b)))
+      if (a == b || (numbers[k] && numbers[k] == numbers[i]))
         return a + " and " + b + " are the same device";
-      if (args.kind == Kind::Upload && PortFileStem(a) == PortFileStem(b))
+      if (args.kind == Kind::Upload && stems[k] == stems[i])
         return a + " and " + b + " would both be saved as " +
-               (std::filesystem::path(args.file) / (PortFileStem(a) + ".cfg")).string();
+               (std::filesystem::path(args.file) / (stems[k] + ".cfg")).string();
     }
   }
   return {};
@@ -209,9 +215,13 @@ std::string SharedPortProblem(const TransferArgs& args, const CliStreams& io) {
 // An output that would overwrite an input or another output; empty when
 // none does.
 std::string OverwriteProblem(const TransferArgs& args, const CliStreams& io) {
-  if (args.kind == Kind::Upload && args.file.empty()) return "-o names no file";
   if (args.kind == Kind::Download && !args.backup.empty() && SameFile(args.backup, args.file))
     return "--backup names " + args.backup + ", the file being downloaded";
+  if (!args.trace.empty() && !NamesStandardInput(args.file) && SameFile(args.trace, args.file))
+    return "--trace names " + args.trace + ", the file being " +
+           (args.kind == Kind::Upload ? "written" : "read");
+  if (!args.trace.empty() && !args.backup.empty() && SameFile(args.trace, args.backup))
+    return "--trace and --backup name one file";
   return SharedPortProblem(args, io);
 }
 
@@ -220,6 +230,9 @@ std::string UsageProblem(const TransferArgs& args, const CliStreams& io) {
   const bool many = PortCount(args) > 1;
   if (PortCount(args) == 0)
     return "--port or --serial is required (or a port or com1 in the settings file)";
+  for (const std::string& port : args.ports) {
+    if (std::string problem = NetNameProblem(port); !problem.empty()) return problem;
+  }
   if ((many || args.watch) && !args.backup.empty())
     return "--backup names one file: give one --port with it, without --watch";
   if (args.watch && !args.serials.empty()) return "--watch takes ports by name (-p), not --serial";
@@ -254,7 +267,9 @@ TransferArgs WithDefaults(TransferArgs args, const TransferSettings& file) {
 int RefuseMissing(CliStreams& io, const TransferArgs& args, const std::string& message) {
   io.err << "qt77-config: " << EscapedText(message) << "\n";
   if (args.json) {
-    Json j{{"command", KindName(args.kind)}, {"status", "failed"}, {"reason", "no-device"}};
+    Json j{{"command", KindName(args.kind)},
+           {"status", "failed"},
+           {"reason", ReasonCode(Reason::NoDevice)}};
     j["message"] = message;
     io.out << JsonLine(j);
   }
@@ -291,7 +306,9 @@ std::optional<PortJob> MakeJob(const TransferArgs& args, CliStreams& io, int& co
 }
 
 // What a port's job keeps its images in, times itself by and talks over.
-JobPlatform PlatformOf(const CliStreams& io) { return {io.files, io.clock, io.ports, io.jobs}; }
+JobPlatform PlatformOf(const CliStreams& io, const JobSetup& setup) {
+  return {io.files, io.clock, io.ports, setup};
+}
 
 bool OverNetwork(const CliStreams& io, const std::string& port) {
   return io.over_network && io.over_network(port);
@@ -345,10 +362,11 @@ bool AwaitPorts(const TransferArgs& args, CliStreams& io, PortPresence& presence
 // The production bench: every board that appears among the ports given is
 // programmed once until it is unplugged, each with its summary line, until
 // a stop signal; then the count of boards done and failed.
-int RunWatch(const TransferArgs& args, const PortJob& job, CliStreams& io, PortPresence& presence) {
+int RunWatch(const TransferArgs& args, const PortJob& job, CliStreams& io, const JobSetup& setup,
+             PortPresence& presence) {
   std::mutex printing;
   const BoardJob board = [&](const std::string& path) {
-    PortReport r = RunOnPort(PlatformOf(io), path, job);
+    PortReport r = RunOnPort(PlatformOf(io, setup), path, job);
     r.over_network = OverNetwork(io, r.request.port);
     const std::lock_guard<std::mutex> lock(printing);
     PrintNotes(r, args, io.err);
@@ -386,7 +404,8 @@ int RunTransferCommand(const TransferArgs& given, CliStreams& io) {
   std::optional<PortJob> job = MakeJob(args, io, code);
   if (!job) return code;
   // The adapter must be there from the start: --wait waits for it to open.
-  if (const std::string problem = ReplaceAutoPort(args.ports, SerialDevicesOf(io));
+  if (const std::string problem =
+          ReplaceAutoPort(args.ports, [&io] { return SerialDevicesOf(io); });
       !problem.empty())
     return Refuse(io, {KindName(args.kind), args.json}, Refusal::Usage, problem);
   const StopWatch signals = ListenForStop(io);
@@ -403,11 +422,18 @@ int RunTransferCommand(const TransferArgs& given, CliStreams& io) {
   if (const std::string problem = SharedPortProblem(args, io); !problem.empty())
     return Refuse(io, {KindName(args.kind), args.json}, Refusal::Usage, problem);
   job->request.stop = stop;
-  if (args.watch) return RunWatch(args, *job, io, presence);
+  // A bench's boards come and go under patterns: each has a file of its own.
+  const TraceOption traces =
+      OpenTraces(args.trace, args.watch ? std::vector<std::string>{} : args.ports, io);
+  if (!traces.error.empty())
+    return Refuse(io, {KindName(args.kind), args.json}, Refusal::File, traces.error);
+  JobSetup setup = io.jobs;
+  if (traces.files != nullptr) setup.trace = traces.files->Source();
+  if (args.watch) return FinishTraces(traces, io, RunWatch(args, *job, io, setup, presence));
   ProgressBoard board(
       io.err, ProgressStyleOf(args, io), args.ports, PassesOf(job->request),
       [&io] { return static_cast<double>(io.clock.NowMs()) / 1000; }, io.err_columns);
-  std::vector<PortReport> reports = RunOnPorts(args.ports, *job, board, PlatformOf(io));
+  std::vector<PortReport> reports = RunOnPorts(args.ports, *job, board, PlatformOf(io, setup));
   for (PortReport& r : reports) r.over_network = OverNetwork(io, r.request.port);
   const bool to_stdout = args.kind == Kind::Upload && args.file == "-";
   for (const PortReport& r : reports) {
@@ -421,8 +447,8 @@ int RunTransferCommand(const TransferArgs& given, CliStreams& io) {
       io.out.write(reinterpret_cast<const char*>(r.report.read.data()), kImageSize);
   }
   io.out.flush();
-  if (signals.Signal() != 0) return 128 + signals.Signal();
-  return ExitCodeOf(reports);
+  if (signals.Signal() != 0) return FinishTraces(traces, io, 128 + signals.Signal());
+  return FinishTraces(traces, io, ExitCodeOf(reports));
 }
 
 void AddCommonOptions(CLI::App* sub, TransferArgs& args) {
@@ -430,7 +456,8 @@ void AddCommonOptions(CLI::App* sub, TransferArgs& args) {
                   "the device's serial port; give it again for more; auto: the one\n"
                   "USB serial adapter present (default: port, else com1, of the\n"
                   "settings file)")
-      ->type_name("DEV");
+      ->type_name("DEV")
+      ->check(DeviceName());
   sub->add_option("--serial", args.serials,
                   "the port of the USB adapter with this serial number\n"
                   "(as ports lists it); give it again for more")
@@ -443,6 +470,7 @@ void AddCommonOptions(CLI::App* sub, TransferArgs& args) {
   sub->add_flag("--force", args.force,
                 "open the port even when another program is seen holding it open");
   sub->add_flag("--json", args.json, "print one JSON object per port");
+  AddTraceOption(*sub, args.trace);
 }
 
 // The exit codes of one transfer subcommand, for its --help.
@@ -484,7 +512,8 @@ void AddDownloadChecks(CLI::App* sub, TransferArgs& args) {
           "read and keep the device's old image first (the default);\n"
           "with FILE, keep it in that file")
       ->type_name("[FILE]")
-      ->expected(0, 1);
+      ->expected(0, 1)
+      ->check(FileName());
   sub->add_flag("--no-backup")->description("do not read and keep the device's old image");
   AddKeepBackups(*sub, args.backups_kept);
   sub->add_flag("--verify")->description("read the image back to compare (the default)");
@@ -513,12 +542,14 @@ void AddTransferCommand(CLI::App& app, CliAction& chosen, Kind kind, const char*
     sub->add_option("-o,--output", args->file,
                     "the file to save the image in ('-': standard output)")
         ->type_name("FILE")
-        ->required();
+        ->required()
+        ->check(FileName());
   } else {
     sub->add_option("FILE", args->file,
                     "a configuration: FILE.json, or a 512-byte image ('-': standard\n"
                     "input, either form)")
-        ->required();
+        ->required()
+        ->check(FileName());
   }
   AddCommonOptions(sub, *args);
   if (kind == Kind::Download) {

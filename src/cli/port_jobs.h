@@ -36,6 +36,7 @@ struct JobPlatform {
   Clock& clock;
   const SerialPortMaker& ports;
   const JobSetup& setup;
+  BackupListing* backups = nullptr;  // the backups folder, listed once for all the ports
 };
 
 // The job's request on `device`: upload into a folder saves ttyUSB0.cfg there.

@@ -3,6 +3,7 @@
 
 #include <ostream>
 
+#include "device/failure.h"
 #include "text/printable.h"
 
 namespace qt77 {
@@ -11,7 +12,9 @@ std::string JsonLine(const nlohmann::ordered_json& j) {
   return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
-const char* RefusalReason(Refusal kind) { return kind == Refusal::Usage ? "usage" : "file"; }
+const char* RefusalReason(Refusal kind) {
+  return ReasonCode(kind == Refusal::Usage ? Reason::Usage : Reason::File);
+}
 
 std::string RefusalJson(std::string_view command, Refusal kind, std::string_view message) {
   nlohmann::ordered_json j;

@@ -28,10 +28,10 @@ int WriteSheetFile(const ConfigText& config, const SheetRequest& request, FileSt
     streams.out << svg;
     return kExitOk;
   }
-  std::string why;
-  if (SaveFile(files, request.out_path, svg, &why)) return kExitOk;
-  streams.err << kProgramName << ": cannot write " << EscapedText(request.out_path) << ": " << why
-              << "\n";
+  const FileOutcome failed = SaveFile(files, request.out_path, svg);
+  if (!failed) return kExitOk;
+  streams.err << kProgramName << ": cannot write " << EscapedText(request.out_path) << ": "
+              << failed->reason << "\n";
   return kExitFile;
 }
 

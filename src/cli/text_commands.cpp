@@ -89,7 +89,6 @@ int Export(const TextArgs& args, CliStreams& io) {
 // With --json: {"command": "import", "status": "ok", "output": ...,
 // "warnings": [...]}.
 int Import(const TextArgs& args, CliStreams& io) {
-  if (args.out.empty()) return Refuse(io, args.Who(), Refusal::Usage, "-o names no file");
   if (args.json && args.out == kStandardOutput)
     return Refuse(io, args.Who(), Refusal::Usage,
                   "--json prints the outcome on standard output: -o - cannot go there too");
@@ -159,26 +158,29 @@ void AddTextCommands(CLI::App& app, CliAction& chosen) {
   const char* file_help =
       "a configuration: FILE.json, or a 512-byte image ('-': standard input, either form)";
   CLI::App* show = Command(app, chosen, args, "show", "print a configuration as text", Show);
-  show->add_option("FILE", args->file, file_help)->required();
+  show->add_option("FILE", args->file, file_help)->required()->check(FileName());
   CLI::Option* json = show->add_flag("--json", args->json, "print the JSON form instead");
   CLI::Option* svg =
       show->add_flag("--svg", args->svg, "draw the wiring sheet, one A4 page of SVG, instead");
   svg->excludes(json);
   show->add_option("-o,--output", args->out, "the SVG file to write (default: standard output)")
       ->type_name("SHEET.svg")
-      ->needs(svg);
+      ->needs(svg)
+      ->check(FileName());
   CLI::App* exported =
       Command(app, chosen, args, "export", "write a configuration as JSON", Export);
-  exported->add_option("FILE", args->file, file_help)->required();
+  exported->add_option("FILE", args->file, file_help)->required()->check(FileName());
   exported
       ->add_option("-o,--output", args->out, "the JSON file to write (- or none: standard output)")
-      ->type_name("OUT.json");
+      ->type_name("OUT.json")
+      ->check(FileName());
   CLI::App* imported =
       Command(app, chosen, args, "import", "write a configuration as a 512-byte image", Import);
-  imported->add_option("FILE", args->file, file_help)->required();
+  imported->add_option("FILE", args->file, file_help)->required()->check(FileName());
   imported->add_option("-o,--output", args->out, "the image file to write (-: standard output)")
       ->type_name("OUT.cfg")
-      ->required();
+      ->required()
+      ->check(FileName());
   imported->add_flag("--json", args->json,
                      "print the outcome, with its warnings or its refusal, as one JSON object");
   CLI::App* diff = Command(
@@ -194,8 +196,8 @@ void AddTextCommands(CLI::App& app, CliAction& chosen) {
        {"1", "A and B differ"},
        {"2", "a usage error"},
        {"3", "a file error: A or B could not be read, or standard output written"}}));
-  diff->add_option("A", args->file, file_help)->required();
-  diff->add_option("B", args->other, file_help)->required();
+  diff->add_option("A", args->file, file_help)->required()->check(FileName());
+  diff->add_option("B", args->other, file_help)->required()->check(FileName());
   diff->add_flag("--json", args->json, "print the changes as one JSON object");
 }
 

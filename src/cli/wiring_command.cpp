@@ -10,6 +10,7 @@
 #include "jobs/transfer_job.h"
 #include "platform/key_decoding.h"
 #include "platform/machine.h"
+#include "platform/net_name.h"
 #include "storage/config_files.h"
 #include "text/printable.h"
 #include "wiring/test_controls.h"
@@ -145,7 +146,7 @@ std::string WithDefaultPort(WiringArgs& args, CliStreams& io) {
 // serial adapter for auto; the usage complaint, or empty.
 std::string ChoosePort(WiringArgs& args, CliStreams& io) {
   if (std::string problem = WithDefaultPort(args, io); !problem.empty()) return problem;
-  if (args.port != kAutoPort) return {};
+  if (args.port != kAutoPort) return NetNameProblem(args.port);
   const AutoPortChoice choice = ChooseAutoPort(SerialDevicesOf(io));
   args.port = choice.port;
   return choice.error;
@@ -185,12 +186,14 @@ void AddWiringCommand(CLI::App& app, CliAction& chosen) {
   sub->add_option("FILE", args->file,
                   "the configuration (FILE.json or a 512-byte image; '-': standard input,\n"
                   "either form); without it, it is uploaded from the device on --port")
-      ->type_name("FILE");
+      ->type_name("FILE")
+      ->check(FileName());
   sub->add_option("-p,--port", args->port,
                   "the serial port: RS-232 codes arrive on it, and the upload comes from it\n"
                   "(auto: the one USB serial adapter present; default: port, else com1,\n"
                   "of the settings file)")
-      ->type_name("DEV");
+      ->type_name("DEV")
+      ->check(DeviceName());
   sub->add_flag("--plain", args->plain,
                 "no full screen: one line per arrival on standard output, then the summary");
   sub->add_flag("--json", args->json, "print the summary as one JSON object");

@@ -41,8 +41,7 @@ Outcome StopBefore(const StopRequest& stop, char command, int address) {
 
 Outcome SendOneLetter(SerialPort& port, char letter, const StopRequest& stop) {
   if (Outcome stopped = StopBefore(stop, letter, kNoAddress)) return stopped;
-  uint8_t reply = 0;
-  return Exchange(port, std::string(1, letter), letter, kNoAddress, reply);
+  return Exchange(port, std::string(1, letter), letter, kNoAddress).failure;
 }
 
 PortReason ReasonOf(int error) {
@@ -110,15 +109,14 @@ Outcome OpenDevice(SerialPort& port, const std::string& device, int attempts) {
   }
 }
 
-Outcome Ping(SerialPort& port, uint8_t* answer) {
+StepReply Ping(SerialPort& port) {
   Flush(port);
-  if (!port.Write("E")) return NoAnswer{};
+  if (!port.Write("E")) return {0, NoAnswer{}};
   const WaitResult wait = ShortWait(port);
-  if (wait == WaitResult::Timeout) return NoAnswer{};
+  if (wait == WaitResult::Timeout) return {0, NoAnswer{}};
   const int byte = wait == WaitResult::Ready ? port.ReadByte() : -1;
-  if (byte < 0) return Vanished{kNoAddress, 'E'};
-  if (answer != nullptr) *answer = static_cast<uint8_t>(byte);
-  return std::nullopt;
+  if (byte < 0) return {0, Vanished{kNoAddress, 'E'}};
+  return {static_cast<uint8_t>(byte), std::nullopt};
 }
 
 void Flush(SerialPort& port) {
@@ -137,27 +135,25 @@ WaitResult ShortWait(SerialPort& port) {
   return WaitResult::Timeout;
 }
 
-Outcome AwaitReply(SerialPort& port, char command, int address, uint8_t& reply) {
+StepReply AwaitReply(SerialPort& port, char command, int address) {
   const Step step{command, address};
   const WaitResult wait = port.WaitForByte(kReplyTimeLimitMs);
-  if (wait == WaitResult::Timeout) return NoReply{address, command};
+  if (wait == WaitResult::Timeout) return {0, NoReply{address, command}};
   const int byte = wait == WaitResult::Ready ? port.ReadByte() : -1;
-  if (byte < 0) return Vanished{address, command};
-  reply = static_cast<uint8_t>(byte);
-  return CheckQuiet(port, step);  // exactly one reply byte
+  if (byte < 0) return {0, Vanished{address, command}};
+  return {static_cast<uint8_t>(byte), CheckQuiet(port, step)};  // exactly one reply byte
 }
 
-Outcome Exchange(SerialPort& port, std::string_view bytes, char command, int address,
-                 uint8_t& reply) {
+StepReply Exchange(SerialPort& port, std::string_view bytes, char command, int address) {
   // A byte waiting before the command goes out is a reply that came late to
   // an earlier step; taken as this step's reply it would put every later
   // byte one address off.
-  if (Outcome stale = CheckQuiet(port, Step{command, address})) return stale;
+  if (Outcome stale = CheckQuiet(port, Step{command, address})) return {0, stale};
   if (!port.Write(bytes)) {
-    if (port.Waiting() < 0) return Vanished{address, command};
-    return NoReply{address, command};
+    if (port.Waiting() < 0) return {0, Vanished{address, command}};
+    return {0, NoReply{address, command}};
   }
-  return AwaitReply(port, command, address, reply);
+  return AwaitReply(port, command, address);
 }
 
 ReadResult ReadImage(SerialPort& port, const Progress& progress, const StopRequest& stop) {
@@ -165,9 +161,10 @@ ReadResult ReadImage(SerialPort& port, const Progress& progress, const StopReque
   for (int n = 0; n < kImageSize; ++n) {
     result.failure = StopBefore(stop, 'R', n);
     if (result.failure) return result;
-    result.failure =
-        Exchange(port, AddressedCommand('R', n), 'R', n, result.image[static_cast<size_t>(n)]);
+    const StepReply reply = Exchange(port, AddressedCommand('R', n), 'R', n);
+    result.failure = reply.failure;
     if (result.failure) return result;
+    result.image[static_cast<size_t>(n)] = reply.byte;
     if (progress) progress(n);
   }
   return result;
@@ -191,8 +188,7 @@ Outcome WriteAddresses(SerialPort& port, const ImageBytes& image, const std::vec
     if (Outcome stopped = StopBefore(stop, 'W', n)) return stopped;
     std::string command = AddressedCommand('W', n);
     command.push_back(static_cast<char>(image[static_cast<size_t>(n)]));
-    uint8_t reply = 0;
-    if (Outcome failure = Exchange(port, command, 'W', n, reply)) return failure;
+    if (Outcome failure = Exchange(port, command, 'W', n).failure) return failure;
     if (progress) progress(n);
   }
   return SendOneLetter(port, 'S', stop);

@@ -30,6 +30,12 @@ struct ReadResult {
   Outcome failure;
 };
 
+// The one reply byte of a step, or the failure that stands in its place.
+struct StepReply {
+  uint8_t byte = 0;  // when there is no failure
+  Outcome failure;
+};
+
 // The short wait for the presence check's answer: the queue is checked this
 // many times, with a pause of kShortWaitStepMs after each empty check (1.9 s
 // in all); a byte that comes during a pause is taken at once.
@@ -46,8 +52,8 @@ inline constexpr int kQuietWindowMs = 25;
 // Opens `device`, trying `attempts` times; the reason of the last failure.
 Outcome OpenDevice(SerialPort& port, const std::string& device, int attempts = 1);
 // Empties the queue, sends "E" and takes the one byte that answers it (any
-// byte: it is stored in *answer when given).
-Outcome Ping(SerialPort& port, uint8_t* answer = nullptr);
+// byte).
+StepReply Ping(SerialPort& port);
 // "R" with each address 0..511, one reply byte each.
 ReadResult ReadImage(SerialPort& port, const Progress& progress = {}, const StopRequest& stop = {});
 // "K", "W" with address and byte for 0..511, then "S"; one reply byte each.
@@ -77,11 +83,10 @@ void Flush(SerialPort& port);
 WaitResult ShortWait(SerialPort& port);
 // The one reply byte of the step `command` at `address`, within
 // kReplyTimeLimitMs; a second byte already waiting fails the step.
-Outcome AwaitReply(SerialPort& port, char command, int address, uint8_t& reply);
+StepReply AwaitReply(SerialPort& port, char command, int address);
 // One step: fails without sending when a byte is already waiting, else
 // sends `bytes` and takes their one reply.
-Outcome Exchange(SerialPort& port, std::string_view bytes, char command, int address,
-                 uint8_t& reply);
+StepReply Exchange(SerialPort& port, std::string_view bytes, char command, int address);
 
 // The differences of `device` from `expected`, in address order.
 Mismatch Compare(const ImageBytes& device, const ImageBytes& expected);

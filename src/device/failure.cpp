@@ -127,45 +127,45 @@ struct Describer {
   }
 };
 
-const char* PortReasonCode(PortReason reason) {
+Reason PortReasonOf(PortReason reason) {
   switch (reason) {
     case PortReason::NoSuchDevice:
-      return "no-device";
+      return Reason::NoDevice;
     case PortReason::PermissionDenied:
-      return "permission";
+      return Reason::Permission;
     case PortReason::InUse:
-      return "port-busy";
+      return Reason::PortBusy;
     case PortReason::NotSerial:
-      return "not-serial";
+      return Reason::NotSerial;
     case PortReason::Refused:
-      return "connection-refused";
+      return Reason::ConnectionRefused;
     case PortReason::UnknownHost:
-      return "unknown-host";
+      return Reason::UnknownHost;
     case PortReason::ServerSilent:
-      return "server-silent";
+      return Reason::ServerSilent;
     case PortReason::NoPortControl:
-      return "no-port-control";
+      return Reason::NoPortControl;
     case PortReason::ServerClosed:
-      return "server-closed";
+      return Reason::ServerClosed;
     case PortReason::NoRoute:
-      return "no-route";
+      return Reason::NoRoute;
     case PortReason::BadLock:
-      return "bad-lock";
+      return Reason::BadLock;
     case PortReason::Other:
       break;
   }
-  return "port-error";
+  return Reason::PortError;
 }
 
-struct Coder {
-  const char* operator()(const PortError& e) const { return PortReasonCode(e.reason); }
-  const char* operator()(const NoAnswer&) const { return "no-answer"; }
-  const char* operator()(const NoReply&) const { return "no-reply"; }
-  const char* operator()(const ExtraByte&) const { return "extra-byte"; }
-  const char* operator()(const Vanished&) const { return "device-gone"; }
-  const char* operator()(const WrongReply&) const { return "wrong-reply"; }
-  const char* operator()(const Mismatch&) const { return "mismatch"; }
-  const char* operator()(const Interrupted&) const { return "interrupted"; }
+struct Reasoner {
+  Reason operator()(const PortError& e) const { return PortReasonOf(e.reason); }
+  Reason operator()(const NoAnswer&) const { return Reason::NoAnswer; }
+  Reason operator()(const NoReply&) const { return Reason::NoReply; }
+  Reason operator()(const ExtraByte&) const { return Reason::ExtraByte; }
+  Reason operator()(const Vanished&) const { return Reason::DeviceGone; }
+  Reason operator()(const WrongReply&) const { return Reason::WrongReply; }
+  Reason operator()(const Mismatch&) const { return Reason::Mismatch; }
+  Reason operator()(const Interrupted&) const { return Reason::Interrupted; }
 };
 
 struct Addresser {
@@ -200,6 +200,56 @@ std::string Describe(const DeviceFailure& failure, LineKind line) {
 
 int AddressOf(const DeviceFailure& failure) { return std::visit(Addresser{}, failure); }
 
-const char* ReasonCode(const DeviceFailure& failure) { return std::visit(Coder{}, failure); }
+const char* ReasonCode(Reason reason) {
+  switch (reason) {
+    case Reason::Usage:
+      return "usage";
+    case Reason::File:
+      return "file";
+    case Reason::NoDevice:
+      return "no-device";
+    case Reason::Permission:
+      return "permission";
+    case Reason::PortBusy:
+      return "port-busy";
+    case Reason::NotSerial:
+      return "not-serial";
+    case Reason::ConnectionRefused:
+      return "connection-refused";
+    case Reason::UnknownHost:
+      return "unknown-host";
+    case Reason::ServerSilent:
+      return "server-silent";
+    case Reason::NoPortControl:
+      return "no-port-control";
+    case Reason::ServerClosed:
+      return "server-closed";
+    case Reason::NoRoute:
+      return "no-route";
+    case Reason::BadLock:
+      return "bad-lock";
+    case Reason::PortError:
+      return "port-error";
+    case Reason::NoAnswer:
+      return "no-answer";
+    case Reason::NoReply:
+      return "no-reply";
+    case Reason::ExtraByte:
+      return "extra-byte";
+    case Reason::DeviceGone:
+      return "device-gone";
+    case Reason::WrongReply:
+      return "wrong-reply";
+    case Reason::Mismatch:
+      return "mismatch";
+    case Reason::Interrupted:
+      break;
+  }
+  return "interrupted";
+}
+
+Reason ReasonOf(const DeviceFailure& failure) { return std::visit(Reasoner{}, failure); }
+
+const char* ReasonCode(const DeviceFailure& failure) { return ReasonCode(ReasonOf(failure)); }
 
 }  // namespace qt77

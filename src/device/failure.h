@@ -95,9 +95,36 @@ std::string Describe(const DeviceFailure& failure, LineKind line = LineKind::Dev
 std::string AddressRanges(const std::vector<int>& addresses);
 // The image address a failure names, or kNoAddress.
 int AddressOf(const DeviceFailure& failure);
-// The failure's stable code for scripts: "no-device", "permission",
-// "port-busy", "not-serial", "bad-lock", "port-error", "no-answer", "no-reply",
-// "extra-byte", "device-gone", "wrong-reply", "mismatch", "interrupted".
+// Every reason the program gives for a failure, each with its stable code
+// for scripts (--json, the record of each transfer): the command line's and
+// the files' beside the device's own.
+enum class Reason {
+  Usage,              // "usage": the command line
+  File,               // "file": a file could not be read, taken or written
+  NoDevice,           // "no-device"
+  Permission,         // "permission"
+  PortBusy,           // "port-busy"
+  NotSerial,          // "not-serial"
+  ConnectionRefused,  // "connection-refused"
+  UnknownHost,        // "unknown-host"
+  ServerSilent,       // "server-silent"
+  NoPortControl,      // "no-port-control"
+  ServerClosed,       // "server-closed"
+  NoRoute,            // "no-route"
+  BadLock,            // "bad-lock"
+  PortError,          // "port-error"
+  NoAnswer,           // "no-answer"
+  NoReply,            // "no-reply"
+  ExtraByte,          // "extra-byte"
+  DeviceGone,         // "device-gone"
+  WrongReply,         // "wrong-reply"
+  Mismatch,           // "mismatch"
+  Interrupted,        // "interrupted"
+};
+const char* ReasonCode(Reason reason);
+// The reason of a device failure.
+Reason ReasonOf(const DeviceFailure& failure);
+// ReasonCode(ReasonOf(failure)).
 const char* ReasonCode(const DeviceFailure& failure);
 
 }  // namespace qt77

@@ -143,7 +143,7 @@ TransferResult RunTransfer(SerialPort& port, const std::string& device, const Tr
   run.result.failure = OpenDevice(port, device, plan.open_attempts);
   if (run.result.failure) return run.result;
   Begin(run, Phase::Checking);
-  run.result.failure = Ping(port);
+  run.result.failure = Ping(port).failure;
   if (!run.result.failure) Serve(run);
   // "Q" tells the device that a transfer ended as it should, so it follows
   // only a transfer that succeeded. A read-back that differs is a failed

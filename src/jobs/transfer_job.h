@@ -12,13 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "device/line_trace.h"
 #include "device/transfer_plan.h"
 #include "jobs/transfer_settings.h"
 #include "platform/file_store.h"
-#include "storage/file_error.h"
+#include "platform/file_error.h"
 
 namespace qt77 {
 
+class BackupListing;
 class Clock;
 
 struct TransferRequest {
@@ -73,12 +75,16 @@ using FinishedHook = std::function<void(const TransferRequest&, const TransferRe
 struct JobSetup {
   std::string backup_folder;  // where backups are kept; empty: nowhere (HOME is not set)
   FinishedHook finished;      // empty: nothing more is done
+  TraceSource trace;          // the trace of the line by port; empty: none
 };
 
 struct JobServices {
   FileStore& files;
   Clock& clock;
   const JobSetup& setup;
+  // The backups folder as listed once for all the ports of one command;
+  // nullptr: the transfer looks at the folder itself.
+  BackupListing* backups = nullptr;
 };
 
 // Runs `request` over `port` (closed again either way), with progress

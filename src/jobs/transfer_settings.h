@@ -21,6 +21,8 @@ struct TransferSettings {
   std::optional<bool> verify;       // a download reads the image back and compares it
   std::optional<bool> backup;       // a download reads and keeps the old image first
   std::optional<int> backups_kept;  // backups of each board kept, the newest ones
+  // The menu's trace of the line: the file its transfers write to.
+  std::optional<std::string> trace;
 };
 
 // `over` where it says something, else `under`.

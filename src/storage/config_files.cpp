@@ -57,15 +57,15 @@ ConfigFile FromJsonText(const std::string& name, const std::string& text) {
 }
 
 ConfigFile FromImage(FileStore& files, const std::string& name) {
-  const OpenedFile in = files.OpenRead(name);
-  if (in.file == nullptr) return Refused(Code::CannotRead, name, in.failure);
-  return FromImageRead(name, ReadImageFile(*in.file));
+  OpenedFile in = files.OpenRead(name);
+  if (!in) return Refused(Code::CannotRead, name, in.error().reason);
+  return FromImageRead(name, ReadImageFile(**in));
 }
 
 ConfigFile FromJson(FileStore& files, const std::string& name) {
-  const OpenedFile in = files.OpenRead(name);
-  if (in.file == nullptr) return Refused(Code::CannotRead, name, in.failure);
-  const std::optional<std::string> text = ReadAll(*in.file, kMaxJsonBytes + 1);
+  OpenedFile in = files.OpenRead(name);
+  if (!in) return Refused(Code::CannotRead, name, in.error().reason);
+  const FileResult<std::string> text = ReadAll(**in, kMaxJsonBytes + 1);
   if (!text) return Refused(Code::CannotRead, name, "a read error");
   return FromJsonText(name, *text);
 }
@@ -74,8 +74,9 @@ ConfigFile FromJson(FileStore& files, const std::string& name) {
 class BytesInput : public InputFile {
  public:
   explicit BytesInput(const std::string& bytes) : bytes_(bytes) {}
-  int ReadByte() override {
-    return next_ < bytes_.size() ? static_cast<uint8_t>(bytes_[next_++]) : kEnd;
+  FileResult<std::optional<uint8_t>> ReadByte() override {
+    if (next_ == bytes_.size()) return std::optional<uint8_t>();
+    return std::optional<uint8_t>(static_cast<uint8_t>(bytes_[next_++]));
   }
 
  private:
@@ -95,10 +96,10 @@ bool HoldsJson(const std::string& bytes) {
 // Standard input holds either form, told apart by what it holds.
 ConfigFile FromStandardInput(FileStore& files) {
   const std::string name(kStandardInputName);
-  const OpenedFile in = files.OpenStandardInput();
-  if (in.file == nullptr) return Refused(Code::CannotRead, name, in.failure);
+  OpenedFile in = files.OpenStandardInput();
+  if (!in) return Refused(Code::CannotRead, name, in.error().reason);
   const size_t limit = std::max<size_t>(kMaxJsonBytes, kLengthCountLimit) + 1;
-  const std::optional<std::string> bytes = ReadAll(*in.file, limit);
+  const FileResult<std::string> bytes = ReadAll(**in, limit);
   if (!bytes) return Refused(Code::CannotRead, name, "a read error");
   // Nothing at all is a redirection left out, not an image of zeros.
   if (bytes->empty()) return Refused(Code::NotAConfiguration, name, "empty");

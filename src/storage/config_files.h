@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/file_store.h"
-#include "storage/file_error.h"
+#include "platform/file_error.h"
 #include "text/config_text.h"
 
 namespace qt77 {

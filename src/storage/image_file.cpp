@@ -8,7 +8,8 @@ namespace {
 // 0 when it ends there.
 long long LengthBeyondImage(InputFile& input) {
   long long length = kImageSize;
-  while (input.ReadByte() >= 0) {
+  for (FileResult<std::optional<uint8_t>> byte = input.ReadByte(); byte && *byte;
+       byte = input.ReadByte()) {
     if (++length > kLengthCountLimit) return -1;
   }
   return length == kImageSize ? 0 : length;
@@ -18,13 +19,13 @@ long long LengthBeyondImage(InputFile& input) {
 ImageFileRead ReadImageFile(InputFile& input) {
   ImageFileRead result;
   for (uint8_t& cell : result.image) {
-    const int byte = input.ReadByte();
-    if (byte == InputFile::kError) {
+    const FileResult<std::optional<uint8_t>> byte = input.ReadByte();
+    if (!byte) {
       result.read = false;
       return result;
     }
-    if (byte == InputFile::kEnd) return result;  // the rest stays zero
-    cell = static_cast<uint8_t>(byte);
+    if (!*byte) return result;  // the rest stays zero
+    cell = **byte;
     ++result.bytes_read;
   }
   result.length_if_long = LengthBeyondImage(input);
@@ -33,9 +34,7 @@ ImageFileRead ReadImageFile(InputFile& input) {
 
 std::optional<FileError> SaveWholeFile(FileStore& files, const std::string& name,
                                        std::string_view bytes) {
-  std::string why;
-  if (SaveFile(files, name, bytes, &why)) return std::nullopt;
-  return FileError{FileError::Code::CannotWrite, name, why};
+  return SaveFile(files, name, bytes);
 }
 
 std::optional<FileError> SaveImageFile(FileStore& files, const std::string& name,

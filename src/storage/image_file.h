@@ -11,7 +11,7 @@
 
 #include "model/model.h"
 #include "platform/file_store.h"
-#include "storage/file_error.h"
+#include "platform/file_error.h"
 
 namespace qt77 {
 

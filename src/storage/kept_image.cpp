@@ -48,16 +48,17 @@ std::optional<KeptOrder> OrderOf(const std::string& name, const std::string& pre
 }
 
 // Removes the files of `prefix` in `folder` beyond the newest `kept`, never
-// `keep`; the first error, empty when every removal went well.
-std::string RemoveOldest(FileStore& files, const std::string& folder, const std::string& prefix,
-                         size_t kept, const std::string& keep) {
+// `keep`; the first error, none when every removal went well.
+FileOutcome RemoveOldest(FileStore& files, const std::string& folder, const std::string& prefix,
+                         size_t kept, const std::string& keep,
+                         const std::vector<std::string>& names) {
   std::vector<std::pair<KeptOrder, std::string>> found;
-  for (const std::string& name : files.FilesIn(folder)) {
+  for (const std::string& name : names) {
     if (const std::optional<KeptOrder> order = OrderOf(name, prefix))
       found.emplace_back(*order, name);
   }
   std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a > b; });
-  std::string error;
+  FileOutcome error;
   size_t left = kept > 0 ? kept - 1 : 0;  // the one just written counts
   for (const auto& [order, name] : found) {
     const std::string path = folder + "/" + name;
@@ -66,8 +67,8 @@ std::string RemoveOldest(FileStore& files, const std::string& folder, const std:
       --left;
       continue;
     }
-    const std::string failed = files.Remove(path);
-    if (error.empty()) error = failed;
+    FileOutcome failed = files.Remove(path);
+    if (!error) error = std::move(failed);
   }
   return error;
 }
@@ -92,22 +93,38 @@ KeptImage KeepImage(FileStore& files, const std::string& folder, const std::stri
   using Code = FileError::Code;
   if (folder.empty())
     return {"", FileError{Code::NotKept, "", "no state folder (HOME is not set)"}};
-  const std::string error = files.MakePrivateFolders(folder);
-  if (!error.empty()) return {"", FileError{Code::NotKept, "", error}};
+  if (const FileOutcome error = files.MakePrivateFolders(folder))
+    return {"", FileError{Code::NotKept, error->name, error->reason}};
   const std::string path = FreeName(files, folder, prefix, when);
   if (std::optional<FileError> error = SaveImageFile(files, path, image)) return {"", error};
   return {path, std::nullopt};
 }
 
+std::vector<std::string> BackupListing::StartingWith(const std::string& prefix) {
+  std::call_once(listed_, [this] {
+    sorted_ = files_.FilesIn(folder_);
+    std::sort(sorted_.begin(), sorted_.end());
+  });
+  std::vector<std::string> names;
+  for (auto name = std::lower_bound(sorted_.begin(), sorted_.end(), prefix);
+       name != sorted_.end() && name->starts_with(prefix); ++name)
+    names.push_back(*name);
+  return names;
+}
+
 KeptImage KeepBackupImage(FileStore& files, const std::string& folder, const std::string& port,
-                          const ImageBytes& image, std::time_t when,
-                          int kept) {
+                          const ImageBytes& image, std::time_t when, int kept,
+                          BackupListing* listing) {
   const std::string prefix = PortFileStem(port) + "-";
   KeptImage result = KeepImage(files, folder, prefix, image, when);
   if (result.path.empty()) return result;
-  const std::string error =
-      RemoveOldest(files, folder, prefix, static_cast<size_t>(std::max(kept, 1)), result.path);
-  if (!error.empty()) result.note = "an old backup was not removed: " + error;
+  const bool listed = listing != nullptr && listing->folder() == folder;
+  const FileOutcome error =
+      RemoveOldest(files, folder, prefix, static_cast<size_t>(std::max(kept, 1)), result.path,
+                   listed ? listing->StartingWith(prefix) : files.FilesIn(folder));
+  if (error)
+    result.note = "an old backup was not removed: " +
+                  FileError{FileError::Code::NotKept, error->name, error->reason}.Message();
   return result;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "qt77_version.h"
 #include "tui/screen.h"
 
 namespace qt77 {
@@ -30,7 +31,7 @@ constexpr std::array<MenuLine, 9> kMenuLines = {{
 void DrawMainMenu(Session& s) {
   ShowPortStatus(s);
   SetColor(s, kYellow, kBlack);
-  WriteAt(s, 25, 2, "<QT-77 Configuration Program V4.20>");
+  WriteAt(s, 25, 2, std::string("<QT-77 Configuration Program V") + kProgramVersion + ">");
   WriteAt(s, 2, 25, "<<  QT-77 CONFIGURATION MENU  >>");
   DrawBox(s, {1, 1, 24, 80});
   constexpr Box kMenuBox{7, 40, 19, 76};

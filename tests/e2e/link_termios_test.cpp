@@ -61,15 +61,14 @@ TEST(TermiosLink, EveryByteValueCrossesUnchangedBothWays) {
   // Device to program: address a holds a % 256, so every value 0..255 comes
   // back twice (0x03, 0x0A, 0x0D, 0x11, 0x13, 0x7F and 0xFF among them).
   for (int a = 0; a < 512; ++a) {
-    uint8_t reply = 0;
-    ASSERT_FALSE(Exchange(port, AddressedCommand('R', a), 'R', a, reply)) << a;
-    ASSERT_EQ(reply, a % 256) << a;
+    const StepReply reply = Exchange(port, AddressedCommand('R', a), 'R', a);
+    ASSERT_FALSE(reply.failure) << a;
+    ASSERT_EQ(reply.byte, a % 256) << a;
   }
   // Program to device: every value as address low byte and as data.
   for (int a = 0; a < 512; ++a) {
-    uint8_t reply = 0;
     const std::string command = AddressedCommand('W', a) + static_cast<char>(255 - a % 256);
-    ASSERT_FALSE(Exchange(port, command, 'W', a, reply)) << a;
+    ASSERT_FALSE(Exchange(port, command, 'W', a).failure) << a;
   }
   CloseTransfer(port);
   port.Close();
@@ -144,9 +143,9 @@ TEST(TermiosLink, APortClosedAndOpenedAgainStillTalks) {
   PosixSerialPort port;
   for (int round = 0; round < 3; ++round) {
     ASSERT_FALSE(OpenDevice(port, sim.device(), 3));
-    uint8_t answer = 0;
-    EXPECT_FALSE(Ping(port, &answer)) << round;
-    EXPECT_EQ(answer, 0x21);
+    const StepReply answer = Ping(port);
+    EXPECT_FALSE(answer.failure) << round;
+    EXPECT_EQ(answer.byte, 0x21);
     port.Close();
   }
 }
@@ -160,9 +159,9 @@ TEST(TermiosLink, StrayBytesBeforeThePingAreFlushed) {
   // stray bytes are in the queue, which is what the flush is about.
   for (int i = 0; i < 400 && port.Waiting() < 4; ++i) usleep(5000);
   ASSERT_EQ(port.Waiting(), 4);
-  uint8_t answer = 0;
-  EXPECT_FALSE(Ping(port, &answer));
-  EXPECT_EQ(answer, 'E');
+  const StepReply answer = Ping(port);
+  EXPECT_FALSE(answer.failure);
+  EXPECT_EQ(answer.byte, 'E');
   EXPECT_EQ(port.Waiting(), 0);
 }
 

@@ -6,9 +6,11 @@ namespace {
 class MemoryInput : public InputFile {
  public:
   MemoryInput(std::string data, int error_at) : data_(std::move(data)), error_at_(error_at) {}
-  int ReadByte() override {
-    if (error_at_ >= 0 && pos_ == static_cast<size_t>(error_at_)) return kError;
-    return pos_ < data_.size() ? static_cast<uint8_t>(data_[pos_++]) : kEnd;
+  FileResult<std::optional<uint8_t>> ReadByte() override {
+    if (error_at_ >= 0 && pos_ == static_cast<size_t>(error_at_))
+      return FileError{FileError::Code::CannotRead, "", "input/output error"};
+    if (pos_ == data_.size()) return std::optional<uint8_t>();
+    return std::optional<uint8_t>(static_cast<uint8_t>(data_[pos_++]));
   }
 
  private:
@@ -20,82 +22,87 @@ class MemoryInput : public InputFile {
 class MemoryOutput : public OutputFile {
  public:
   MemoryOutput(MemoryFileStore& store, std::string name) : store_(store), name_(std::move(name)) {}
-  bool WriteByte(uint8_t byte) override {
-    if (store_.write_limit >= 0 && data_.size() >= static_cast<size_t>(store_.write_limit)) {
-      failure_ = "No space left on device";
-      return false;
-    }
+  FileOutcome WriteByte(uint8_t byte) override {
+    if (store_.write_limit >= 0 && data_.size() >= static_cast<size_t>(store_.write_limit))
+      return Failed("No space left on device");
     data_.push_back(static_cast<char>(byte));
-    return true;
+    return std::nullopt;
   }
-  std::string Failure() const override { return failure_; }
-  bool Close() override {
-    if (store_.close_fails) {
-      failure_ = "Input/output error";
-      return false;
-    }
+  FileOutcome Close() override {
+    if (store_.close_fails) return Failed("Input/output error");
     store_.files[name_] = data_;
-    return true;
+    return std::nullopt;
   }
 
  private:
+  FileOutcome Failed(const char* reason) const {
+    return FileError{FileError::Code::CannotWrite, name_, reason};
+  }
+
   MemoryFileStore& store_;
   std::string name_;
   std::string data_;
-  std::string failure_;
 };
 // A log whose bytes reach the store as they are written.
 class MemoryLog : public OutputFile {
  public:
   explicit MemoryLog(std::string& data) : data_(data) {}
-  bool WriteByte(uint8_t byte) override {
+  FileOutcome WriteByte(uint8_t byte) override {
     data_.push_back(static_cast<char>(byte));
-    return true;
+    return std::nullopt;
   }
-  bool Close() override { return true; }
+  FileOutcome Close() override { return std::nullopt; }
 
  private:
   std::string& data_;
 };
+FileError CannotRead(const std::string& name, const char* reason, FileError::Cause cause) {
+  return {FileError::Code::CannotRead, name, reason, cause};
+}
+
+FileError CannotWrite(const std::string& name, const char* reason) {
+  return {FileError::Code::CannotWrite, name, reason};
+}
 }  // namespace
 
 OpenedFile MemoryFileStore::OpenStandardInput() {
-  if (!standard_input) return {nullptr, "Bad file descriptor"};
+  if (!standard_input) return CannotRead("-", "Bad file descriptor", FileError::Cause::System);
   std::string data = std::move(*standard_input);
   standard_input = "";  // read to its end
-  return {std::make_unique<MemoryInput>(std::move(data), -1), ""};
+  return std::unique_ptr<InputFile>(std::make_unique<MemoryInput>(std::move(data), -1));
 }
 
 CreatedFile MemoryFileStore::OpenLog(const std::string& name) {
   if (folders.count(name) != 0 || unwritable_logs.count(name) != 0)
-    return {nullptr, "Permission denied"};
+    return CannotWrite(name, "Permission denied");
   std::string& data = files[name];
   data.clear();
-  return {std::make_unique<MemoryLog>(data), ""};
+  return std::unique_ptr<OutputFile>(std::make_unique<MemoryLog>(data));
 }
 
 OpenedFile MemoryFileStore::OpenRead(const std::string& name) {
-  if (folders.count(name) != 0) return {nullptr, "a folder, not a file"};
+  using Cause = FileError::Cause;
+  if (folders.count(name) != 0) return CannotRead(name, "a folder, not a file", Cause::NotAFile);
   auto it = files.find(name);
-  if (it == files.end()) return {nullptr, "no such file or directory"};
-  if (unreadable.count(name) != 0) return {nullptr, "permission denied"};
-  return {std::make_unique<MemoryInput>(it->second, read_error_at), ""};
+  if (it == files.end()) return CannotRead(name, "no such file or directory", Cause::Missing);
+  if (unreadable.count(name) != 0) return CannotRead(name, "permission denied", Cause::System);
+  return std::unique_ptr<InputFile>(std::make_unique<MemoryInput>(it->second, read_error_at));
 }
 
 CreatedFile MemoryFileStore::OpenWrite(const std::string& name) {
-  if (name.empty()) return {nullptr, "No such file or directory"};
-  if (folders.count(name) != 0) return {nullptr, "Is a directory"};
-  return {std::make_unique<MemoryOutput>(*this, name), ""};
+  if (name.empty()) return CannotWrite(name, "No such file or directory");
+  if (folders.count(name) != 0) return CannotWrite(name, "Is a directory");
+  return std::unique_ptr<OutputFile>(std::make_unique<MemoryOutput>(*this, name));
 }
 
 bool MemoryFileStore::Exists(const std::string& name) { return files.count(name) != 0; }
 
-std::string MemoryFileStore::MakePrivateFolders(const std::string& path) {
+FileOutcome MemoryFileStore::MakePrivateFolders(const std::string& path) {
   for (size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
     const std::string level = path.substr(0, end);
-    if (files.count(level) != 0) return level + ": Not a directory";
+    if (files.count(level) != 0) return CannotWrite(level, "Not a directory");
     folders.insert(level);
-    if (end == std::string::npos) return "";
+    if (end == std::string::npos) return std::nullopt;
   }
 }
 
@@ -109,10 +116,10 @@ std::vector<std::string> MemoryFileStore::FilesIn(const std::string& folder) {
   return names;
 }
 
-std::string MemoryFileStore::Remove(const std::string& name) {
-  if (undeletable.count(name) != 0) return name + ": Permission denied";
+FileOutcome MemoryFileStore::Remove(const std::string& name) {
+  if (undeletable.count(name) != 0) return CannotWrite(name, "Permission denied");
   files.erase(name);
-  return "";
+  return std::nullopt;
 }
 
 }  // namespace qt77::test

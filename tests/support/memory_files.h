@@ -39,11 +39,11 @@ class MemoryFileStore : public FileStore {
   CreatedFile OpenLog(const std::string& name) override;
   bool Exists(const std::string& name) override;
   // Fails, as mkdir does, where a file stands in the way.
-  std::string MakePrivateFolders(const std::string& path) override;
+  FileOutcome MakePrivateFolders(const std::string& path) override;
   // The files whose names are `folder` + "/" + a name without a slash.
   std::vector<std::string> FilesIn(const std::string& folder) override;
   // Names in `undeletable` fail, as a file in a read-only folder does.
-  std::string Remove(const std::string& name) override;
+  FileOutcome Remove(const std::string& name) override;
   std::set<std::string> undeletable;
 };
 

@@ -128,6 +128,21 @@ TEST(CommandLine, ComplaintsNameWhatIsWrongAndWhereToLook) {
       {{"--keep-backups", "1.5"},
        "option '--keep-backups' takes a whole number from 1 to 100000",
        ""},
+      // An empty file or device name is refused, not taken as standard output.
+      {{"export", "a.cfg", "-o", ""}, "option '--output' needs a file name", "export"},
+      {{"show", "a.cfg", "--svg", "-o", ""}, "option '--output' needs a file name", "show"},
+      {{"import", "a.json", "--output", ""}, "option '--output' needs a file name", "import"},
+      {{"upload", "-o", "", "-p", "x"}, "option '--output' needs a file name", "upload"},
+      {{"download", "a.cfg", "--backup", "", "-p", "x"},
+       "option '--backup' needs a file name",
+       "download"},
+      {{"download", "a.cfg", "--backup=", "-p", "x"},
+       "option '--backup' needs a file name",
+       "download"},
+      {{"verify", "", "-p", "x"}, "FILE needs a file name", "verify"},
+      {{"diff", "a.cfg", ""}, "B needs a file name", "diff"},
+      {{"test", ""}, "FILE needs a file name", "test"},
+      {{"download", "a.cfg", "-p", ""}, "option '--port' needs a device file", "download"},
       {{"--keep-backups", "99999999999"},
        "option '--keep-backups' takes a whole number from 1 to 100000",
        ""},
@@ -136,6 +151,22 @@ TEST(CommandLine, ComplaintsNameWhatIsWrongAndWhereToLook) {
     const CommandLine line = ParseCommandLine(c.args);
     EXPECT_EQ(line.error, c.error) << c.args[0];
     EXPECT_EQ(line.command, c.command) << c.args[0];
+  }
+}
+
+// A refused empty name stops the command before it reads its file (which
+// would be a file error here) or writes anything.
+TEST(CommandLine, AnEmptyOutputNameIsAUsageErrorBeforeAnythingIsRead) {
+  test::MemoryFileStore files;
+  files.files["a.cfg"] = std::string(512, '\0');
+  files.unreadable.insert("a.cfg");
+  for (const char* command : {"export", "show"}) {
+    std::vector<std::string> args{command, "a.cfg", "-o", ""};
+    if (std::string(command) == "show") args.insert(args.begin() + 2, "--svg");
+    const test::CliRun r = test::RunCli(args, files);
+    EXPECT_EQ(r.code, kExitUsage) << command;
+    EXPECT_EQ(r.out, "") << command;
+    EXPECT_EQ(r.err.find("cannot read"), std::string::npos) << r.err;
   }
 }
 

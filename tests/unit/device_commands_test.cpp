@@ -112,6 +112,27 @@ TEST_F(DeviceCommands, AllWritesEveryAddressAndForceOnlyOpens) {
   }
 }
 
+// A network name that is not well formed is a usage error naming it, said
+// before any port is made; the wiring test and the full-screen program's
+// --com1 refuse it the same way.
+TEST_F(DeviceCommands, AMalformedNetworkNameIsAUsageErrorBeforeAnyPortOpens) {
+  files_.files["new.cfg"] = AsText(start_up_);
+  const std::string bad = "tcp://127.0.0.1:106537";
+  const std::string said = bad + ": its port number 106537 is not 1 to 65535";
+  const std::vector<std::vector<std::string>> commands = {
+      {"upload", "-p", "/dev/fake", "-p", bad, "-o", "."},
+      {"download", "new.cfg", "-p", bad},
+      {"verify", "new.cfg", "-p", bad},
+      {"test", "new.cfg", "-p", bad, "--plain"},
+      {"--com1", bad}};
+  for (const std::vector<std::string>& args : commands) {
+    const test::CliRun r = Run(args);
+    EXPECT_EQ(r.code, kExitUsage) << args[0];
+    EXPECT_NE(r.err.find(said), std::string::npos) << args[0] << ": " << r.err;
+  }
+  EXPECT_EQ(ports_made_, 0);
+}
+
 TEST_F(DeviceCommands, AFailedBackupSaveWritesNothing) {
   files_.files["new.cfg"] = AsText(start_up_);
   files_.folders.insert("old.cfg");
@@ -140,6 +161,30 @@ TEST_F(DeviceCommands, StandardInputHoldsTheFileInEitherForm) {
   EXPECT_EQ(bad.code, kExitFile);
   EXPECT_NE(bad.err.find("qt77-config: standard input: "), std::string::npos) << bad.err;
   EXPECT_TRUE(fake_.commands.empty());
+}
+
+// --trace writes the exchange to the file it names, before any port opens
+// refuses a file it cannot make, and never names a file the command reads.
+TEST_F(DeviceCommands, TraceWritesTheExchangeToItsFile) {
+  files_.files["new.cfg"] = AsText(start_up_);
+  const test::CliRun r = Run({"verify", "new.cfg", "-p", "/dev/fake", "--trace", "line.txt", "-q"});
+  EXPECT_EQ(r.code, kExitMismatch) << r.err;
+  const std::string& trace = files_.files["line.txt"];
+  EXPECT_EQ(trace.substr(0, trace.find('\n')), "0.000 # open /dev/fake");
+  EXPECT_NE(trace.find(" # verifying\n"), std::string::npos) << trace;
+  EXPECT_NE(trace.find(" > R 01 FF\n"), std::string::npos);
+
+  files_.unwritable_logs.insert("locked.txt");
+  fake_.commands.clear();
+  const test::CliRun refused =
+      Run({"verify", "new.cfg", "-p", "/dev/fake", "--trace", "locked.txt"});
+  EXPECT_EQ(refused.code, kExitFile);
+  EXPECT_EQ(refused.err, "qt77-config: cannot write the trace locked.txt: Permission denied\n");
+  EXPECT_TRUE(fake_.commands.empty());
+  const test::CliRun input = Run({"download", "new.cfg", "-p", "/dev/fake", "--trace", "new.cfg"});
+  EXPECT_EQ(input.code, kExitUsage);
+  EXPECT_EQ(input.err, "qt77-config: --trace names new.cfg, the file being read\n");
+  EXPECT_EQ(files_.files["new.cfg"], AsText(start_up_));
 }
 
 // The port's warnings (a slow USB adapter) reach stderr beside every form of

@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <set>
 
 #include "device/engine.h"
 #include "device/transfer_plan.h"
@@ -280,6 +283,19 @@ TEST(Describe, SaysWhatWentAwayByTheKindOfLine) {
   EXPECT_EQ(Describe(gone), "the device went away at R at address 9");
   EXPECT_EQ(Describe(gone, LineKind::Network), "the connection was dropped at R at address 9");
   EXPECT_EQ(Describe(NoReply{9, 'R'}, LineKind::Network), "no reply to R at address 9");
+}
+
+// The reason list is the program's one: every code distinct, and every one
+// in the README's table for the people who script against it.
+TEST(Reasons, EveryCodeIsDistinctAndInTheReadme) {
+  std::ifstream in(std::string(QT77_SOURCE_DIR) + "/README.md");
+  const std::string readme((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::set<std::string> seen;
+  for (int r = 0; r <= static_cast<int>(Reason::Interrupted); ++r) {
+    const std::string code = ReasonCode(static_cast<Reason>(r));
+    EXPECT_TRUE(seen.insert(code).second) << code;
+    EXPECT_NE(readme.find("| `" + code + "` |"), std::string::npos) << code;
+  }
 }
 
 TEST(AddressRanges, JoinsRunsOfNeighbours) {

@@ -44,7 +44,7 @@ TEST(ImageFile, ReadsTheFirst512BytesAndNotesWhatElseItFound) {
     test::MemoryFileStore store;
     store.files["f.cfg"] = CountingBytes(c.size);
     store.read_error_at = c.read_error_at;
-    const ImageFileRead found = ReadImageFile(*store.OpenRead("f.cfg").file);
+    const ImageFileRead found = ReadImageFile(**store.OpenRead("f.cfg"));
     EXPECT_EQ(found.read, c.read);
     EXPECT_EQ(found.bytes_read, c.bytes_read);
     EXPECT_EQ(found.length_if_long, c.length_if_long);

@@ -56,13 +56,12 @@ INSTANTIATE_TEST_SUITE_P(Table, LinkOpen,
                                            OpenCase{2, -1, false, 3, "/dev/com2"}));
 
 TEST_F(LinkPort, AStepWritesItsBytesUnchangedAndASendThatFailsIsNoReply) {
-  uint8_t reply = 0;
   const std::string command("W\x01\x00\x0d", 4);
-  EXPECT_FALSE(Exchange(port, command, 'W', 256, reply));
+  EXPECT_FALSE(Exchange(port, command, 'W', 256).failure);
   ASSERT_EQ(port.commands.size(), 1u);
   EXPECT_EQ(port.commands[0].bytes, command);
   port.fail_write = [](const SentCommand&) { return true; };
-  const Outcome failed = Exchange(port, command, 'W', 256, reply);
+  const Outcome failed = Exchange(port, command, 'W', 256).failure;
   ASSERT_TRUE(failed);
   EXPECT_TRUE(std::holds_alternative<NoReply>(*failed));
 }
@@ -107,19 +106,18 @@ TEST_F(LinkPort, ShortWaitEndsAtOnceOnALineErrorOrAVanishedPort) {
 
 TEST_F(LinkPort, ReplyWaitTakesExactlyOneByte) {
   port.Inject(0x41, clock.NowMs() + 3);
-  uint8_t reply = 0;
-  EXPECT_FALSE(AwaitReply(port, 'R', 0, reply));
-  EXPECT_EQ(reply, 0x41);
+  const StepReply reply = AwaitReply(port, 'R', 0);
+  EXPECT_FALSE(reply.failure);
+  EXPECT_EQ(reply.byte, 0x41);
 }
 
 TEST_F(LinkPort, ReplyWaitFailsOnSilenceAfterOneSecondAndOnAVanishedPortAtOnce) {
-  uint8_t reply = 0;
-  Outcome failed = AwaitReply(port, 'R', 0, reply);
+  Outcome failed = AwaitReply(port, 'R', 0).failure;
   ASSERT_TRUE(failed);
   EXPECT_TRUE(std::holds_alternative<NoReply>(*failed));
   EXPECT_EQ(clock.NowMs(), kReplyTimeLimitMs);
   port.VanishAt(clock.NowMs() + 20);
-  failed = AwaitReply(port, 'R', 0, reply);
+  failed = AwaitReply(port, 'R', 0).failure;
   ASSERT_TRUE(failed);
   EXPECT_TRUE(std::holds_alternative<Vanished>(*failed));
   EXPECT_EQ(clock.NowMs(), kReplyTimeLimitMs + 20);
@@ -128,8 +126,7 @@ TEST_F(LinkPort, ReplyWaitFailsOnSilenceAfterOneSecondAndOnAVanishedPortAtOnce) 
 TEST_F(LinkPort, ReplyWaitFailsWhenASecondByteIsAlreadyWaiting) {
   port.Inject(1, 2);
   port.Inject(2, 2);
-  uint8_t reply = 0;
-  const Outcome failed = AwaitReply(port, 'R', 9, reply);
+  const Outcome failed = AwaitReply(port, 'R', 9).failure;
   ASSERT_TRUE(failed);
   EXPECT_EQ(Describe(*failed), "an extra byte at R at address 9");
 }
@@ -137,16 +134,15 @@ TEST_F(LinkPort, ReplyWaitFailsWhenASecondByteIsAlreadyWaiting) {
 TEST_F(LinkPort, ASecondByteThatComesLaterStaysForTheNextStep) {
   port.Inject(1, 2);
   port.Inject(2, 3);
-  uint8_t reply = 0;
-  EXPECT_FALSE(AwaitReply(port, 'R', 0, reply));
-  EXPECT_EQ(reply, 1);
+  const StepReply reply = AwaitReply(port, 'R', 0);
+  EXPECT_FALSE(reply.failure);
+  EXPECT_EQ(reply.byte, 1);
   EXPECT_EQ(port.bytes_pending(), 1u);
 }
 
 TEST_F(LinkPort, AStepWithALateByteWaitingFailsWithoutSending) {
   port.Inject(7, 0);
-  uint8_t reply = 0;
-  const Outcome failed = Exchange(port, std::string("R\0\5", 3), 'R', 5, reply);
+  const Outcome failed = Exchange(port, std::string("R\0\5", 3), 'R', 5).failure;
   ASSERT_TRUE(failed);
   EXPECT_EQ(Describe(*failed), "an extra byte at R at address 5");
   EXPECT_TRUE(port.commands.empty()) << "taken as the reply, it would shift every later byte";
@@ -154,9 +150,9 @@ TEST_F(LinkPort, AStepWithALateByteWaitingFailsWithoutSending) {
 
 TEST_F(LinkPort, AStepSendsAndTakesTheOneReply) {
   port.image[300] = 0xC3;
-  uint8_t reply = 0;
-  EXPECT_FALSE(Exchange(port, std::string("R\1\x2c", 3), 'R', 300, reply));
-  EXPECT_EQ(reply, 0xC3);
+  const StepReply reply = Exchange(port, std::string("R\1\x2c", 3), 'R', 300);
+  EXPECT_FALSE(reply.failure);
+  EXPECT_EQ(reply.byte, 0xC3);
 }
 
 TEST_F(LinkPort, FlushDiscardsWhatIsWaitingAndNothingThatComesLater) {
@@ -170,9 +166,9 @@ TEST_F(LinkPort, FlushDiscardsWhatIsWaitingAndNothingThatComesLater) {
 
 TEST_F(LinkPort, PingTakesAnyByteAsTheAnswer) {
   port.respond = [](const SentCommand&) { return Reply{{4, 0x00}}; };
-  uint8_t answer = 1;
-  EXPECT_FALSE(Ping(port, &answer));
-  EXPECT_EQ(answer, 0x00);
+  const StepReply answer = Ping(port);
+  EXPECT_FALSE(answer.failure);
+  EXPECT_EQ(answer.byte, 0x00);
   ASSERT_EQ(port.commands.size(), 1u);
   EXPECT_EQ(port.commands[0].bytes, "E");
 }
@@ -180,7 +176,7 @@ TEST_F(LinkPort, PingTakesAnyByteAsTheAnswer) {
 TEST_F(LinkPort, StaleBytesBeforeThePingAreNoAnswer) {
   port.Inject('E', 0);
   port.respond = [](const SentCommand&) { return Reply{}; };
-  const Outcome failed = Ping(port);
+  const Outcome failed = Ping(port).failure;
   ASSERT_TRUE(failed);
   EXPECT_TRUE(std::holds_alternative<NoAnswer>(*failed));
   EXPECT_EQ(port.bytes_received, 1u) << "the stale byte was flushed";
@@ -226,11 +222,11 @@ TEST_F(LinkPort, ALateAnswerCountsAsAbsentAndIsFlushedBeforeTheNextPing) {
   port.respond = [](const SentCommand& c) {
     return c.at_ms == 0 ? Reply{{2000, 'L'}} : Reply{{1, 'E'}};
   };
-  EXPECT_TRUE(Ping(port));
+  EXPECT_TRUE(Ping(port).failure);
   clock.Advance(500);
-  uint8_t answer = 0;
-  EXPECT_FALSE(Ping(port, &answer));
-  EXPECT_EQ(answer, 'E');
+  const StepReply answer = Ping(port);
+  EXPECT_FALSE(answer.failure);
+  EXPECT_EQ(answer.byte, 'E');
 }
 
 }  // namespace

@@ -44,12 +44,12 @@ class PosixFiles : public ::testing::Test {
   }
   // Writes `bytes` through the store; false when any step failed.
   bool Save(const std::string& path, const std::string& bytes) {
-    auto out = store_.OpenWrite(path).file;
-    if (out == nullptr) return false;
+    CreatedFile out = store_.OpenWrite(path);
+    if (!out) return false;
     for (char c : bytes) {
-      if (!out->WriteByte(static_cast<uint8_t>(c))) return false;
+      if ((*out)->WriteByte(static_cast<uint8_t>(c))) return false;
     }
-    return out->Close();
+    return !(*out)->Close();
   }
   std::set<std::string> Entries(const std::string& folder) const {
     std::set<std::string> names;
@@ -90,9 +90,9 @@ TEST_F(PosixFiles, ReplacedFileKeepsItsMode) {
 TEST_F(PosixFiles, AbandonedSaveKeepsTheOldFileAndLeavesNothing) {
   Put("cfg", "old");
   for (const std::string name : {"cfg", "new"}) {
-    auto out = store_.OpenWrite(Path(name)).file;
-    ASSERT_NE(out, nullptr);
-    EXPECT_TRUE(out->WriteByte('x'));
+    CreatedFile out = store_.OpenWrite(Path(name));
+    ASSERT_TRUE(out);
+    EXPECT_FALSE((*out)->WriteByte('x'));
   }
   EXPECT_EQ(Get(Path("cfg")), "old");
   EXPECT_EQ(Entries(folder_), std::set<std::string>{"cfg"});
@@ -111,14 +111,14 @@ TEST_F(PosixFiles, WriteFailureKeepsTheOldFile) {
       const rlimit limit{100, 100};
       setrlimit(RLIMIT_FSIZE, &limit);
       PosixFileStore store;
-      auto out = store.OpenWrite(Path("cfg")).file;
+      CreatedFile out = store.OpenWrite(Path("cfg"));
       int written = 0;
       if (whole) {
-        written = out != nullptr && !out->Write(std::string(512, 'n')) ? 100 : -1;
+        written = out && (*out)->Write(std::string(512, 'n')) ? 100 : -1;
       } else {
-        while (out != nullptr && written < 512 && out->WriteByte('n')) ++written;
+        while (out && written < 512 && !(*out)->WriteByte('n')) ++written;
       }
-      const bool close_failed = out != nullptr && !out->Close();
+      const bool close_failed = out && (*out)->Close();
       _exit(written == 100 && close_failed ? 0 : 1);
     }
     int status = 0;
@@ -146,19 +146,21 @@ TEST_F(PosixFiles, AFailedSaveSaysWhy) {
       {Path("loop"), "a symbolic link in a loop, or one this user may not follow"},
   };
   for (const Case& c : cases) {
-    std::string why;
-    EXPECT_FALSE(SaveFile(store_, c.name, "bytes", &why)) << c.name;
-    EXPECT_EQ(why, c.reason) << c.name;
+    const FileOutcome failed = SaveFile(store_, c.name, "bytes");
+    ASSERT_TRUE(failed) << c.name;
+    EXPECT_EQ(failed->reason, c.reason) << c.name;
+    EXPECT_EQ(failed->name, c.name);
+    EXPECT_EQ(failed->code, FileError::Code::CannotWrite);
   }
 }
 
 TEST_F(PosixFiles, AWholeBufferLandsWhole) {
   std::string bytes(200000, '\0');
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
-  auto out = store_.OpenWrite(Path("big")).file;
-  ASSERT_NE(out, nullptr);
-  EXPECT_TRUE(out->Write(bytes));
-  EXPECT_TRUE(out->Close());
+  CreatedFile out = store_.OpenWrite(Path("big"));
+  ASSERT_TRUE(out);
+  EXPECT_FALSE((*out)->Write(bytes));
+  EXPECT_FALSE((*out)->Close());
   EXPECT_EQ(Get(Path("big")), bytes);
 }
 
@@ -179,12 +181,12 @@ TEST_F(PosixFiles, SymbolicLinkIsFollowedAndKept) {
 TEST_F(PosixFiles, LinkLoopCannotBeOpened) {
   fs::create_symlink("b", Path("a"));
   fs::create_symlink("a", Path("b"));
-  EXPECT_EQ(store_.OpenWrite(Path("a")).file, nullptr);
+  EXPECT_FALSE(store_.OpenWrite(Path("a")));
 }
 
 TEST_F(PosixFiles, PipeIsWrittenInPlace) {
   ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0600), 0);
-  EXPECT_EQ(store_.OpenWrite(Path("pipe")).file, nullptr) << "no reader: fails rather than hangs";
+  EXPECT_FALSE(store_.OpenWrite(Path("pipe"))) << "no reader: fails rather than hangs";
   const int reader = open(Path("pipe").c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
   EXPECT_TRUE(Save(Path("pipe"), "abc"));
@@ -199,31 +201,42 @@ TEST_F(PosixFiles, PipeIsWrittenInPlace) {
 TEST_F(PosixFiles, FoldersOpenNeitherWay) {
   fs::create_directory(Path("sub"));
   const OpenedFile folder = store_.OpenRead(Path("sub"));
-  EXPECT_EQ(folder.file, nullptr);
-  EXPECT_EQ(folder.failure, "a folder, not a file");
-  EXPECT_EQ(store_.OpenWrite(Path("sub")).file, nullptr);
+  ASSERT_FALSE(folder);
+  EXPECT_EQ(folder.error().reason, "a folder, not a file");
+  EXPECT_EQ(folder.error().cause, FileError::Cause::NotAFile);
+  EXPECT_FALSE(store_.OpenWrite(Path("sub")));
   EXPECT_TRUE(fs::is_directory(Path("sub")));
   EXPECT_EQ(Entries(folder_), std::set<std::string>{"sub"});
 }
 
 TEST_F(PosixFiles, MissingNamesAndFoldersDoNotOpen) {
-  EXPECT_EQ(store_.OpenRead("").file, nullptr);
-  EXPECT_EQ(store_.OpenWrite("").file, nullptr);
+  EXPECT_FALSE(store_.OpenRead(""));
+  EXPECT_FALSE(store_.OpenWrite(""));
   const OpenedFile missing = store_.OpenRead(Path("missing"));
-  EXPECT_EQ(missing.file, nullptr);
-  EXPECT_EQ(missing.failure, "no such file or directory");
-  EXPECT_EQ(store_.OpenWrite(Path("nofolder/cfg")).file, nullptr);
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().reason, "no such file or directory");
+  EXPECT_EQ(missing.error().cause, FileError::Cause::Missing);
+  EXPECT_EQ(missing.error().Message(),
+            "cannot read " + Path("missing") + ": no such file or directory");
+  EXPECT_FALSE(store_.OpenWrite(Path("nofolder/cfg")));
 }
 
 TEST_F(PosixFiles, ReadGivesEveryByteThenTheEnd) {
   std::string bytes;
   for (int i = 0; i < 5000; ++i) bytes.push_back(static_cast<char>(i * 7));
   Put("big", bytes);
-  auto in = store_.OpenRead(Path("big")).file;
-  ASSERT_NE(in, nullptr);
-  for (int i = 0; i < 5000; ++i) ASSERT_EQ(in->ReadByte(), static_cast<uint8_t>(i * 7)) << i;
-  EXPECT_EQ(in->ReadByte(), InputFile::kEnd);
-  EXPECT_EQ(in->ReadByte(), InputFile::kEnd);
+  OpenedFile in = store_.OpenRead(Path("big"));
+  ASSERT_TRUE(in);
+  for (int i = 0; i < 5000; ++i) {
+    const FileResult<std::optional<uint8_t>> byte = (*in)->ReadByte();
+    ASSERT_TRUE(byte && *byte) << i;
+    ASSERT_EQ(**byte, static_cast<uint8_t>(i * 7)) << i;
+  }
+  for (int end = 0; end < 2; ++end) {
+    const FileResult<std::optional<uint8_t>> byte = (*in)->ReadByte();
+    ASSERT_TRUE(byte);
+    EXPECT_FALSE(*byte) << "the end, and the end again";
+  }
 }
 
 TEST_F(PosixFiles, ReadOnlyFileIsNotReplaced) {
@@ -236,7 +249,7 @@ TEST_F(PosixFiles, ReadOnlyFileIsNotReplaced) {
   if (child == 0) {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
     PosixFileStore store;
-    _exit(store.OpenWrite(Path("cfg")).file == nullptr ? 0 : 1);
+    _exit(!store.OpenWrite(Path("cfg")) ? 0 : 1);
   }
   int status = 0;
   waitpid(child, &status, 0);
@@ -272,7 +285,7 @@ TEST_F(PosixFiles, ExistsWhateverTheModeButNotForAFolder) {
   fs::create_symlink("gone", Path("dangling"));
   EXPECT_EQ(RunAsNobody([this] {
               PosixFileStore store;
-              return store.OpenRead(Path("secret")).file == nullptr && store.Exists(Path("secret"));
+              return !store.OpenRead(Path("secret")) && store.Exists(Path("secret"));
             }),
             0)
       << "a 0200 file does not open for reading, yet it exists";

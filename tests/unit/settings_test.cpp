@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/full_screen.h"
+#include "platform/posix/posix_files.h"
 #include "support/pty_app.h"
 
 namespace qt77::test {
@@ -26,7 +27,8 @@ TEST(Settings, FolderFollowsXdgWithAHomeFallback) {
 TEST(Settings, AValidFileSetsEveryKey) {
   const SettingsResult r = ParseSettings(
       "# my adapters\ncom1 = \"/dev/ttyUSB0\"\ncom2 = \"/dev/ttyACM0\"\n"
-      "verify = true\nbackup = false\nport = \"/dev/ttyUSB3\"\nbackups_kept = 7\n",
+      "verify = true\nbackup = false\nport = \"/dev/ttyUSB3\"\nbackups_kept = 7\n"
+      "trace = \"line.txt\"\n",
       "config.toml");
   ASSERT_EQ(r.error, "");
   EXPECT_EQ(r.settings.com1, "/dev/ttyUSB0");
@@ -35,6 +37,7 @@ TEST(Settings, AValidFileSetsEveryKey) {
   EXPECT_EQ(r.settings.backup, false);
   EXPECT_EQ(r.settings.port, "/dev/ttyUSB3");
   EXPECT_EQ(r.settings.backups_kept, 7);
+  EXPECT_EQ(r.settings.trace, "line.txt");
 }
 
 TEST(Settings, ABrokenFileNamesFileLineAndWhat) {
@@ -48,7 +51,8 @@ TEST(Settings, ABrokenFileNamesFileLineAndWhat) {
       {"com1 = \"\"\n", "config.toml:1: 'com1' names no device file"},
       {"speed = 9600\n",
        "config.toml:1: unknown key 'speed' (known: com1, com2, port, verify, backup, "
-       "backups_kept)"},
+       "backups_kept, trace)"},
+      {"trace = \"\"\n", "config.toml:1: 'trace' must name a file"},
       {"port = 1\n", "config.toml:1: 'port' must be a string (a device file)"},
       {"backups_kept = 0\n", "config.toml:1: 'backups_kept' must be a whole number from 1 to"},
       {"backups_kept = 2.5\n", "config.toml:1: 'backups_kept' must be a whole number from 1 to"},
@@ -63,9 +67,10 @@ TEST(Settings, ABrokenFileNamesFileLineAndWhat) {
 
 TEST(Settings, TheCommandLineOverridesTheFileWhichOverridesTheDefaults) {
   TempDir dir;
+  PosixFileStore files;
   const UserEnvironment env{"", dir.path(), ""};
   // Missing: the defaults, no error.
-  StartupChoices start = ChooseStartup({}, env);
+  StartupChoices start = ChooseStartup({}, env, files);
   EXPECT_EQ(start.error, "");
   EXPECT_EQ(Com1Of(start.settings), "/dev/ttyS0");
   EXPECT_FALSE(MenuChoices(start.settings).verify);
@@ -75,25 +80,25 @@ TEST(Settings, TheCommandLineOverridesTheFileWhichOverridesTheDefaults) {
   TransferSettings given;
   given.com2 = "/dev/pts/3";
   given.verify = false;
-  start = ChooseStartup(given, env);
+  start = ChooseStartup(given, env, files);
   EXPECT_EQ(Com1Of(start.settings), "/dev/ttyUSB0");
   EXPECT_EQ(Com2Of(start.settings), "/dev/pts/3");
   EXPECT_FALSE(MenuChoices(start.settings).verify);
   EXPECT_FALSE(MenuChoices(start.settings).backup);
   given = {};
   given.com1 = "/dev/ttyACM1";
-  start = ChooseStartup(given, env);
+  start = ChooseStartup(given, env, files);
   EXPECT_EQ(Com1Of(start.settings), "/dev/ttyACM1");
   EXPECT_TRUE(MenuChoices(start.settings).verify);
   EXPECT_EQ(MenuChoices(start.settings).backups_kept, 50);
   WriteWholeFile(dir.File("qt77-config/config.toml"), "backups_kept = 4\n");
-  EXPECT_EQ(MenuChoices(ChooseStartup({}, env).settings).backups_kept, 4);
+  EXPECT_EQ(MenuChoices(ChooseStartup({}, env, files).settings).backups_kept, 4);
   given = {};
   given.backups_kept = 9;
-  EXPECT_EQ(MenuChoices(ChooseStartup(given, env).settings).backups_kept, 9);
+  EXPECT_EQ(MenuChoices(ChooseStartup(given, env, files).settings).backups_kept, 9);
 
   WriteWholeFile(dir.File("qt77-config/config.toml"), "com1 = [\n");
-  start = ChooseStartup({}, env);
+  start = ChooseStartup({}, env, files);
   EXPECT_EQ(start.error.rfind("qt77-config: " + dir.File("qt77-config/config.toml:"), 0), 0u)
       << start.error;
 }
@@ -123,19 +128,23 @@ TEST(Settings, TheSubcommandsDefaultsComeFromPortElseCom1) {
   EXPECT_TRUE(CommandChoices({}).backup);
 
   TempDir dir;
+  PosixFileStore files;
   WriteWholeFile(dir.File("config.toml"), "verify = 1\n");
-  EXPECT_EQ(LoadDefaults(dir.File("config.toml")).error,
+  EXPECT_EQ(LoadDefaults(files, dir.File("config.toml")).error,
             "qt77-config: " + dir.File("config.toml") + ":1: 'verify' must be true or false");
-  EXPECT_EQ(LoadDefaults(dir.File("none.toml")).error, "");
+  EXPECT_EQ(LoadDefaults(files, dir.File("none.toml")).error, "");
 }
 
 // A settings place that cannot be read only warns and the defaults hold; a
-// file that is not a regular one is refused at once, never waited on.
+// file that is not a regular one is refused at once, never waited on, and
+// so is one far longer than any settings file.
 TEST(Settings, AnUnreadablePlaceWarnsAndAFifoIsRefusedAtOnce) {
   TempDir dir;
+  PosixFileStore files;
   std::filesystem::create_symlink("loop.toml", dir.File("loop.toml"));
   ASSERT_EQ(mkfifo(dir.File("fifo.toml").c_str(), 0600), 0);
   std::filesystem::create_directory(dir.File("folder.toml"));
+  WriteWholeFile(dir.File("big.toml"), std::string(70000, '#'));
   struct Case {
     std::string name;
     std::string error;
@@ -147,16 +156,17 @@ TEST(Settings, AnUnreadablePlaceWarnsAndAFifoIsRefusedAtOnce) {
            ": Too many levels of symbolic links; starting with the defaults"},
       {"fifo.toml", dir.File("fifo.toml") + ": not a regular file", ""},
       {"folder.toml", dir.File("folder.toml") + ": not a regular file", ""},
+      {"big.toml", dir.File("big.toml") + ": over 65536 bytes", ""},
       {"none.toml", "", ""},
   };
   for (const Case& c : cases) {
-    const SettingsResult r = LoadSettings(dir.File(c.name));
+    const SettingsResult r = LoadSettings(files, dir.File(c.name));
     EXPECT_EQ(r.error, c.error) << c.name;
     EXPECT_EQ(r.warning, c.warning) << c.name;
     EXPECT_FALSE(r.settings.com1.has_value()) << c.name;
   }
   std::ostringstream warnings;
-  EXPECT_EQ(LoadDefaults(dir.File("loop.toml"), &warnings).error, "");
+  EXPECT_EQ(LoadDefaults(files, dir.File("loop.toml"), &warnings).error, "");
   EXPECT_EQ(warnings.str(), cases[0].warning + "\n");
 }
 

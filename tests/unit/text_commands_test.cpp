@@ -176,7 +176,7 @@ TEST_F(TextCommands, ImportNeedsAnOutputAndRefusesABadFile) {
   EXPECT_EQ(ParseCommandLine({"import", "panel.json"}).error, "import needs -o OUT.cfg");
   const CliRun nameless = RunCli({"import", "panel.cfg", "-o", ""}, files);
   EXPECT_EQ(nameless.code, kExitUsage);
-  EXPECT_EQ(nameless.err, "qt77-config: -o names no file\n");
+  EXPECT_EQ(nameless.err, "option '--output' needs a file name");
   files.files["bad.json"] = "[1, 2";
   const CliRun run = RunCli({"import", "bad.json", "-o", "out.cfg"}, files);
   EXPECT_EQ(run.code, kExitFile);

@@ -75,32 +75,6 @@ int LookupError(int code) {
 }
 }  // namespace
 
-std::optional<NetAddress> ParseNetAddress(const std::string& name) {
-  NetAddress address;
-  std::string rest;
-  if (name.rfind("tcp://", 0) == 0) {
-    rest = name.substr(6);
-  } else if (name.rfind("rfc2217://", 0) == 0) {
-    address.protocol = NetProtocol::Telnet;
-    rest = name.substr(10);
-  } else {
-    return std::nullopt;
-  }
-  if (!rest.empty() && rest.back() == '/') rest.pop_back();
-  size_t colon = rest.rfind(':');
-  if (colon == std::string::npos) return std::nullopt;
-  address.host = rest.substr(0, colon);
-  address.port = rest.substr(colon + 1);
-  if (address.host.size() > 2 && address.host.front() == '[' && address.host.back() == ']')
-    address.host = address.host.substr(1, address.host.size() - 2);
-  if (address.host.empty() || address.port.empty()) return std::nullopt;
-  return address;
-}
-
-bool IsNetworkName(const std::string& name) {
-  return name.rfind("tcp://", 0) == 0 || name.rfind("rfc2217://", 0) == 0;
-}
-
 NetSerialPort::~NetSerialPort() { Close(); }
 
 OpenResult NetSerialPort::Open(const std::string& device) {

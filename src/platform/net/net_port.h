@@ -8,23 +8,10 @@
 #include <set>
 #include <string>
 
+#include "platform/net_name.h"
 #include "platform/serial_port.h"
 
 namespace qt77 {
-
-enum class NetProtocol { Raw, Telnet };
-
-struct NetAddress {
-  NetProtocol protocol = NetProtocol::Raw;
-  std::string host;  // a name, an IPv4 address, or an IPv6 address without brackets
-  std::string port;  // a number or a service name
-};
-
-// The address a network port's name gives; nullopt for any other name
-// (a device file) and for a network name without a host or a port.
-std::optional<NetAddress> ParseNetAddress(const std::string& name);
-// True for the names of network ports, well formed or not.
-bool IsNetworkName(const std::string& name);
 
 class NetSerialPort : public SerialPort {
  public:

@@ -6,18 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_store.h"
+
 namespace qt77 {
 
-// Makes `path` and every missing folder above it with mode 0700. Returns the
-// error text ("PATH: Permission denied"), empty on success or when the
-// folder is there already.
-std::string MakePrivateFolders(const std::string& path);
+// Makes `path` and every missing folder above it with mode 0700; else the
+// level that could not be made and why ("Permission denied"). A folder
+// that is there already is no error.
+FileOutcome MakePrivateFolders(const std::string& path);
 
 // The names of the regular files in `folder`, in no order; empty when it
 // cannot be read.
 std::vector<std::string> FilesInFolder(const std::string& folder);
-// Removes the file `path`: the error text ("PATH: Permission denied"),
-// empty on success.
-std::string RemoveFile(const std::string& path);
+// Removes the file `path`; else why not ("Permission denied").
+FileOutcome RemoveFile(const std::string& path);
 
 }  // namespace qt77

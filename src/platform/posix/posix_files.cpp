@@ -26,6 +26,14 @@ std::string ErrorText(int error) {
   return text;
 }
 
+FileError CannotRead(const std::string& name, std::string reason, FileError::Cause cause) {
+  return {FileError::Code::CannotRead, name, std::move(reason), cause};
+}
+
+FileError CannotWrite(const std::string& name, std::string reason) {
+  return {FileError::Code::CannotWrite, name, std::move(reason)};
+}
+
 constexpr int kMaxLinkHops = 40;
 
 std::string FolderOf(const std::string& path) {
@@ -106,9 +114,12 @@ class PosixInput : public InputFile {
   PosixInput(const PosixInput&) = delete;
   PosixInput& operator=(const PosixInput&) = delete;
 
-  int ReadByte() override {
-    if (next_ == filled_ && !Refill()) return failed_ ? kError : kEnd;
-    return buffer_[next_++];
+  FileResult<std::optional<uint8_t>> ReadByte() override {
+    if (next_ == filled_ && !Refill()) {
+      if (failed_) return FileError{FileError::Code::CannotRead, "", ErrorText(error_)};
+      return std::optional<uint8_t>();
+    }
+    return std::optional<uint8_t>(buffer_[next_++]);
   }
 
  private:
@@ -118,6 +129,7 @@ class PosixInput : public InputFile {
       n = read(fd_, buffer_.data(), buffer_.size());
     } while (n < 0 && errno == EINTR);
     failed_ = n < 0;
+    error_ = failed_ ? errno : 0;
     next_ = 0;
     filled_ = n > 0 ? static_cast<size_t>(n) : 0;
     return n > 0;
@@ -128,6 +140,7 @@ class PosixInput : public InputFile {
   size_t next_ = 0;
   size_t filled_ = 0;
   bool failed_ = false;
+  int error_ = 0;
 };
 
 // A device or pipe written where it is: there is no old content to keep.
@@ -140,24 +153,28 @@ class InPlaceOutput : public OutputFile {
   InPlaceOutput(const InPlaceOutput&) = delete;
   InPlaceOutput& operator=(const InPlaceOutput&) = delete;
 
-  bool WriteByte(uint8_t byte) override { return Noted(fd_ >= 0 && WriteOneByte(fd_, byte)); }
-  bool Write(std::string_view bytes) override { return Noted(fd_ >= 0 && WriteBytes(fd_, bytes)); }
-  bool Close() override {
-    if (fd_ < 0) return false;
+  FileOutcome WriteByte(uint8_t byte) override {
+    return Noted(fd_ >= 0 && WriteOneByte(fd_, byte));
+  }
+  FileOutcome Write(std::string_view bytes) override {
+    return Noted(fd_ >= 0 && WriteBytes(fd_, bytes));
+  }
+  FileOutcome Close() override {
+    if (fd_ < 0) return Noted(false);
     const int rc = close(fd_);
     fd_ = -1;
     return Noted(rc == 0 || errno == EINTR);
   }
-  std::string Failure() const override { return failure_; }
 
  private:
-  bool Noted(bool ok) {
+  FileOutcome Noted(bool ok) {
     if (!ok && failure_.empty()) failure_ = std::strerror(errno != 0 ? errno : EIO);
-    return ok;
+    if (ok) return std::nullopt;
+    return FileError{FileError::Code::CannotWrite, "", failure_};
   }
 
   int fd_;
-  std::string failure_;
+  std::string failure_;  // the first failure's reason
 };
 
 // A temporary file beside the target that replaces it only on a Close after
@@ -173,17 +190,17 @@ class AtomicOutput : public OutputFile {
   AtomicOutput(const AtomicOutput&) = delete;
   AtomicOutput& operator=(const AtomicOutput&) = delete;
 
-  bool WriteByte(uint8_t byte) override {
-    if (fd_ < 0 || !failure_.empty()) return false;
-    return Noted(WriteOneByte(fd_, byte));
+  FileOutcome WriteByte(uint8_t byte) override {
+    if (fd_ < 0 || !failure_.empty()) return Failed();
+    return Outcome(Noted(WriteOneByte(fd_, byte)));
   }
-  bool Write(std::string_view bytes) override {
-    if (fd_ < 0 || !failure_.empty()) return false;
-    return Noted(WriteBytes(fd_, bytes));
+  FileOutcome Write(std::string_view bytes) override {
+    if (fd_ < 0 || !failure_.empty()) return Failed();
+    return Outcome(Noted(WriteBytes(fd_, bytes)));
   }
 
-  bool Close() override {
-    if (fd_ < 0) return false;
+  FileOutcome Close() override {
+    if (fd_ < 0) return Failed();
     bool ok = failure_.empty() && Noted(fsync(fd_) == 0);
     ok = Noted(close(fd_) == 0) && ok;
     fd_ = -1;
@@ -191,18 +208,19 @@ class AtomicOutput : public OutputFile {
     if (!ok) {
       unlink(temp_.c_str());
       temp_.clear();
-      return false;
+      return Failed();
     }
     temp_.clear();
-    return Noted(SyncFolder(FolderOf(target_)));
+    return Outcome(Noted(SyncFolder(FolderOf(target_))));
   }
-  std::string Failure() const override { return failure_; }
 
  private:
   bool Noted(bool ok) {
     if (!ok && failure_.empty()) failure_ = std::strerror(errno != 0 ? errno : EIO);
     return ok;
   }
+  FileOutcome Failed() const { return FileError{FileError::Code::CannotWrite, "", failure_}; }
+  FileOutcome Outcome(bool ok) const { return ok ? std::nullopt : Failed(); }
 
   int fd_;
   std::string temp_;
@@ -254,37 +272,42 @@ std::unique_ptr<OutputFile> OpenAtomic(const std::string& target, mode_t mode) {
 }  // namespace
 
 OpenedFile PosixFileStore::OpenRead(const std::string& name) {
+  using Cause = FileError::Cause;
   const int fd = open(name.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return {nullptr, ErrorText(errno)};
+  if (fd < 0) {
+    const int error = errno;
+    const bool missing = error == ENOENT || error == ENOTDIR;
+    return CannotRead(name, ErrorText(error), missing ? Cause::Missing : Cause::System);
+  }
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
-    return {nullptr, S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a regular file"};
+    return CannotRead(name, S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a regular file",
+                      Cause::NotAFile);
   }
-  return {std::make_unique<PosixInput>(fd), ""};
+  return std::unique_ptr<InputFile>(std::make_unique<PosixInput>(fd));
 }
 
 CreatedFile PosixFileStore::OpenWrite(const std::string& name) {
-  errno = ENOENT;  // an empty name
-  if (name.empty()) return {nullptr, std::strerror(errno)};
+  if (name.empty()) return CannotWrite(name, std::strerror(ENOENT));
   const std::string target = SaveTarget(name);
   if (target.empty())
-    return {nullptr, "a symbolic link in a loop, or one this user may not follow"};
+    return CannotWrite(name, "a symbolic link in a loop, or one this user may not follow");
   std::unique_ptr<OutputFile> file = OpenTarget(target);
-  if (file == nullptr) return {nullptr, std::strerror(errno)};
-  return {std::move(file), ""};
+  if (file == nullptr) return CannotWrite(name, std::strerror(errno));
+  return file;
 }
 
 OpenedFile PosixFileStore::OpenStandardInput() {
   const int fd = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
-  if (fd < 0) return {nullptr, ErrorText(errno)};
-  return {std::make_unique<PosixInput>(fd), ""};
+  if (fd < 0) return CannotRead("-", ErrorText(errno), FileError::Cause::System);
+  return std::unique_ptr<InputFile>(std::make_unique<PosixInput>(fd));
 }
 
 CreatedFile PosixFileStore::OpenLog(const std::string& name) {
   const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd < 0) return {nullptr, std::strerror(errno)};
-  return {std::make_unique<InPlaceOutput>(fd), ""};
+  if (fd < 0) return CannotWrite(name, std::strerror(errno));
+  return std::unique_ptr<OutputFile>(std::make_unique<InPlaceOutput>(fd));
 }
 
 bool PosixFileStore::Exists(const std::string& name) {
@@ -292,7 +315,7 @@ bool PosixFileStore::Exists(const std::string& name) {
   return stat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-std::string PosixFileStore::MakePrivateFolders(const std::string& path) {
+FileOutcome PosixFileStore::MakePrivateFolders(const std::string& path) {
   return qt77::MakePrivateFolders(path);
 }
 
@@ -300,6 +323,6 @@ std::vector<std::string> PosixFileStore::FilesIn(const std::string& folder) {
   return FilesInFolder(folder);
 }
 
-std::string PosixFileStore::Remove(const std::string& name) { return RemoveFile(name); }
+FileOutcome PosixFileStore::Remove(const std::string& name) { return RemoveFile(name); }
 
 }  // namespace qt77

@@ -25,9 +25,9 @@ class PosixFileStore : public FileStore {
   // stat finds it and it is not a folder; readable or not.
   bool Exists(const std::string& name) override;
   // Mode 0700 for each folder made, as mkdir -p -m 0700 does.
-  std::string MakePrivateFolders(const std::string& path) override;
+  FileOutcome MakePrivateFolders(const std::string& path) override;
   std::vector<std::string> FilesIn(const std::string& folder) override;
-  std::string Remove(const std::string& name) override;
+  FileOutcome Remove(const std::string& name) override;
 };
 
 }  // namespace qt77

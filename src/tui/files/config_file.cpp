@@ -127,7 +127,7 @@ std::string LoadImageFile(Session& s, OpenConfigFile& file) {
 void LoadJsonFile(Session& s, OpenConfigFile& file) {
   DrawBox(s, kStatusBox);
   WriteStatusLine(s, 1, "  LOADING FILE   ");
-  const std::optional<std::string> text = ReadAll(*file.input, kMaxJsonBytes + 1);
+  const FileResult<std::string> text = ReadAll(*file.input, kMaxJsonBytes + 1);
   CloseFile(s, file);
   if (!text) {
     ShowFileError(s);
@@ -189,29 +189,36 @@ FileStepResult OpenForWrite(Session& s, OpenConfigFile& file, const std::string&
     if (answer != "Y" && answer != "y") return {false, ""};
   }
   file.name = name;
-  CreatedFile created{nullptr, "the name has no spelling in this locale"};
-  if (path) created = s.platform.files.OpenWrite(*path);
-  file.output = std::move(created.file);
-  if (file.output != nullptr) return {};
+  CreatedFile created = path ? s.platform.files.OpenWrite(*path)
+                             : CreatedFile(FileError{FileError::Code::CannotWrite, name,
+                                                     "the name has no spelling in this locale"});
+  if (created) {
+    file.output = std::move(*created);
+    return {};
+  }
   ShowCannotOpen(s, name);
-  return {false, FileNotice(FileStep::CannotOpen, name, created.failure)};
+  return {false, FileNotice(FileStep::CannotOpen, name, created.error().reason)};
 }
 
 FileStepResult OpenForRead(Session& s, OpenConfigFile& file, const std::string& name) {
   const std::optional<std::string> path = Cp437ToLocale(name);
   file.name = name;
-  if (path) file.input = s.platform.files.OpenRead(*path).file;
+  if (path) {
+    if (OpenedFile opened = s.platform.files.OpenRead(*path)) file.input = std::move(*opened);
+  }
   if (file.input != nullptr) return {};
   ShowCannotOpen(s, name);
   return {false, FileNotice(FileStep::CannotOpen, name)};
 }
 
 FileStepResult WriteFileByte(Session& s, OpenConfigFile& file, uint8_t byte) {
-  if (file.output != nullptr && file.output->WriteByte(byte)) return {};
+  const FileOutcome failed = file.output != nullptr
+                                 ? file.output->WriteByte(byte)
+                                 : FileError{FileError::Code::CannotWrite, file.name, ""};
+  if (!failed) return {};
   file.failed = true;
   ShowFileError(s);
-  return {false, FileNotice(FileStep::WriteFailed, file.name,
-                            file.output != nullptr ? file.output->Failure() : "")};
+  return {false, FileNotice(FileStep::WriteFailed, file.name, failed->reason)};
 }
 
 FileStepResult CloseFile(Session& s, OpenConfigFile& file) {
@@ -219,9 +226,10 @@ FileStepResult CloseFile(Session& s, OpenConfigFile& file) {
   if (file.output == nullptr) return {};
   std::unique_ptr<OutputFile> output = std::move(file.output);
   if (file.failed) return {false, ""};  // abandoned: destroying it keeps the old file
-  if (output->Close()) return {};
+  const FileOutcome failed = output->Close();
+  if (!failed) return {};
   ShowFileError(s);
-  return {false, FileNotice(FileStep::WriteFailed, file.name, output->Failure())};
+  return {false, FileNotice(FileStep::WriteFailed, file.name, failed->reason)};
 }
 
 void ShowCannotOpen(Session& s, const std::string& name) {

@@ -1,5 +1,5 @@
 // The one wording of each kind of file error.
-#include "storage/file_error.h"
+#include "platform/file_error.h"
 
 namespace qt77 {
 
