@@ -5,6 +5,7 @@
 
 #include <ostream>
 
+#include "jobs/line_traces.h"
 #include "platform/ncurses/ncurses_terminal.h"
 #include "platform/ports/port_kinds.h"
 #include "platform/posix/posix_files.h"
@@ -54,6 +55,11 @@ int RunFullScreen(const TransferSettings& choices, const UserEnvironment& env,
   session.com2_device = Com2Of(choices);
   session.transfers = MenuChoices(choices);
   session.jobs.backup_folder = BackupFolder(env);
+  // One file for the run's transfers on either port: each opens with the
+  // port's name. It is made at the first transfer, timed from the start.
+  std::optional<TraceFiles> traces;
+  if (choices.trace)
+    session.jobs.trace = traces.emplace(files, clock, *choices.trace, false).Source();
   session.UnsavedFolder = StateFolder(env);
   MenuState menu;
   int status = RunMenu(session, menu);
@@ -66,6 +72,10 @@ int RunFullScreen(const TransferSettings& choices, const UserEnvironment& env,
   // The port's warnings (a slow USB adapter) wait until the screen is gone.
   for (const std::string& note : serial.TakeNotes())
     err << "qt77-config: " << EscapedText(note) << "\n";
+  if (traces) {
+    for (const std::string& problem : traces->Problems())
+      err << "qt77-config: " << EscapedText(problem) << "\n";
+  }
   return status;
 }
 

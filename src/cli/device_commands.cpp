@@ -16,6 +16,7 @@
 #include "cli/port_jobs.h"
 #include "cli/progress_board.h"
 #include "cli/script_output.h"
+#include "cli/trace_option.h"
 #include "platform/clock.h"
 #include "platform/net_name.h"
 #include "platform/port_presence.h"
@@ -41,6 +42,8 @@ struct TransferArgs {
   std::optional<bool> verify, take_backup;
   std::optional<int> backups_kept;  // --keep-backups N
   TransferChoices choices;          // the checks settled over the settings file
+  std::string trace;                // --trace FILE: the exchange on the line
+  std::optional<int> retries;       // --retries N
   bool quiet = false, json = false;
   bool force = false;  // --force: open a port that another program is seen holding
   bool every = false;  // download --all: write every address, not only those that differ
@@ -62,7 +65,8 @@ std::string FailureText(const PortReport& pr) {
   const TransferReport& r = pr.report;
   // Over the network it is the connection that went, not (as far as can be
   // seen) the device.
-  std::string text = Describe(*r.failure, pr.over_network ? LineKind::Network : LineKind::Device);
+  std::string text =
+      Describe(*r.failure, IsNetworkName(pr.request.port) ? LineKind::Network : LineKind::Device);
   if (std::holds_alternative<Mismatch>(*r.failure)) return text;
   const char command = CommandOf(*r.failure);
   if (command == 'W' || command == 'S') text += "; the device may hold a partial image";
@@ -137,6 +141,7 @@ Json JsonOf(const PortReport& pr, Kind kind) {
     j["differences"] = list;
   }
   if (kind == Kind::Download && Succeeded(r)) j["changed"] = r.changed;
+  if (pr.request.retries > 0) j["retries"] = r.retries;
   j["seconds"] = r.seconds;
   return j;
 }
@@ -163,6 +168,10 @@ void PrintReport(const PortReport& pr, const TransferArgs& args, std::ostream& d
 void PrintNotes(const PortReport& r, const TransferArgs& args, std::ostream& err) {
   if (args.quiet) return;
   for (const std::string& note : r.report.notes) err << EscapedText(note) << "\n";
+  if (r.report.retries > 0)
+    err << EscapedText(r.request.port) << ": " << r.report.retries
+        << (r.report.retries == 1 ? " command" : " commands")
+        << " sent again after no reply in time\n";
 }
 
 // 1 for any device failure, else 3 for a file error, else 4 for a mismatch.
@@ -192,19 +201,22 @@ bool SameFile(const std::string& a, const std::string& b) {
 // Two ports that are one device (a link, a by-id name), or whose uploads
 // into a folder would get one file name.
 std::string SharedPortProblem(const TransferArgs& args, const CliStreams& io) {
-  const auto number_of = [&io](const std::string& port) {
-    return io.devices.device_number ? io.devices.device_number(port) : std::nullopt;
-  };
+  // Each port's device number and file name once, not once for every pair.
+  std::vector<std::optional<uint64_t>> numbers;
+  std::vector<std::string> stems;
+  for (const std::string& port : args.ports) {
+    numbers.push_back(io.devices.device_number ? io.devices.device_number(port) : std::nullopt);
+    stems.push_back(PortFileStem(port));
+  }
   for (size_t i = 0; i < args.ports.size(); ++i) {
     for (size_t k = 0; k < i; ++k) {
       const std::string& a = args.ports[k];
       const std::string& b = args.ports[i];
-      const std::optional<uint64_t> number = number_of(a);
-      if (a == b || (number && number == number_of(b)))
+      if (a == b || (numbers[k] && numbers[k] == numbers[i]))
         return a + " and " + b + " are the same device";
-      if (args.kind == Kind::Upload && PortFileStem(a) == PortFileStem(b))
+      if (args.kind == Kind::Upload && stems[k] == stems[i])
         return a + " and " + b + " would both be saved as " +
-               (std::filesystem::path(args.file) / (PortFileStem(a) + ".cfg")).string();
+               (std::filesystem::path(args.file) / (stems[k] + ".cfg")).string();
     }
   }
   return {};
@@ -215,6 +227,11 @@ std::string SharedPortProblem(const TransferArgs& args, const CliStreams& io) {
 std::string OverwriteProblem(const TransferArgs& args, const CliStreams& io) {
   if (args.kind == Kind::Download && !args.backup.empty() && SameFile(args.backup, args.file))
     return "--backup names " + args.backup + ", the file being downloaded";
+  if (!args.trace.empty() && !NamesStandardInput(args.file) && SameFile(args.trace, args.file))
+    return "--trace names " + args.trace + ", the file being " +
+           (args.kind == Kind::Upload ? "written" : "read");
+  if (!args.trace.empty() && !args.backup.empty() && SameFile(args.trace, args.backup))
+    return "--trace and --backup name one file";
   return SharedPortProblem(args, io);
 }
 
@@ -252,6 +269,7 @@ TransferArgs WithDefaults(TransferArgs args, const TransferSettings& file) {
   if (!args.backup.empty()) given.backup = true;
   given.backups_kept = args.backups_kept;
   args.choices = CommandChoices(Overlay(file, given));
+  if (!args.retries) args.retries = file.retries.value_or(0);
   return args;
 }
 
@@ -277,6 +295,7 @@ std::optional<PortJob> MakeJob(const TransferArgs& args, CliStreams& io, int& co
   job.request.choices = args.choices;
   job.request.write_all = args.every;
   job.request.backup_file = args.backup;
+  job.request.retries = args.retries.value_or(0);
   job.force_open = args.force;
   const Refuser who{KindName(args.kind), args.json};
   if (const std::string problem = UsageProblem(args, io); !problem.empty()) {
@@ -299,10 +318,8 @@ std::optional<PortJob> MakeJob(const TransferArgs& args, CliStreams& io, int& co
 }
 
 // What a port's job keeps its images in, times itself by and talks over.
-JobPlatform PlatformOf(const CliStreams& io) { return {io.files, io.clock, io.ports, io.jobs}; }
-
-bool OverNetwork(const CliStreams& io, const std::string& port) {
-  return io.over_network && io.over_network(port);
+JobPlatform PlatformOf(const CliStreams& io, const JobSetup& setup) {
+  return {io.files, io.clock, io.ports, setup};
 }
 
 ProgressStyle ProgressStyleOf(const TransferArgs& args, const CliStreams& io) {
@@ -353,11 +370,11 @@ bool AwaitPorts(const TransferArgs& args, CliStreams& io, PortPresence& presence
 // The production bench: every board that appears among the ports given is
 // programmed once until it is unplugged, each with its summary line, until
 // a stop signal; then the count of boards done and failed.
-int RunWatch(const TransferArgs& args, const PortJob& job, CliStreams& io, PortPresence& presence) {
+int RunWatch(const TransferArgs& args, const PortJob& job, CliStreams& io, const JobSetup& setup,
+             PortPresence& presence) {
   std::mutex printing;
   const BoardJob board = [&](const std::string& path) {
-    PortReport r = RunOnPort(PlatformOf(io), path, job);
-    r.over_network = OverNetwork(io, r.request.port);
+    const PortReport r = RunOnPort(PlatformOf(io, setup), path, job);
     const std::lock_guard<std::mutex> lock(printing);
     PrintNotes(r, args, io.err);
     if (args.json) {
@@ -394,7 +411,8 @@ int RunTransferCommand(const TransferArgs& given, CliStreams& io) {
   std::optional<PortJob> job = MakeJob(args, io, code);
   if (!job) return code;
   // The adapter must be there from the start: --wait waits for it to open.
-  if (const std::string problem = ReplaceAutoPort(args.ports, SerialDevicesOf(io));
+  if (const std::string problem =
+          ReplaceAutoPort(args.ports, [&io] { return SerialDevicesOf(io); });
       !problem.empty())
     return Refuse(io, {KindName(args.kind), args.json}, Refusal::Usage, problem);
   const StopWatch signals = ListenForStop(io);
@@ -411,12 +429,19 @@ int RunTransferCommand(const TransferArgs& given, CliStreams& io) {
   if (const std::string problem = SharedPortProblem(args, io); !problem.empty())
     return Refuse(io, {KindName(args.kind), args.json}, Refusal::Usage, problem);
   job->request.stop = stop;
-  if (args.watch) return RunWatch(args, *job, io, presence);
+  // A bench's boards come and go under patterns: each has a file of its own.
+  const TraceOption traces =
+      OpenTraces(args.trace, args.watch ? std::vector<std::string>{} : args.ports, io);
+  if (!traces.error.empty())
+    return Refuse(io, {KindName(args.kind), args.json}, Refusal::File, traces.error);
+  JobSetup setup = io.jobs;
+  if (traces.files != nullptr) setup.trace = traces.files->Source();
+  if (args.watch) return FinishTraces(traces, io, RunWatch(args, *job, io, setup, presence));
   ProgressBoard board(
       io.err, ProgressStyleOf(args, io), args.ports, PassesOf(job->request),
       [&io] { return static_cast<double>(io.clock.NowMs()) / 1000; }, io.err_columns);
-  std::vector<PortReport> reports = RunOnPorts(args.ports, *job, board, PlatformOf(io));
-  for (PortReport& r : reports) r.over_network = OverNetwork(io, r.request.port);
+  const std::vector<PortReport> reports =
+      RunOnPorts(args.ports, *job, board, PlatformOf(io, setup));
   const bool to_stdout = args.kind == Kind::Upload && args.file == "-";
   for (const PortReport& r : reports) {
     PrintNotes(r, args, io.err);
@@ -429,8 +454,8 @@ int RunTransferCommand(const TransferArgs& given, CliStreams& io) {
       io.out.write(reinterpret_cast<const char*>(r.report.read.data()), kImageSize);
   }
   io.out.flush();
-  if (signals.Signal() != 0) return 128 + signals.Signal();
-  return ExitCodeOf(reports);
+  if (signals.Signal() != 0) return FinishTraces(traces, io, 128 + signals.Signal());
+  return FinishTraces(traces, io, ExitCodeOf(reports));
 }
 
 void AddCommonOptions(CLI::App* sub, TransferArgs& args) {
@@ -452,6 +477,13 @@ void AddCommonOptions(CLI::App* sub, TransferArgs& args) {
   sub->add_flag("--force", args.force,
                 "open the port even when another program is seen holding it open");
   sub->add_flag("--json", args.json, "print one JSON object per port");
+  AddTraceOption(*sub, args.trace);
+  sub->add_option("--retries", args.retries,
+                  "send R or W again up to N times (0 to " + std::to_string(kMaxRetries) +
+                      ") when its reply does not come in time\n"
+                      "(default 0, or retries of the settings file)")
+      ->type_name("N")
+      ->check(WholeNumber(0, kMaxRetries));
 }
 
 // The exit codes of one transfer subcommand, for its --help.

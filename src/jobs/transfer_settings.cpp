@@ -18,7 +18,8 @@ TransferChoices Settled(const TransferSettings& settings, bool checks) {
 TransferSettings Overlay(const TransferSettings& under, const TransferSettings& over) {
   return {Either(over.com1, under.com1),     Either(over.com2, under.com2),
           Either(over.port, under.port),     Either(over.verify, under.verify),
-          Either(over.backup, under.backup), Either(over.backups_kept, under.backups_kept)};
+          Either(over.backup, under.backup), Either(over.backups_kept, under.backups_kept),
+          Either(over.trace, under.trace),   Either(over.retries, under.retries)};
 }
 
 TransferChoices MenuChoices(const TransferSettings& settings) { return Settled(settings, false); }

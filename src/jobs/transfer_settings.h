@@ -21,6 +21,11 @@ struct TransferSettings {
   std::optional<bool> verify;       // a download reads the image back and compares it
   std::optional<bool> backup;       // a download reads and keeps the old image first
   std::optional<int> backups_kept;  // backups of each board kept, the newest ones
+  // The menu's trace of the line: the file its transfers write to.
+  std::optional<std::string> trace;
+  // The subcommands' --retries: how often "R" or "W" is sent again when its
+  // reply did not come in time (the menu's U and D never send one again).
+  std::optional<int> retries;
 };
 
 // `over` where it says something, else `under`.

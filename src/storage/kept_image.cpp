@@ -50,9 +50,10 @@ std::optional<KeptOrder> OrderOf(const std::string& name, const std::string& pre
 // Removes the files of `prefix` in `folder` beyond the newest `kept`, never
 // `keep`; the first error, none when every removal went well.
 FileOutcome RemoveOldest(FileStore& files, const std::string& folder, const std::string& prefix,
-                         size_t kept, const std::string& keep) {
+                         size_t kept, const std::string& keep,
+                         const std::vector<std::string>& names) {
   std::vector<std::pair<KeptOrder, std::string>> found;
-  for (const std::string& name : files.FilesIn(folder)) {
+  for (const std::string& name : names) {
     if (const std::optional<KeptOrder> order = OrderOf(name, prefix))
       found.emplace_back(*order, name);
   }
@@ -99,13 +100,28 @@ KeptImage KeepImage(FileStore& files, const std::string& folder, const std::stri
   return {path, std::nullopt};
 }
 
+std::vector<std::string> BackupListing::StartingWith(const std::string& prefix) {
+  std::call_once(listed_, [this] {
+    sorted_ = files_.FilesIn(folder_);
+    std::sort(sorted_.begin(), sorted_.end());
+  });
+  std::vector<std::string> names;
+  for (auto name = std::lower_bound(sorted_.begin(), sorted_.end(), prefix);
+       name != sorted_.end() && name->starts_with(prefix); ++name)
+    names.push_back(*name);
+  return names;
+}
+
 KeptImage KeepBackupImage(FileStore& files, const std::string& folder, const std::string& port,
-                          const ImageBytes& image, std::time_t when, int kept) {
+                          const ImageBytes& image, std::time_t when, int kept,
+                          BackupListing* listing) {
   const std::string prefix = PortFileStem(port) + "-";
   KeptImage result = KeepImage(files, folder, prefix, image, when);
   if (result.path.empty()) return result;
+  const bool listed = listing != nullptr && listing->folder() == folder;
   const FileOutcome error =
-      RemoveOldest(files, folder, prefix, static_cast<size_t>(std::max(kept, 1)), result.path);
+      RemoveOldest(files, folder, prefix, static_cast<size_t>(std::max(kept, 1)), result.path,
+                   listed ? listing->StartingWith(prefix) : files.FilesIn(folder));
   if (error)
     result.note = "an old backup was not removed: " +
                   FileError{FileError::Code::NotKept, error->name, error->reason}.Message();

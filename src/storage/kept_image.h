@@ -8,8 +8,11 @@
 #include <array>
 #include <cstdint>
 #include <ctime>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "model/model.h"
 #include "platform/file_store.h"
@@ -44,7 +47,27 @@ KeptImage KeepImage(FileStore& files, const std::string& folder, const std::stri
 // "<PortFileStem>-"), then removes that port's oldest backups in `folder`
 // beyond the newest `kept` (at least 1). The one just written always stays;
 // other ports' backups and files of other names are left alone.
+// The files of a backup folder, listed once, when the first of a command's
+// ports asks, for all of them: the backups of many ports cost one look at
+// the folder, not one each. Safe from the ports' threads.
+class BackupListing {
+ public:
+  BackupListing(FileStore& files, std::string folder) : files_(files), folder_(std::move(folder)) {}
+  const std::string& folder() const { return folder_; }
+  // The names that start with `prefix`, as the folder held them then.
+  std::vector<std::string> StartingWith(const std::string& prefix);
+
+ private:
+  FileStore& files_;
+  std::string folder_;
+  std::once_flag listed_;
+  std::vector<std::string> sorted_;
+};
+
+// With `listing` (of `folder`), the port's old backups are looked for in it
+// instead of in the folder itself.
 KeptImage KeepBackupImage(FileStore& files, const std::string& folder, const std::string& port,
-                          const ImageBytes& image, std::time_t when, int kept);
+                          const ImageBytes& image, std::time_t when, int kept,
+                          BackupListing* listing = nullptr);
 
 }  // namespace qt77

@@ -5,6 +5,7 @@
 
 #include "tui/config/config_editor.h"
 #include "tui/files/config_file.h"
+#include "tui/help/help_page.h"
 #include "tui/main_screen.h"
 #include "tui/notice_line.h"
 #include "tui/options/option_editor.h"
@@ -43,28 +44,55 @@ CommandEnd Quit(Session& s, MenuState& menu) {
   return {MenuEntry::MenuKeyWait, UnsavedNotice(menu.kept_at_quit->error->Message())};
 }
 
+using Command = CommandEnd (*)(Session&);
+
+// Runs a command that may change the configuration and records what it
+// changed. R and U that replaced work not kept anywhere keep it as unsaved
+// work (the history holds it too) and name the file.
+CommandEnd Recorded(Session& s, MenuState& menu, char letter, Command command) {
+  const ConfigModel before = s.model;
+  const bool unsaved = HasUnsavedWork(s);
+  CommandEnd end = command(s);
+  if (SameConfiguration(before, s.model)) return end;
+  menu.history.Record(ChangeWords(letter, before, s.model), before, s.model);
+  if (unsaved && (letter == 'R' || letter == 'U')) {
+    end.notice = KeptWorkNotice(KeepConfiguration(s, before));
+  }
+  return end;
+}
+
+// Ctrl-Z and Ctrl-Y: the configuration before the last change, or after the
+// last one undone; the notice line says which. Nothing to take: a beep.
+CommandEnd UndoOrRedo(Session& s, MenuState& menu, bool undo) {
+  const std::optional<std::string> words =
+      undo ? menu.history.Undo(s.model) : menu.history.Redo(s.model);
+  if (!words) {
+    Beep(s);
+    return {MenuEntry::MenuKeyWait, undo ? "nothing to undo" : "nothing to redo"};
+  }
+  return {MenuEntry::MenuFullRedraw, FitNotice((undo ? "undone: " : "redone: ") + *words, "")};
+}
+
 // The command of a menu letter; nothing for a key that names none.
 std::optional<CommandEnd> RunCommand(Session& s, MenuState& menu, char letter) {
   const char upper = AsciiUpper(letter);
-  // Another command in between: the next Q tries to keep the work again.
-  if (upper != 'Q' && menu.kept_at_quit && menu.kept_at_quit->error) menu.kept_at_quit.reset();
   switch (upper) {
     case 'C':
-      return EditConfiguration(s);
+      return Recorded(s, menu, upper, EditConfiguration);
     case 'M':
-      return EditMatrixTable(s);
+      return Recorded(s, menu, upper, EditMatrixTable);
     case 'I':
-      return EditInputTable(s);
+      return Recorded(s, menu, upper, EditInputTable);
     case 'O':
-      return EditOptions(s);
+      return Recorded(s, menu, upper, EditOptions);
     case 'U':
-      return UploadConfig(s);
+      return Recorded(s, menu, upper, UploadConfig);
     case 'D':
       return DownloadConfig(s);
     case 'W':
       return SaveConfigFile(s);
     case 'R':
-      return LoadConfigFile(s);
+      return Recorded(s, menu, upper, LoadConfigFile);
     case 'Q':
       return Quit(s, menu);
     default:
@@ -73,8 +101,13 @@ std::optional<CommandEnd> RunCommand(Session& s, MenuState& menu, char letter) {
 }
 
 std::optional<CommandEnd> RunKey(Session& s, MenuState& menu, std::string_view key) {
+  // Another command in between: the next Q tries to keep the work again.
+  const bool quit = key == "Q" || key == "q";
+  if (!quit && menu.kept_at_quit && menu.kept_at_quit->error) menu.kept_at_quit.reset();
   if (ScanCode(key) == kScanF2) return SwitchPort(s);
+  if (ScanCode(key) == kScanF1) return ShowHelpPage(s);
   if (key.size() != 1) return std::nullopt;
+  if (key[0] == kCtrlZ || key[0] == kCtrlY) return UndoOrRedo(s, menu, key[0] == kCtrlZ);
   return RunCommand(s, menu, key[0]);
 }
 

@@ -73,6 +73,14 @@ std::string PortErrorNotice(const PortError& e, const std::string& group) {
   return FitNotice(device, ": " + (e.system_text.empty() ? "cannot open" : Lowered(e.system_text)));
 }
 
+// The reason of a failure's message, after its last ": ", in lower case and
+// the screen's code page.
+std::string ReasonOf(const std::string& error) {
+  const size_t colon = error.rfind(": ");
+  const std::string reason = colon == std::string::npos ? error : error.substr(colon + 2);
+  return Lowered(LocaleToCp437(reason));
+}
+
 std::string MismatchNotice(const Mismatch& m) {
   if (m.differences.empty()) return "verify failed";
   const size_t count = m.differences.size();
@@ -157,9 +165,14 @@ std::string FileNotice(FileStep step, const std::string& name, const std::string
 }
 
 std::string UnsavedNotice(const std::string& error) {
-  const size_t colon = error.rfind(": ");
-  const std::string reason = colon == std::string::npos ? error : error.substr(colon + 2);
-  return FitNotice("unsaved: " + Lowered(LocaleToCp437(reason)), "; Q quits");
+  return FitNotice("unsaved: " + ReasonOf(error), "; Q quits");
+}
+
+std::string KeptWorkNotice(const KeptImage& kept) {
+  if (kept.error)
+    return "work not kept: " + FitNotice(ReasonOf(kept.error->Message()), "; Ctrl-Z", 24);
+  const std::string name = LocaleToCp437(kept.path.substr(kept.path.rfind('/') + 1));
+  return "kept " + FitNotice(name, "", kNoticeWidth - 5);
 }
 
 std::string TooLongNotice(const std::string& name, long long length) {

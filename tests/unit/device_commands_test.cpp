@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/command.h"
@@ -161,6 +162,51 @@ TEST_F(DeviceCommands, StandardInputHoldsTheFileInEitherForm) {
   EXPECT_EQ(bad.code, kExitFile);
   EXPECT_NE(bad.err.find("qt77-config: standard input: "), std::string::npos) << bad.err;
   EXPECT_TRUE(fake_.commands.empty());
+}
+
+// --trace writes the exchange to the file it names, before any port opens
+// refuses a file it cannot make, and never names a file the command reads.
+TEST_F(DeviceCommands, TraceWritesTheExchangeToItsFile) {
+  files_.files["new.cfg"] = AsText(start_up_);
+  const test::CliRun r = Run({"verify", "new.cfg", "-p", "/dev/fake", "--trace", "line.txt", "-q"});
+  EXPECT_EQ(r.code, kExitMismatch) << r.err;
+  const std::string& trace = files_.files["line.txt"];
+  EXPECT_EQ(trace.substr(0, trace.find('\n')), "0.000 # open /dev/fake");
+  EXPECT_NE(trace.find(" # verifying\n"), std::string::npos) << trace;
+  EXPECT_NE(trace.find(" > R 01 FF\n"), std::string::npos);
+
+  files_.unwritable_logs.insert("locked.txt");
+  fake_.commands.clear();
+  const test::CliRun refused =
+      Run({"verify", "new.cfg", "-p", "/dev/fake", "--trace", "locked.txt"});
+  EXPECT_EQ(refused.code, kExitFile);
+  EXPECT_EQ(refused.err, "qt77-config: cannot write the trace locked.txt: Permission denied\n");
+  EXPECT_TRUE(fake_.commands.empty());
+  const test::CliRun input = Run({"download", "new.cfg", "-p", "/dev/fake", "--trace", "new.cfg"});
+  EXPECT_EQ(input.code, kExitUsage);
+  EXPECT_EQ(input.err, "qt77-config: --trace names new.cfg, the file being read\n");
+  EXPECT_EQ(files_.files["new.cfg"], AsText(start_up_));
+}
+
+// --retries sends a step whose reply was dropped again; the summary says
+// how many, and so does --json. Above 10 is a usage error.
+TEST_F(DeviceCommands, RetriesSendADroppedStepAgain) {
+  files_.files["new.cfg"] = AsText(fake_.image);
+  bool dropped = false;
+  fake_.respond = [&dropped](const test::SentCommand& c) -> std::optional<test::Reply> {
+    if (c.letter() != 'R' || c.address() != 42 || std::exchange(dropped, true)) return std::nullopt;
+    return test::Reply{};
+  };
+  const test::CliRun r = Run({"verify", "new.cfg", "-p", "/dev/fake", "--retries", "2", "--json"});
+  EXPECT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_NE(r.out.find("\"retries\":1,"), std::string::npos) << r.out;
+  EXPECT_EQ(r.err, "/dev/fake: 1 command sent again after no reply in time\n");
+  dropped = false;
+  EXPECT_EQ(Run({"verify", "new.cfg", "-p", "/dev/fake", "-q"}).code, kExitDevice)
+      << "no retries unless asked";
+  const test::CliRun many = Run({"verify", "new.cfg", "-p", "/dev/fake", "--retries", "11"});
+  EXPECT_EQ(many.code, kExitUsage);
+  EXPECT_NE(many.err.find("takes a whole number from 0 to 10"), std::string::npos) << many.err;
 }
 
 // The port's warnings (a slow USB adapter) reach stderr beside every form of
