@@ -29,6 +29,7 @@ constexpr const char* kMenuKeys =
     "  R  read the configuration from a file\n"
     "  F2 switch between COM1 and COM2\n"
     "  Ctrl-Z  undo the last change to the configuration, Ctrl-Y redo it\n"
+    "  F1 all the keys; Ctrl-L redraws the screen (on every page)\n"
     "  Q  exit\n";
 
 constexpr const char* kSubcommandFooter =

@@ -43,6 +43,7 @@ struct TransferArgs {
   std::optional<int> backups_kept;  // --keep-backups N
   TransferChoices choices;          // the checks settled over the settings file
   std::string trace;                // --trace FILE: the exchange on the line
+  std::optional<int> retries;       // --retries N
   bool quiet = false, json = false;
   bool force = false;  // --force: open a port that another program is seen holding
   bool every = false;  // download --all: write every address, not only those that differ
@@ -136,6 +137,7 @@ Json JsonOf(const PortReport& pr, Kind kind) {
     j["differences"] = list;
   }
   if (kind == Kind::Download && Succeeded(r)) j["changed"] = r.changed;
+  if (pr.request.retries > 0) j["retries"] = r.retries;
   j["seconds"] = r.seconds;
   return j;
 }
@@ -162,6 +164,10 @@ void PrintReport(const PortReport& pr, const TransferArgs& args, std::ostream& d
 void PrintNotes(const PortReport& r, const TransferArgs& args, std::ostream& err) {
   if (args.quiet) return;
   for (const std::string& note : r.report.notes) err << EscapedText(note) << "\n";
+  if (r.report.retries > 0)
+    err << EscapedText(r.request.port) << ": " << r.report.retries
+        << (r.report.retries == 1 ? " command" : " commands")
+        << " sent again after no reply in time\n";
 }
 
 // 1 for any device failure, else 3 for a file error, else 4 for a mismatch.
@@ -259,6 +265,7 @@ TransferArgs WithDefaults(TransferArgs args, const TransferSettings& file) {
   if (!args.backup.empty()) given.backup = true;
   given.backups_kept = args.backups_kept;
   args.choices = CommandChoices(Overlay(file, given));
+  if (!args.retries) args.retries = file.retries.value_or(0);
   return args;
 }
 
@@ -284,6 +291,7 @@ std::optional<PortJob> MakeJob(const TransferArgs& args, CliStreams& io, int& co
   job.request.choices = args.choices;
   job.request.write_all = args.every;
   job.request.backup_file = args.backup;
+  job.request.retries = args.retries.value_or(0);
   job.force_open = args.force;
   const Refuser who{KindName(args.kind), args.json};
   if (const std::string problem = UsageProblem(args, io); !problem.empty()) {
@@ -471,6 +479,12 @@ void AddCommonOptions(CLI::App* sub, TransferArgs& args) {
                 "open the port even when another program is seen holding it open");
   sub->add_flag("--json", args.json, "print one JSON object per port");
   AddTraceOption(*sub, args.trace);
+  sub->add_option("--retries", args.retries,
+                  "send R or W again up to N times (0 to " + std::to_string(kMaxRetries) +
+                      ") when its reply does not come in time\n"
+                      "(default 0, or retries of the settings file)")
+      ->type_name("N")
+      ->check(WholeNumber(0, kMaxRetries));
 }
 
 // The exit codes of one transfer subcommand, for its --help.

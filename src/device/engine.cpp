@@ -144,24 +144,35 @@ StepReply AwaitReply(SerialPort& port, char command, int address) {
   return {static_cast<uint8_t>(byte), CheckQuiet(port, step)};  // exactly one reply byte
 }
 
-StepReply Exchange(SerialPort& port, std::string_view bytes, char command, int address) {
-  // A byte waiting before the command goes out is a reply that came late to
-  // an earlier step; taken as this step's reply it would put every later
-  // byte one address off.
-  if (Outcome stale = CheckQuiet(port, Step{command, address})) return {0, stale};
-  if (!port.Write(bytes)) {
-    if (port.Waiting() < 0) return {0, Vanished{address, command}};
-    return {0, NoReply{address, command}};
+StepReply Exchange(SerialPort& port, std::string_view bytes, char command, int address,
+                   Retries* retries) {
+  for (int sent = 0;; ++sent) {
+    // A byte waiting before the command goes out is a reply that came late
+    // to an earlier step; taken as this step's reply it would put every
+    // later byte one address off.
+    if (Outcome stale = CheckQuiet(port, Step{command, address})) return {0, stale};
+    if (!port.Write(bytes)) {
+      if (port.Waiting() < 0) return {0, Vanished{address, command}};
+      return {0, NoReply{address, command}};
+    }
+    StepReply reply = AwaitReply(port, command, address);
+    const bool late = reply.failure && std::holds_alternative<NoReply>(*reply.failure);
+    if (!late || retries == nullptr || sent >= retries->allowed) return reply;
+    ++retries->used;
+    // The reply that is only late comes in the quiet window and goes with
+    // the flush; one later still meets the next check and fails the step.
+    port.WaitForByte(kQuietWindowMs);
+    Flush(port);
   }
-  return AwaitReply(port, command, address);
 }
 
-ReadResult ReadImage(SerialPort& port, const Progress& progress, const StopRequest& stop) {
+ReadResult ReadImage(SerialPort& port, const Progress& progress, const StopRequest& stop,
+                     Retries* retries) {
   ReadResult result;
   for (int n = 0; n < kImageSize; ++n) {
     result.failure = StopBefore(stop, 'R', n);
     if (result.failure) return result;
-    const StepReply reply = Exchange(port, AddressedCommand('R', n), 'R', n);
+    const StepReply reply = Exchange(port, AddressedCommand('R', n), 'R', n, retries);
     result.failure = reply.failure;
     if (result.failure) return result;
     result.image[static_cast<size_t>(n)] = reply.byte;
@@ -182,13 +193,13 @@ std::vector<int> EveryAddress() {
 }
 
 Outcome WriteAddresses(SerialPort& port, const ImageBytes& image, const std::vector<int>& addresses,
-                       const Progress& progress, const StopRequest& stop) {
+                       const Progress& progress, const StopRequest& stop, Retries* retries) {
   if (Outcome failure = SendOneLetter(port, 'K', stop)) return failure;
   for (const int n : addresses) {
     if (Outcome stopped = StopBefore(stop, 'W', n)) return stopped;
     std::string command = AddressedCommand('W', n);
     command.push_back(static_cast<char>(image[static_cast<size_t>(n)]));
-    if (Outcome failure = Exchange(port, command, 'W', n).failure) return failure;
+    if (Outcome failure = Exchange(port, command, 'W', n, retries).failure) return failure;
     if (progress) progress(n);
   }
   return SendOneLetter(port, 'S', stop);

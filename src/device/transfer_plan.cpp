@@ -11,6 +11,7 @@ struct Run {
   const TransferPlan& plan;
   const PhaseProgress& progress;
   TransferResult result;
+  Retries retries;  // the plan's, and how many were used
 };
 
 void Begin(Run& run, Phase phase) {
@@ -28,7 +29,7 @@ Progress AddressesIn(const Run& run, Phase phase) {
 // since its copy is one address off.
 bool ReadPhase(Run& run, Phase phase) {
   Begin(run, phase);
-  ReadResult read = ReadImage(run.port, AddressesIn(run, phase), run.plan.stop);
+  ReadResult read = ReadImage(run.port, AddressesIn(run, phase), run.plan.stop, &run.retries);
   run.result.read = read.image;
   run.result.failure = read.failure ? read.failure : AwaitQuiet(run.port, 'R', kImageSize - 1);
   return !run.result.failure;
@@ -44,8 +45,9 @@ std::vector<int> DifferingAddresses(const ImageBytes& device, const ImageBytes& 
 bool WritePhase(Run& run, const std::vector<int>& addresses) {
   Begin(run, Phase::Writing);
   run.result.written = static_cast<int>(addresses.size());
-  run.result.failure = WriteAddresses(run.port, run.plan.image, addresses,
-                                      AddressesIn(run, Phase::Writing), run.plan.stop);
+  run.result.failure =
+      WriteAddresses(run.port, run.plan.image, addresses, AddressesIn(run, Phase::Writing),
+                     run.plan.stop, &run.retries);
   if (!run.result.failure) run.result.failure = AwaitQuiet(run.port, 'S', kNoAddress);
   return !run.result.failure;
 }
@@ -139,7 +141,7 @@ const char* PhaseName(Phase phase) {
 
 TransferResult RunTransfer(SerialPort& port, const std::string& device, const TransferPlan& plan,
                            const PhaseProgress& progress) {
-  Run run{port, plan, progress, {}};
+  Run run{port, plan, progress, {}, {plan.retries, 0}};
   run.result.failure = OpenDevice(port, device, plan.open_attempts);
   if (run.result.failure) return run.result;
   Begin(run, Phase::Checking);
@@ -153,6 +155,7 @@ TransferResult RunTransfer(SerialPort& port, const std::string& device, const Tr
   // and a trace of the line tells a good transfer from a bad one by it.
   if (!run.result.failure && !run.result.backup_refused) CloseTransfer(port);
   port.Close();
+  run.result.retries = run.retries.used;
   return run.result;
 }
 

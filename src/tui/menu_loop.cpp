@@ -5,6 +5,7 @@
 
 #include "tui/config/config_editor.h"
 #include "tui/files/config_file.h"
+#include "tui/help/help_page.h"
 #include "tui/main_screen.h"
 #include "tui/notice_line.h"
 #include "tui/options/option_editor.h"
@@ -104,6 +105,7 @@ std::optional<CommandEnd> RunKey(Session& s, MenuState& menu, std::string_view k
   const bool quit = key == "Q" || key == "q";
   if (!quit && menu.kept_at_quit && menu.kept_at_quit->error) menu.kept_at_quit.reset();
   if (ScanCode(key) == kScanF2) return SwitchPort(s);
+  if (ScanCode(key) == kScanF1) return ShowHelpPage(s);
   if (key.size() != 1) return std::nullopt;
   if (key[0] == kCtrlZ || key[0] == kCtrlY) return UndoOrRedo(s, menu, key[0] == kCtrlZ);
   return RunCommand(s, menu, key[0]);

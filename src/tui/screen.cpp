@@ -63,7 +63,13 @@ void ClearBox(Session& s, const Box& box) {
   for (int r = box.top; r <= box.bottom; ++r) WriteAt(s, r, box.left, blanks);
 }
 
-std::string WaitKey(Session& s) { return s.platform.terminal.ReadKey(s.screen); }
+std::string WaitKey(Session& s) {
+  for (;;) {
+    std::string key = s.platform.terminal.ReadKey(s.screen);
+    if (KeyChar(key) != kCtrlL) return key;
+    s.platform.terminal.Repaint(s.screen);
+  }
+}
 
 void Refresh(Session& s) { s.platform.terminal.Present(s.screen); }
 

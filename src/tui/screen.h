@@ -22,6 +22,7 @@ inline constexpr char kScanUp = 'H';
 inline constexpr char kScanDown = 'P';
 inline constexpr char kScanLeft = 'K';
 inline constexpr char kScanRight = 'M';
+inline constexpr char kScanF1 = ';';
 inline constexpr char kScanF2 = '<';
 inline constexpr char kScanDel = 'S';
 
@@ -58,7 +59,8 @@ void ResetScreen(Session& s);
 void DrawBox(Session& s, const Box& box);
 // Blanks `box`, its frame too, in light grey on black.
 void ClearBox(Session& s, const Box& box);
-// Shows the screen and waits for the next key, which it returns.
+// Shows the screen and waits for the next key, which it returns. Ctrl-L is
+// no key of any page: it shows the whole screen anew and the wait goes on.
 std::string WaitKey(Session& s);
 // Shows the text screen on the terminal now: before a pause or a device wait,
 // and for running progress, which no key wait would show.

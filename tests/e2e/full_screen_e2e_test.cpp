@@ -270,6 +270,23 @@ TEST(UndoE2E, CtrlZAndCtrlYTakeTheEditBackAndMakeItAgain) {
   EXPECT_TRUE(UnsavedFiles(dir).empty());
 }
 
+TEST(HelpE2E, F1ShowsTheKeysAndCtrlLRedrawsTheScreen) {
+  TempDir dir;
+  Program p(dir);
+  ASSERT_TRUE(p.WaitForMainMenu(kTimeout)) << p.Dump();
+  p.Key("\033OP");
+  ASSERT_TRUE(p.WaitForText(1, "QT-77 CONFIGURATION PROGRAM: KEYS", kTimeout)) << p.Dump();
+  p.Key("\x0c");
+  EXPECT_TRUE(p.WaitForText(1, "QT-77 CONFIGURATION PROGRAM: KEYS", kTimeout)) << p.Dump();
+  p.Key("x");
+  ASSERT_TRUE(p.WaitForMainMenu(kTimeout)) << p.Dump();
+  p.Key("\x0c");
+  ASSERT_TRUE(p.WaitForMainMenu(kTimeout)) << p.Dump();
+  EXPECT_TRUE(p.WaitForText(5, "CONFIGURATION TABLE", kTimeout)) << p.Dump();
+  p.Send("q");
+  EXPECT_EQ(p.WaitExit(kTimeout), 0);
+}
+
 TEST(UnsavedE2E, NothingIsKeptAfterASave) {
   TempDir dir;
   Program p(dir);

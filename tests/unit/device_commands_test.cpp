@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/command.h"
@@ -185,6 +186,27 @@ TEST_F(DeviceCommands, TraceWritesTheExchangeToItsFile) {
   EXPECT_EQ(input.code, kExitUsage);
   EXPECT_EQ(input.err, "qt77-config: --trace names new.cfg, the file being read\n");
   EXPECT_EQ(files_.files["new.cfg"], AsText(start_up_));
+}
+
+// --retries sends a step whose reply was dropped again; the summary says
+// how many, and so does --json. Above 10 is a usage error.
+TEST_F(DeviceCommands, RetriesSendADroppedStepAgain) {
+  files_.files["new.cfg"] = AsText(fake_.image);
+  bool dropped = false;
+  fake_.respond = [&dropped](const test::SentCommand& c) -> std::optional<test::Reply> {
+    if (c.letter() != 'R' || c.address() != 42 || std::exchange(dropped, true)) return std::nullopt;
+    return test::Reply{};
+  };
+  const test::CliRun r = Run({"verify", "new.cfg", "-p", "/dev/fake", "--retries", "2", "--json"});
+  EXPECT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_NE(r.out.find("\"retries\":1,"), std::string::npos) << r.out;
+  EXPECT_EQ(r.err, "/dev/fake: 1 command sent again after no reply in time\n");
+  dropped = false;
+  EXPECT_EQ(Run({"verify", "new.cfg", "-p", "/dev/fake", "-q"}).code, kExitDevice)
+      << "no retries unless asked";
+  const test::CliRun many = Run({"verify", "new.cfg", "-p", "/dev/fake", "--retries", "11"});
+  EXPECT_EQ(many.code, kExitUsage);
+  EXPECT_NE(many.err.find("takes a whole number from 0 to 10"), std::string::npos) << many.err;
 }
 
 // The port's warnings (a slow USB adapter) reach stderr beside every form of

@@ -303,6 +303,13 @@ std::string NcursesTerminal::PollKey() {
   return key;
 }
 
+void NcursesTerminal::Repaint(const TextScreen& screen) {
+  // The next refresh clears the terminal and sends every cell again.
+  if (active_) clearok(curscr, TRUE);
+  full_redraw_ = true;
+  Present(screen);
+}
+
 void NcursesTerminal::Beep() { beep(); }
 
 }  // namespace qt77

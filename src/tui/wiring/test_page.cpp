@@ -259,6 +259,11 @@ void Show(Session& s, PageView& v, const std::vector<Arrival>& arrivals) {
 
 // A key from the user: true when it ends the page.
 bool TakeKey(Session& s, PageView& v, const std::string& key) {
+  // Ctrl-L redraws the page, unless the panel itself sends it.
+  if (KeyChar(key) == kCtrlL && !v.matcher.Sends(key)) {
+    s.platform.terminal.Repaint(s.screen);
+    return false;
+  }
   const TestControl control = ControlOf(v.matcher, key);
   if (control == TestControl::End) return true;
   if (control == TestControl::Clear) {
