@@ -63,7 +63,8 @@ std::string FailureText(const PortReport& pr) {
   const TransferReport& r = pr.report;
   // Over the network it is the connection that went, not (as far as can be
   // seen) the device.
-  std::string text = Describe(*r.failure, pr.over_network ? LineKind::Network : LineKind::Device);
+  std::string text =
+      Describe(*r.failure, IsNetworkName(pr.request.port) ? LineKind::Network : LineKind::Device);
   const auto* stopped = std::get_if<Interrupted>(&*r.failure);
   if (stopped == nullptr) return text;
   if (stopped->command == 'W' || stopped->command == 'S')
@@ -309,6 +310,9 @@ std::optional<PortJob> MakeJob(const TransferArgs& args, CliStreams& io, int& co
   }
   if (!file.note.empty() && !args.quiet)
     io.err << "qt77-config: " << EscapedText(file.note) << "\n";
+  for (const std::string& warning : file.warnings) {
+    if (!args.quiet) io.err << "qt77-config: warning: " << EscapedText(warning) << "\n";
+  }
   job.request.image = file.image;
   return job;
 }
@@ -316,10 +320,6 @@ std::optional<PortJob> MakeJob(const TransferArgs& args, CliStreams& io, int& co
 // What a port's job keeps its images in, times itself by and talks over.
 JobPlatform PlatformOf(const CliStreams& io, const JobSetup& setup) {
   return {io.files, io.clock, io.ports, setup};
-}
-
-bool OverNetwork(const CliStreams& io, const std::string& port) {
-  return io.over_network && io.over_network(port);
 }
 
 ProgressStyle ProgressStyleOf(const TransferArgs& args, const CliStreams& io) {
@@ -374,8 +374,7 @@ int RunWatch(const TransferArgs& args, const PortJob& job, CliStreams& io, const
              PortPresence& presence) {
   std::mutex printing;
   const BoardJob board = [&](const std::string& path) {
-    PortReport r = RunOnPort(PlatformOf(io, setup), path, job);
-    r.over_network = OverNetwork(io, r.request.port);
+    const PortReport r = RunOnPort(PlatformOf(io, setup), path, job);
     const std::lock_guard<std::mutex> lock(printing);
     PrintNotes(r, args, io.err);
     if (args.json) {
@@ -441,8 +440,8 @@ int RunTransferCommand(const TransferArgs& given, CliStreams& io) {
   ProgressBoard board(
       io.err, ProgressStyleOf(args, io), args.ports, PassesOf(job->request),
       [&io] { return static_cast<double>(io.clock.NowMs()) / 1000; }, io.err_columns);
-  std::vector<PortReport> reports = RunOnPorts(args.ports, *job, board, PlatformOf(io, setup));
-  for (PortReport& r : reports) r.over_network = OverNetwork(io, r.request.port);
+  const std::vector<PortReport> reports =
+      RunOnPorts(args.ports, *job, board, PlatformOf(io, setup));
   const bool to_stdout = args.kind == Kind::Upload && args.file == "-";
   for (const PortReport& r : reports) {
     PrintNotes(r, args, io.err);
