@@ -41,6 +41,10 @@ constexpr unsigned char kSetBaudRate = 1, kSetDataSize = 2, kSetParity = 3, kSet
 constexpr unsigned char kParityNone = 1, kOneStopBit = 1, kNoFlowControl = 1, kDtrOn = 8,
                         kRtsOff = 12;
 
+double NowMs() {
+  return std::chrono::duration<double, std::milli>(SteadyClock::now().time_since_epoch()).count();
+}
+
 int MsLeft(SteadyClock::time_point deadline) {
   const auto left = deadline - SteadyClock::now();
   if (left <= SteadyClock::duration::zero()) return 0;
@@ -92,7 +96,10 @@ bool NetSerialPort::Reach(const std::string& device) {
   const std::optional<NetAddress> address = ParseNetAddress(device);
   if (!address) return FailOpen(kOpenErrorUnknownHost);
   telnet_ = address->protocol == NetProtocol::Telnet;
+  device_ = device;
+  const double connecting_at = NowMs();
   if (!Connect(*address)) return false;
+  delays_.Connected(NowMs() - connecting_at);
   if (telnet_ && !Negotiate()) return false;
   return true;
 }
@@ -247,6 +254,7 @@ bool NetSerialPort::SendRaw(std::string_view bytes) {
 
 bool NetSerialPort::Write(std::string_view bytes) {
   if (fd_ < 0 || closed_) return false;
+  delays_.Sent(bytes.size(), NowMs());
   if (!telnet_) return SendRaw(bytes);
   std::string escaped;
   for (const char c : bytes) {
@@ -267,8 +275,10 @@ bool NetSerialPort::Pump() {
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
     if (n <= 0) break;  // the server ended the connection, or it broke
     taken += static_cast<size_t>(n);
+    const size_t before = queue_->size();
     const StreamFault fault =
         decoder_.Feed(std::string_view(bytes, static_cast<size_t>(n)), *queue_, telnet_);
+    if (queue_->size() > before) delays_.Came(NowMs());
     if (const std::string answers = decoder_.TakeAnswers(); !answers.empty()) SendRaw(answers);
     if (fault != StreamFault::None) break;
     if (taken >= kPumpBytes) return true;  // the rest waits for the next look
@@ -301,6 +311,13 @@ int NetSerialPort::ReadByte() {
   if (queue_->empty() && !closed_) Pump();
   if (decoder_.fault() != StreamFault::None) return -1;
   return queue_->Pop();
+}
+
+std::vector<std::string> NetSerialPort::TakeNotes() {
+  const std::optional<double> late = delays_.Lateness();
+  if (noted_ || !late || *late < kHeldBackMs) return {};
+  noted_ = true;
+  return {HeldBackNote(device_, *late)};
 }
 
 WaitResult NetSerialPort::WaitForByte(int timeout_ms) {

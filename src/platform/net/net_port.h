@@ -9,7 +9,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "platform/net/reply_delay.h"
 #include "platform/net/telnet_stream.h"
 #include "platform/net_name.h"
 #include "platform/serial_port.h"
@@ -31,6 +33,8 @@ class NetSerialPort : public SerialPort {
   WaitResult WaitForByte(int timeout_ms) override;
   LineTrouble Trouble() const override;
   void EndWaitsWhen(std::function<bool()> stop) override { stop_ = std::move(stop); }
+  // Says once that the server holds replies back, when they all came late.
+  std::vector<std::string> TakeNotes() override;
 
  private:
   using SteadyClock = std::chrono::steady_clock;
@@ -58,6 +62,9 @@ class NetSerialPort : public SerialPort {
   std::unique_ptr<ReceiveQueue> queue_;
   TelnetDecoder decoder_;  // raw or Telnet: the queue's bound and the stream's fault
   std::function<bool()> stop_;
+  std::string device_;  // the port's name, for its note
+  ReplyDelays delays_;  // how late the replies come
+  bool noted_ = false;  // the note on late replies was said
 };
 
 }  // namespace qt77
