@@ -81,12 +81,9 @@ int Import(const TextArgs& args, CliStreams& io) {
 // {"command": "diff", "status": "same" or "different", "changes": [{"place",
 // "from", "to"}, ...]}.
 nlohmann::ordered_json DiffJson(const std::vector<Change>& changes) {
-  nlohmann::ordered_json list = nlohmann::ordered_json::array();
-  for (const Change& c : changes)
-    list.push_back({{"place", c.place}, {"from", c.from}, {"to", c.to}});
   return {{"command", "diff"},
           {"status", changes.empty() ? "same" : "different"},
-          {"changes", std::move(list)}};
+          {"changes", ChangesJson(changes)}};
 }
 
 int Diff(const TextArgs& args, CliStreams& io) {
