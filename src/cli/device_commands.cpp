@@ -64,7 +64,8 @@ std::string FailureText(const PortReport& pr) {
   const TransferReport& r = pr.report;
   // Over the network it is the connection that went, not (as far as can be
   // seen) the device.
-  std::string text = Describe(*r.failure, pr.over_network ? LineKind::Network : LineKind::Device);
+  std::string text =
+      Describe(*r.failure, IsNetworkName(pr.request.port) ? LineKind::Network : LineKind::Device);
   const auto* stopped = std::get_if<Interrupted>(&*r.failure);
   if (stopped == nullptr) return text;
   if (stopped->command == 'W' || stopped->command == 'S')
@@ -344,10 +345,6 @@ JobPlatform PlatformOf(const CliStreams& io, const JobSetup& setup) {
   return {io.files, io.clock, io.ports, setup};
 }
 
-bool OverNetwork(const CliStreams& io, const std::string& port) {
-  return io.over_network && io.over_network(port);
-}
-
 ProgressStyle ProgressStyleOf(const TransferArgs& args, const CliStreams& io) {
   if (!io.err_is_terminal || args.quiet) return ProgressStyle::Off;
   // Lines redrawn in place must all be on the screen: cursor-up stops at
@@ -400,8 +397,7 @@ int RunWatch(const TransferArgs& args, const PortJob& job, CliStreams& io, const
              PortPresence& presence) {
   std::mutex printing;
   const BoardJob board = [&](const std::string& path) {
-    PortReport r = RunOnPort(PlatformOf(io, setup), path, job);
-    r.over_network = OverNetwork(io, r.request.port);
+    const PortReport r = RunOnPort(PlatformOf(io, setup), path, job);
     const std::lock_guard<std::mutex> lock(printing);
     PrintNotes(r, args, io.err);
     if (args.json) {
@@ -467,8 +463,8 @@ int RunTransferCommand(const TransferArgs& given, CliStreams& io) {
   ProgressBoard board(
       io.err, ProgressStyleOf(args, io), args.ports, PassesOf(job->request),
       [&io] { return static_cast<double>(io.clock.NowMs()) / 1000; }, io.err_columns);
-  std::vector<PortReport> reports = RunOnPorts(args.ports, *job, board, PlatformOf(io, setup));
-  for (PortReport& r : reports) r.over_network = OverNetwork(io, r.request.port);
+  const std::vector<PortReport> reports =
+      RunOnPorts(args.ports, *job, board, PlatformOf(io, setup));
   const bool to_stdout = args.kind == Kind::Upload && args.file == "-";
   for (const PortReport& r : reports) {
     PrintNotes(r, args, io.err);
