@@ -336,6 +336,9 @@ std::optional<PortJob> MakeJob(const TransferArgs& args, CliStreams& io, int& co
   }
   if (!file.note.empty() && !args.quiet)
     io.err << "qt77-config: " << EscapedText(file.note) << "\n";
+  for (const std::string& warning : file.warnings) {
+    if (!args.quiet) io.err << "qt77-config: warning: " << EscapedText(warning) << "\n";
+  }
   job.request.image = file.image;
   return job;
 }

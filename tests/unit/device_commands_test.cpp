@@ -164,6 +164,25 @@ TEST_F(DeviceCommands, StandardInputHoldsTheFileInEitherForm) {
   EXPECT_TRUE(fake_.commands.empty());
 }
 
+// A JSON file with an input on the matrix row's pin is downloaded as it
+// stands, with the warning import gives.
+TEST_F(DeviceCommands, ADownloadSaysTheWarningsOfItsFile) {
+  ConfigModel m;
+  ResetImage(m);
+  m.working[kRowCount] = m.working[kColumnCount] = 1;         // row on A, column on B
+  m.working[kPinAssignment + 2] = m.working[kPinAssignment];  // input 0 on A too
+  EncodeImage(m);
+  files_.files["shared.cfg"] = AsText(WorkingBytes(m));
+  ASSERT_EQ(Run({"export", "shared.cfg", "-o", "shared.json"}).code, kExitOk);
+  const test::CliRun r = Run({"download", "shared.json", "-p", "/dev/fake", "--no-backup"});
+  EXPECT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_EQ(fake_.image, WorkingBytes(m));
+  EXPECT_NE(r.err.find("qt77-config: warning: shared.json: layout.inputs[0]: pin A is also the "
+                       "matrix's ROW 00: the device cannot tell INP 00 and that row apart\n"),
+            std::string::npos)
+      << r.err;
+}
+
 // --trace writes the exchange to the file it names, before any port opens
 // refuses a file it cannot make, and never names a file the command reads.
 TEST_F(DeviceCommands, TraceWritesTheExchangeToItsFile) {
