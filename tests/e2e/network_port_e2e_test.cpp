@@ -49,6 +49,7 @@ TEST_P(ThroughSer2net, DownloadVerifyAndUploadReachTheDevice) {
   CliRun r = RunCli({"download", dir.File("new.cfg"), "--no-backup", "-p", port});
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, port + ": written and verified (512 bytes)\n");
+  EXPECT_EQ(r.err.find("chardelay"), std::string::npos) << "replies that come at once: " << r.err;
   r = RunCli({"upload", "-p", port, "-o", dir.File("up.cfg")});
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(ReadWholeFile(dir.File("up.cfg")), image);
@@ -63,6 +64,31 @@ INSTANTIATE_TEST_SUITE_P(Table, ThroughSer2net,
                          ::testing::Values(AccepterCase{"Raw", false},
                                            AccepterCase{"Rfc2217", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ser2net as it comes, holding each character back before it sends it on
+// (chardelay): every reply through it comes late, which the upload says
+// once on stderr with the way to turn it off, and not under --quiet. The
+// simulator keeps a 9600-baud line's time, as a device does.
+TEST(Ser2netCharDelay, RepliesHeldBackAreSaidOnceUnlessQuiet) {
+  if (!Ser2netInstalled()) GTEST_SKIP() << "ser2net is not installed";
+  TempDir dir;
+  SimProcess sim(QT77_SIM_BIN, {"--baud", "9600"});
+  ASSERT_FALSE(sim.device().empty());
+  Ser2netProcess server(sim.device(), dir.path(), true);
+  ASSERT_TRUE(server.ready());
+  CliRun r = RunCli({"upload", "-p", server.raw(), "-o", dir.File("up.cfg")});
+  EXPECT_EQ(r.code, 0) << r.err;
+  const std::string note =
+      "the serial server holds characters back before it sends them "
+      "(ser2net's chardelay)";
+  const size_t at = r.err.find(note);
+  EXPECT_NE(at, std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find(note, at + 1), std::string::npos) << "said once: " << r.err;
+  EXPECT_NE(r.err.find("\"chardelay: false\""), std::string::npos) << r.err;
+  r = RunCli({"upload", "-q", "-p", server.raw(), "-o", dir.File("up.cfg")});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+}
 
 // A local server that takes connections and does what `serve` does with
 // each (nothing: it never answers).

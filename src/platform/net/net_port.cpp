@@ -35,6 +35,10 @@ constexpr unsigned char kServerOffset = 100;
 constexpr unsigned char kParityNone = 1, kOneStopBit = 1, kNoFlowControl = 1, kDtrOn = 8,
                         kRtsOff = 12;
 
+double NowMs() {
+  return std::chrono::duration<double, std::milli>(SteadyClock::now().time_since_epoch()).count();
+}
+
 int MsLeft(SteadyClock::time_point deadline) {
   const auto left = deadline - SteadyClock::now();
   if (left <= SteadyClock::duration::zero()) return 0;
@@ -88,7 +92,10 @@ bool NetSerialPort::Reach(const std::string& device) {
   const std::optional<NetAddress> address = ParseNetAddress(device);
   if (!address) return FailOpen(kOpenErrorUnknownHost);
   telnet_ = address->protocol == NetProtocol::Telnet;
+  device_ = device;
+  const double connecting_at = NowMs();
   if (!Connect(*address)) return false;
+  delays_.Connected(NowMs() - connecting_at);
   if (telnet_ && !Negotiate()) return false;
   return true;
 }
@@ -205,6 +212,7 @@ bool NetSerialPort::SendRaw(std::string_view bytes) {
 
 bool NetSerialPort::Write(std::string_view bytes) {
   if (fd_ < 0 || closed_) return false;
+  delays_.Sent(bytes.size(), NowMs());
   if (!telnet_) return SendRaw(bytes);
   std::string escaped;
   for (const char c : bytes) {
@@ -219,6 +227,7 @@ bool NetSerialPort::Pump() {
   for (;;) {
     const ssize_t n = recv(fd_, bytes, sizeof bytes, MSG_DONTWAIT);
     if (n > 0) {
+      const size_t before = received_.size();
       for (ssize_t i = 0; i < n; ++i) {
         if (telnet_) {
           Decode(bytes[i]);
@@ -226,6 +235,7 @@ bool NetSerialPort::Pump() {
           received_ += static_cast<char>(bytes[i]);
         }
       }
+      if (received_.size() > before) delays_.Came(NowMs());
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
@@ -308,6 +318,13 @@ int NetSerialPort::ReadByte() {
   const auto byte = static_cast<unsigned char>(received_.front());
   received_.erase(0, 1);
   return byte;
+}
+
+std::vector<std::string> NetSerialPort::TakeNotes() {
+  const std::optional<double> late = delays_.Lateness();
+  if (noted_ || !late || *late < kHeldBackMs) return {};
+  noted_ = true;
+  return {HeldBackNote(device_, *late)};
 }
 
 WaitResult NetSerialPort::WaitForByte(int timeout_ms) {

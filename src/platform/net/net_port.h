@@ -7,7 +7,9 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "platform/net/reply_delay.h"
 #include "platform/net_name.h"
 #include "platform/serial_port.h"
 
@@ -26,6 +28,8 @@ class NetSerialPort : public SerialPort {
   int Waiting() override;
   int ReadByte() override;
   WaitResult WaitForByte(int timeout_ms) override;
+  // Says once that the server holds replies back, when they all came late.
+  std::vector<std::string> TakeNotes() override;
 
  private:
   bool Reach(const std::string& device);  // false: open_error_ says why
@@ -55,6 +59,9 @@ class NetSerialPort : public SerialPort {
   std::set<int> sent_;
   int com_port_ = 0;  // 1 the server agreed to COM-PORT-CONTROL, -1 it refused
   bool baud_set_ = false;
+  std::string device_;  // the port's name, for its note
+  ReplyDelays delays_;  // how late the replies come
+  bool noted_ = false;  // the note on late replies was said
 };
 
 }  // namespace qt77
