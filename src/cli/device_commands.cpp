@@ -22,6 +22,7 @@
 #include "platform/port_presence.h"
 #include "storage/config_files.h"
 #include "text/printable.h"
+#include "text/show_text.h"
 
 namespace qt77 {
 
@@ -120,6 +121,16 @@ Json ReasonJson(const TransferReport& r) {
   return nullptr;
 }
 
+// The places where the device's image differs from the file's, by name
+// as diff names them (from the device to the file), after a mismatch;
+// nullopt after anything else, or when the device's image is not one the
+// decoder takes.
+std::optional<std::vector<Change>> MismatchPlaces(const PortReport& pr) {
+  const Outcome& failure = pr.report.failure;
+  if (!failure || !std::holds_alternative<Mismatch>(*failure)) return std::nullopt;
+  return ImageChanges(pr.report.read, pr.request.image);
+}
+
 Json JsonOf(const PortReport& pr, Kind kind) {
   const TransferReport& r = pr.report;
   Json j{{"port", pr.request.port}, {"command", KindName(kind)}, {"status", StatusOf(r)}};
@@ -139,11 +150,25 @@ Json JsonOf(const PortReport& pr, Kind kind) {
     for (const Difference& d : std::get<Mismatch>(*r.failure).differences)
       list.push_back({{"address", d.address}, {"device", d.device}, {"file", d.expected}});
     j["differences"] = list;
+    const std::optional<std::vector<Change>> places = MismatchPlaces(pr);
+    j["changes"] = places ? ChangesJson(*places) : Json();
   }
   if (kind == Kind::Download && Succeeded(r)) j["changed"] = r.changed;
   if (pr.request.retries > 0) j["retries"] = r.retries;
   j["seconds"] = r.seconds;
   return j;
+}
+
+// Under a mismatch's line: one line a place, or why there are none.
+void PrintPlaces(const PortReport& pr, const std::string& port, std::ostream& err) {
+  const Outcome& failure = pr.report.failure;
+  if (!failure || !std::holds_alternative<Mismatch>(*failure)) return;
+  const std::optional<std::vector<Change>> places = MismatchPlaces(pr);
+  if (!places) {
+    err << port << ":   the device's image describes no matrix: its places have no names\n";
+    return;
+  }
+  for (const Change& c : *places) err << port << ":   " << ChangeLine(c) << "\n";
 }
 
 // Failures to err; successes to `done` unless quiet.
@@ -157,6 +182,7 @@ void PrintReport(const PortReport& pr, const TransferArgs& args, std::ostream& d
   if (!r.backup_note.empty()) err << port << ": " << EscapedText(r.backup_note) << "\n";
   if (r.failure) {
     err << port << ": " << EscapedText(FailureText(pr)) << "\n";
+    PrintPlaces(pr, port, err);
   } else if (FileFailureOf(r) != nullptr) {
     err << port << ": " << EscapedText(FileErrorText(r)) << "\n";
   } else if (!args.quiet) {

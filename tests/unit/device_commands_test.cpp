@@ -228,6 +228,44 @@ TEST_F(DeviceCommands, RetriesSendADroppedStepAgain) {
   EXPECT_NE(many.err.find("takes a whole number from 0 to 10"), std::string::npos) << many.err;
 }
 
+// A verify that differs names the places as diff does, from the device to
+// the file, beside the addresses, in text and in --json; a download's
+// read-back that differs does the same. A device image that describes no
+// matrix has no places to name.
+TEST_F(DeviceCommands, AMismatchNamesThePlaces) {
+  files_.files["new.cfg"] = AsText(start_up_);
+  fake_.image = start_up_;
+  fake_.image[kSerialSettings] ^= 1;  // another baud rate
+  const test::CliRun text = Run({"verify", "new.cfg", "-p", "/dev/fake"});
+  EXPECT_EQ(text.code, kExitMismatch);
+  const std::string place = "options baud rate setting: 4800 -> 9600";
+  EXPECT_NE(text.err.find("\n/dev/fake:   " + place + "\n"), std::string::npos) << text.err;
+  const test::CliRun json = Run({"verify", "new.cfg", "-p", "/dev/fake", "--json"});
+  EXPECT_NE(json.out.find(
+                R"("changes":[{"place":"options baud rate setting","from":"4800","to":"9600"}])"),
+            std::string::npos)
+      << json.out;
+
+  // A device that keeps the old baud rate whatever is written.
+  fake_.respond = [](const test::SentCommand& c) -> std::optional<test::Reply> {
+    if (c.letter() == 'W' && c.address() == kSerialSettings) return test::Reply{{1, 'W'}};
+    return std::nullopt;
+  };
+  fake_.image[0] ^= 1;
+  const test::CliRun download = Run({"download", "new.cfg", "-p", "/dev/fake", "--no-backup"});
+  EXPECT_EQ(download.code, kExitMismatch);
+  EXPECT_NE(download.err.find("/dev/fake:   " + place + "\n"), std::string::npos) << download.err;
+
+  fake_.respond = {};
+  fake_.image[kRowCount] = 24;
+  const test::CliRun refused = Run({"verify", "new.cfg", "-p", "/dev/fake", "--json"});
+  EXPECT_NE(refused.out.find(R"("changes":null)"), std::string::npos) << refused.out;
+  EXPECT_NE(Run({"verify", "new.cfg", "-p", "/dev/fake"})
+                .err.find("/dev/fake:   the device's image describes no matrix: its places have "
+                          "no names\n"),
+            std::string::npos);
+}
+
 // The port's warnings (a slow USB adapter) reach stderr beside every form of
 // the summary, the production bench's too, unless --quiet. The bench's one
 // board is /dev/null, a device file that is there and opens, and Ctrl-C
