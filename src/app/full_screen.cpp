@@ -83,9 +83,9 @@ TestOutcome RunTestScreen(const TerminalEnvironment& terminal_env, PressMatcher&
                           const std::string& port) {
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0)
     return {1, "the test page needs a terminal on standard input and output (or give --plain)",
-            false};
+            false, "usage"};
   if (const std::string problem = TerminalProblem(terminal_env.term); !problem.empty())
-    return {1, problem, false};
+    return {1, problem, false, "usage"};
   NcursesTerminal terminal(terminal_env.colour);
   SystemClock clock;
   PortsByKind serial;
