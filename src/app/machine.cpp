@@ -39,7 +39,6 @@ void MachineServices::HandTo(CliStreams& streams) {
   streams.stop = [] { return std::make_unique<SignalStop>(); };
   streams.keys = [] { return std::make_unique<LineInput>(STDIN_FILENO); };
   streams.jobs.backup_folder = backup_folder_;
-  streams.over_network = [](const std::string& port) { return KindOf(port).network; };
 }
 
 }  // namespace qt77

@@ -59,8 +59,6 @@ struct CliStreams {
   PortPresence* presence = nullptr;
   StopListener stop = {};    // termination requests, while a transfer runs
   KeyInputOpener keys = {};  // standard input, for the test's line mode
-  // Whether a port's name reaches a serial server over the network.
-  std::function<bool(const std::string& port)> over_network = {};
   // The full-screen face's wiring test page, handed in by main(); without it
   // the test runs in line mode.
   TestPage test_page = {};

@@ -22,6 +22,7 @@
 #include "platform/port_presence.h"
 #include "storage/config_files.h"
 #include "text/printable.h"
+#include "text/show_text.h"
 
 namespace qt77 {
 
@@ -43,6 +44,7 @@ struct TransferArgs {
   std::optional<int> backups_kept;  // --keep-backups N
   TransferChoices choices;          // the checks settled over the settings file
   std::string trace;                // --trace FILE: the exchange on the line
+  std::optional<int> retries;       // --retries N
   bool quiet = false, json = false;
   bool force = false;  // --force: open a port that another program is seen holding
   bool every = false;  // download --all: write every address, not only those that differ
@@ -56,18 +58,22 @@ const char* StatusOf(const TransferReport& r) {
   return "ok";
 }
 
-// Why the port's transfer failed; an interrupted download also says what
-// the device may hold now and where its old image was kept.
+// Why the port's transfer failed; a download that ended while it wrote
+// (interrupted, the line gone, no reply) also says what the device may
+// hold now, and one that ended after its backup where the old image was
+// kept.
 std::string FailureText(const PortReport& pr) {
   const TransferReport& r = pr.report;
   // Over the network it is the connection that went, not (as far as can be
   // seen) the device.
-  std::string text = Describe(*r.failure, pr.over_network ? LineKind::Network : LineKind::Device);
-  const auto* stopped = std::get_if<Interrupted>(&*r.failure);
-  if (stopped == nullptr) return text;
-  if (stopped->command == 'W' || stopped->command == 'S')
-    text += "; the device may hold a partial image";
-  if (!r.backup.empty()) text += "; its old image is in " + r.backup;
+  std::string text =
+      Describe(*r.failure, IsNetworkName(pr.request.port) ? LineKind::Network : LineKind::Device);
+  if (std::holds_alternative<Mismatch>(*r.failure)) return text;
+  const char command = CommandOf(*r.failure);
+  if (command == 'W' || command == 'S') text += "; the device may hold a partial image";
+  const bool interrupted = std::holds_alternative<Interrupted>(*r.failure);
+  if (!r.backup.empty() && (interrupted || command == 'W' || command == 'S' || command == 'K'))
+    text += "; its old image is in " + r.backup;
   return text;
 }
 
@@ -115,6 +121,16 @@ Json ReasonJson(const TransferReport& r) {
   return nullptr;
 }
 
+// The places where the device's image differs from the file's, by name
+// as diff names them (from the device to the file), after a mismatch;
+// nullopt after anything else, or when the device's image is not one the
+// decoder takes.
+std::optional<std::vector<Change>> MismatchPlaces(const PortReport& pr) {
+  const Outcome& failure = pr.report.failure;
+  if (!failure || !std::holds_alternative<Mismatch>(*failure)) return std::nullopt;
+  return ImageChanges(pr.report.read, pr.request.image);
+}
+
 Json JsonOf(const PortReport& pr, Kind kind) {
   const TransferReport& r = pr.report;
   Json j{{"port", pr.request.port}, {"command", KindName(kind)}, {"status", StatusOf(r)}};
@@ -134,10 +150,25 @@ Json JsonOf(const PortReport& pr, Kind kind) {
     for (const Difference& d : std::get<Mismatch>(*r.failure).differences)
       list.push_back({{"address", d.address}, {"device", d.device}, {"file", d.expected}});
     j["differences"] = list;
+    const std::optional<std::vector<Change>> places = MismatchPlaces(pr);
+    j["changes"] = places ? ChangesJson(*places) : Json();
   }
   if (kind == Kind::Download && Succeeded(r)) j["changed"] = r.changed;
+  if (pr.request.retries > 0) j["retries"] = r.retries;
   j["seconds"] = r.seconds;
   return j;
+}
+
+// Under a mismatch's line: one line a place, or why there are none.
+void PrintPlaces(const PortReport& pr, const std::string& port, std::ostream& err) {
+  const Outcome& failure = pr.report.failure;
+  if (!failure || !std::holds_alternative<Mismatch>(*failure)) return;
+  const std::optional<std::vector<Change>> places = MismatchPlaces(pr);
+  if (!places) {
+    err << port << ":   the device's image describes no matrix: its places have no names\n";
+    return;
+  }
+  for (const Change& c : *places) err << port << ":   " << ChangeLine(c) << "\n";
 }
 
 // Failures to err; successes to `done` unless quiet.
@@ -151,6 +182,7 @@ void PrintReport(const PortReport& pr, const TransferArgs& args, std::ostream& d
   if (!r.backup_note.empty()) err << port << ": " << EscapedText(r.backup_note) << "\n";
   if (r.failure) {
     err << port << ": " << EscapedText(FailureText(pr)) << "\n";
+    PrintPlaces(pr, port, err);
   } else if (FileFailureOf(r) != nullptr) {
     err << port << ": " << EscapedText(FileErrorText(r)) << "\n";
   } else if (!args.quiet) {
@@ -162,6 +194,10 @@ void PrintReport(const PortReport& pr, const TransferArgs& args, std::ostream& d
 void PrintNotes(const PortReport& r, const TransferArgs& args, std::ostream& err) {
   if (args.quiet) return;
   for (const std::string& note : r.report.notes) err << EscapedText(note) << "\n";
+  if (r.report.retries > 0)
+    err << EscapedText(r.request.port) << ": " << r.report.retries
+        << (r.report.retries == 1 ? " command" : " commands")
+        << " sent again after no reply in time\n";
 }
 
 // 1 for any device failure, else 3 for a file error, else 4 for a mismatch.
@@ -259,6 +295,7 @@ TransferArgs WithDefaults(TransferArgs args, const TransferSettings& file) {
   if (!args.backup.empty()) given.backup = true;
   given.backups_kept = args.backups_kept;
   args.choices = CommandChoices(Overlay(file, given));
+  if (!args.retries) args.retries = file.retries.value_or(0);
   return args;
 }
 
@@ -284,6 +321,7 @@ std::optional<PortJob> MakeJob(const TransferArgs& args, CliStreams& io, int& co
   job.request.choices = args.choices;
   job.request.write_all = args.every;
   job.request.backup_file = args.backup;
+  job.request.retries = args.retries.value_or(0);
   job.force_open = args.force;
   const Refuser who{KindName(args.kind), args.json};
   if (const std::string problem = UsageProblem(args, io); !problem.empty()) {
@@ -301,6 +339,9 @@ std::optional<PortJob> MakeJob(const TransferArgs& args, CliStreams& io, int& co
   }
   if (!file.note.empty() && !args.quiet)
     io.err << "qt77-config: " << EscapedText(file.note) << "\n";
+  for (const std::string& warning : file.warnings) {
+    if (!args.quiet) io.err << "qt77-config: warning: " << EscapedText(warning) << "\n";
+  }
   job.request.image = file.image;
   return job;
 }
@@ -308,10 +349,6 @@ std::optional<PortJob> MakeJob(const TransferArgs& args, CliStreams& io, int& co
 // What a port's job keeps its images in, times itself by and talks over.
 JobPlatform PlatformOf(const CliStreams& io, const JobSetup& setup) {
   return {io.files, io.clock, io.ports, setup};
-}
-
-bool OverNetwork(const CliStreams& io, const std::string& port) {
-  return io.over_network && io.over_network(port);
 }
 
 ProgressStyle ProgressStyleOf(const TransferArgs& args, const CliStreams& io) {
@@ -366,8 +403,7 @@ int RunWatch(const TransferArgs& args, const PortJob& job, CliStreams& io, const
              PortPresence& presence) {
   std::mutex printing;
   const BoardJob board = [&](const std::string& path) {
-    PortReport r = RunOnPort(PlatformOf(io, setup), path, job);
-    r.over_network = OverNetwork(io, r.request.port);
+    const PortReport r = RunOnPort(PlatformOf(io, setup), path, job);
     const std::lock_guard<std::mutex> lock(printing);
     PrintNotes(r, args, io.err);
     if (args.json) {
@@ -433,8 +469,8 @@ int RunTransferCommand(const TransferArgs& given, CliStreams& io) {
   ProgressBoard board(
       io.err, ProgressStyleOf(args, io), args.ports, PassesOf(job->request),
       [&io] { return static_cast<double>(io.clock.NowMs()) / 1000; }, io.err_columns);
-  std::vector<PortReport> reports = RunOnPorts(args.ports, *job, board, PlatformOf(io, setup));
-  for (PortReport& r : reports) r.over_network = OverNetwork(io, r.request.port);
+  const std::vector<PortReport> reports =
+      RunOnPorts(args.ports, *job, board, PlatformOf(io, setup));
   const bool to_stdout = args.kind == Kind::Upload && args.file == "-";
   for (const PortReport& r : reports) {
     PrintNotes(r, args, io.err);
@@ -471,6 +507,12 @@ void AddCommonOptions(CLI::App* sub, TransferArgs& args) {
                 "open the port even when another program is seen holding it open");
   sub->add_flag("--json", args.json, "print one JSON object per port");
   AddTraceOption(*sub, args.trace);
+  sub->add_option("--retries", args.retries,
+                  "send R or W again up to N times (0 to " + std::to_string(kMaxRetries) +
+                      ") when its reply does not come in time\n"
+                      "(default 0, or retries of the settings file)")
+      ->type_name("N")
+      ->check(WholeNumber(0, kMaxRetries));
 }
 
 // The exit codes of one transfer subcommand, for its --help.

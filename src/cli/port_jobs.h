@@ -26,7 +26,6 @@ struct PortJob {
 struct PortReport {
   TransferRequest request;
   TransferReport report;
-  bool over_network = false;  // the port is a serial server's
 };
 
 // What a port's job keeps its images in, times itself by, talks over and

@@ -12,6 +12,7 @@
 #include "platform/machine.h"
 #include "platform/net_name.h"
 #include "storage/config_files.h"
+#include "text/printable.h"
 #include "wiring/test_controls.h"
 #include "wiring/wiring_summary.h"
 
@@ -35,6 +36,8 @@ std::optional<ConfigText> TestConfig(const WiringArgs& args, CliStreams& io, int
   if (!args.file.empty()) {
     ConfigFile file = ReadConfigByName(io.files, args.file);
     if (!file.config) code = Refuse(io, {"test", args.json}, Refusal::File, file.error->Message());
+    for (const std::string& warning : file.warnings)
+      io.err << "qt77-config: warning: " << EscapedText(warning) << "\n";
     return std::move(file.config);
   }
   const std::vector<std::unique_ptr<SerialPort>> serial = io.ports({args.port}, false);

@@ -41,6 +41,7 @@ TransferPlan PlanOf(const JobServices& services, const TransferRequest& request,
   plan.image = request.image;
   plan.open_attempts = request.open_attempts;
   plan.stop = request.stop;
+  plan.retries = request.retries;
   if (request.kind != TransferKind::Download) return plan;
   plan.backup = request.choices.backup;
   plan.verify = request.choices.verify;
@@ -57,6 +58,7 @@ void TakeResult(const TransferRequest& request, const TransferResult& result,
   report.changed = result.changed;
   report.written = result.written;
   report.rewrote = result.rewrote;
+  report.retries = result.retries;
   const bool done = !result.failure && !result.backup_refused;
   report.verified = done && (request.kind == TransferKind::Verify ||
                              (request.kind == TransferKind::Download && request.choices.verify));

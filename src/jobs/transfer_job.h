@@ -15,8 +15,8 @@
 #include "device/line_trace.h"
 #include "device/transfer_plan.h"
 #include "jobs/transfer_settings.h"
-#include "platform/file_store.h"
 #include "platform/file_error.h"
+#include "platform/file_store.h"
 
 namespace qt77 {
 
@@ -38,6 +38,7 @@ struct TransferRequest {
   bool write_all = false;   // download: write every address, not only those that differ
   std::string backup_file;  // download: keep the old image here, not in the backups folder
   int open_attempts = 1;    // the face's: opens tried back to back
+  int retries = 0;          // the subcommands': "R" or "W" sent again after no reply in time
   StopRequest stop;         // asked before every step
 };
 
@@ -55,6 +56,7 @@ struct TransferReport {
   bool changed = true;                 // download: false when the device already held the image
   int written = 0;                     // download: how many addresses were written last
   bool rewrote = false;                // only the changes were written, then all of it again
+  int retries = 0;                     // commands sent again after no reply in time
   bool verified = false;               // download: read back and found the same
   std::string backup;                  // where the device's old image was kept
   std::string backup_note;             // an old backup that could not be removed

@@ -19,7 +19,7 @@ TransferSettings Overlay(const TransferSettings& under, const TransferSettings& 
   return {Either(over.com1, under.com1),     Either(over.com2, under.com2),
           Either(over.port, under.port),     Either(over.verify, under.verify),
           Either(over.backup, under.backup), Either(over.backups_kept, under.backups_kept),
-          Either(over.trace, under.trace)};
+          Either(over.trace, under.trace),   Either(over.retries, under.retries)};
 }
 
 TransferChoices MenuChoices(const TransferSettings& settings) { return Settled(settings, false); }

@@ -23,6 +23,9 @@ struct TransferSettings {
   std::optional<int> backups_kept;  // backups of each board kept, the newest ones
   // The menu's trace of the line: the file its transfers write to.
   std::optional<std::string> trace;
+  // The subcommands' --retries: how often "R" or "W" is sent again when its
+  // reply did not come in time (the menu's U and D never send one again).
+  std::optional<int> retries;
 };
 
 // `over` where it says something, else `under`.

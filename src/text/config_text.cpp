@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <map>
 
 #include "model/image.h"
 #include "model/option_values.h"
@@ -42,12 +43,13 @@ std::vector<int> ListSteps(const MacroLists& lists, int base) {
   return steps;
 }
 
-// The code of position p, whose code lies in image cell `cell`.
+// The code of position p, whose code lies in image cell `cell`. A macro
+// the image holds is numbered as the key tables number it.
 CodeText CodeAt(const ConfigModel& model, const ImageBytes& image, int p, int cell) {
   const int code = model.codes[p];
   if (UsesRs232Codes(model) || !IsMacroMarker(code)) return {code, std::nullopt};
   const MacroLists& lists = model.macros[p];
-  const int number = IsMacroMarker(image[cell]) ? p + 1 : 0;
+  const int number = cell <= kCodeAreaEnd && IsMacroMarker(image[cell]) ? p + 1 : 0;
   return {code, MacroText{number, ListSteps(lists, 0), ListSteps(lists, kBreakBase)}};
 }
 
@@ -60,6 +62,26 @@ void ReadCodes(const ConfigModel& model, const ImageBytes& image, ConfigText& co
   for (int k = 0; k < DiscreteInputCount(model); ++k)
     config.input_codes.push_back(
         CodeAt(model, image, InputPositionIndex(model, k), InputCell(model, k)));
+}
+
+// Positions whose signals share a pin share a cell, and send what it holds:
+// the decoder puts the cell's macro into the lowest of them, and the others
+// are given it too, so that saving writes the cell's macro again whichever
+// of them is written last.
+void ShareCellMacros(ConfigModel& model) {
+  if (UsesRs232Codes(model)) return;
+  std::map<int, int> owners;  // cell -> its lowest position
+  const auto share = [&](int p, int cell) {
+    if (!IsMacroMarker(model.codes[p])) return;
+    const auto [owner, first] = owners.emplace(cell, p);
+    if (!first) model.macros[p] = model.macros[owner->second];
+  };
+  for (int r = 0; r < model.RowCount(); ++r) {
+    for (int c = 0; c < model.ColumnCount(); ++c)
+      share(PositionIndex(model, r, c), CrossingCell(model, r, c));
+  }
+  for (int k = 0; k < DiscreteInputCount(model); ++k)
+    share(InputPositionIndex(model, k), InputCell(model, k));
 }
 
 ConfigText Fields(const ConfigModel& model, const ImageBytes& image) {
@@ -181,8 +203,9 @@ ImageBytes BuildImage(const ConfigText& config) {
 }
 
 std::optional<ConfigText> ReadConfig(const ImageBytes& image) {
-  const std::optional<ConfigModel> loaded = Loaded(image);
+  std::optional<ConfigModel> loaded = Loaded(image);
   if (!loaded) return std::nullopt;
+  ShareCellMacros(*loaded);
   ConfigModel saving = *loaded;
   EncodeImage(saving);
   ConfigText config = Fields(*loaded, WorkingBytes(saving));

@@ -52,7 +52,8 @@ struct ConfigText {
   std::map<int, uint8_t> reserved;
 };
 
-// The readable form of what loading `image` and saving it again writes;
+// The readable form of what loading `image` and saving it again writes,
+// positions whose signals share a pin all sending the macro of their cell;
 // nullopt when the decoder refuses the image.
 std::optional<ConfigText> ReadConfig(const ImageBytes& image);
 // The image the encoder writes for `config`. The layout must be one the

@@ -137,8 +137,7 @@ void PrintCallsPerCommand(const TempDir& dir, const std::string& self) {
     const char* name;
     std::string command;  // the device's name follows
   } runs[] = {
-      {"download (backup, verify)",
-       config + "download --quiet --keep-backups 1000 --force " + image + " -p "},
+      {"download --all", config + "download --quiet --keep-backups 1000 --all " + image + " -p "},
       {"upload", config + "upload --quiet -o " + dir.File("up.cfg") + " -p "},
       {"verify", config + "verify --quiet " + image + " -p "},
       {"menu upload", self + " menu-upload "},

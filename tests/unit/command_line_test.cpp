@@ -68,7 +68,7 @@ TEST(CommandLine, EachSubcommandsHelpHasItsUsageAndItsExitCodes) {
       {"verify", "Usage: qt77-config verify FILE [OPTIONS]\n", {"0", "1", "2", "3", "4", "128+N"}},
       {"show", "Usage: qt77-config show FILE [OPTIONS]\n", {"0", "2", "3"}},
       {"export", "Usage: qt77-config export FILE [OPTIONS]\n", {"0", "2", "3"}},
-      {"import", "Usage: qt77-config import FILE -o OUT.cfg\n", {"0", "2", "3"}},
+      {"import", "Usage: qt77-config import FILE -o OUT.cfg [OPTIONS]\n", {"0", "2", "3"}},
       {"diff", "Usage: qt77-config diff A B [OPTIONS]\n", {"0", "1", "2", "3"}},
   };
   for (const Case& c : cases) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/command.h"
@@ -163,6 +164,25 @@ TEST_F(DeviceCommands, StandardInputHoldsTheFileInEitherForm) {
   EXPECT_TRUE(fake_.commands.empty());
 }
 
+// A JSON file with an input on the matrix row's pin is downloaded as it
+// stands, with the warning import gives.
+TEST_F(DeviceCommands, ADownloadSaysTheWarningsOfItsFile) {
+  ConfigModel m;
+  ResetImage(m);
+  m.working[kRowCount] = m.working[kColumnCount] = 1;         // row on A, column on B
+  m.working[kPinAssignment + 2] = m.working[kPinAssignment];  // input 0 on A too
+  EncodeImage(m);
+  files_.files["shared.cfg"] = AsText(WorkingBytes(m));
+  ASSERT_EQ(Run({"export", "shared.cfg", "-o", "shared.json"}).code, kExitOk);
+  const test::CliRun r = Run({"download", "shared.json", "-p", "/dev/fake", "--no-backup"});
+  EXPECT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_EQ(fake_.image, WorkingBytes(m));
+  EXPECT_NE(r.err.find("qt77-config: warning: shared.json: layout.inputs[0]: pin A is also the "
+                       "matrix's ROW 00: the device cannot tell INP 00 and that row apart\n"),
+            std::string::npos)
+      << r.err;
+}
+
 // --trace writes the exchange to the file it names, before any port opens
 // refuses a file it cannot make, and never names a file the command reads.
 TEST_F(DeviceCommands, TraceWritesTheExchangeToItsFile) {
@@ -185,6 +205,65 @@ TEST_F(DeviceCommands, TraceWritesTheExchangeToItsFile) {
   EXPECT_EQ(input.code, kExitUsage);
   EXPECT_EQ(input.err, "qt77-config: --trace names new.cfg, the file being read\n");
   EXPECT_EQ(files_.files["new.cfg"], AsText(start_up_));
+}
+
+// --retries sends a step whose reply was dropped again; the summary says
+// how many, and so does --json. Above 10 is a usage error.
+TEST_F(DeviceCommands, RetriesSendADroppedStepAgain) {
+  files_.files["new.cfg"] = AsText(fake_.image);
+  bool dropped = false;
+  fake_.respond = [&dropped](const test::SentCommand& c) -> std::optional<test::Reply> {
+    if (c.letter() != 'R' || c.address() != 42 || std::exchange(dropped, true)) return std::nullopt;
+    return test::Reply{};
+  };
+  const test::CliRun r = Run({"verify", "new.cfg", "-p", "/dev/fake", "--retries", "2", "--json"});
+  EXPECT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_NE(r.out.find("\"retries\":1,"), std::string::npos) << r.out;
+  EXPECT_EQ(r.err, "/dev/fake: 1 command sent again after no reply in time\n");
+  dropped = false;
+  EXPECT_EQ(Run({"verify", "new.cfg", "-p", "/dev/fake", "-q"}).code, kExitDevice)
+      << "no retries unless asked";
+  const test::CliRun many = Run({"verify", "new.cfg", "-p", "/dev/fake", "--retries", "11"});
+  EXPECT_EQ(many.code, kExitUsage);
+  EXPECT_NE(many.err.find("takes a whole number from 0 to 10"), std::string::npos) << many.err;
+}
+
+// A verify that differs names the places as diff does, from the device to
+// the file, beside the addresses, in text and in --json; a download's
+// read-back that differs does the same. A device image that describes no
+// matrix has no places to name.
+TEST_F(DeviceCommands, AMismatchNamesThePlaces) {
+  files_.files["new.cfg"] = AsText(start_up_);
+  fake_.image = start_up_;
+  fake_.image[kSerialSettings] ^= 1;  // another baud rate
+  const test::CliRun text = Run({"verify", "new.cfg", "-p", "/dev/fake"});
+  EXPECT_EQ(text.code, kExitMismatch);
+  const std::string place = "options baud rate setting: 4800 -> 9600";
+  EXPECT_NE(text.err.find("\n/dev/fake:   " + place + "\n"), std::string::npos) << text.err;
+  const test::CliRun json = Run({"verify", "new.cfg", "-p", "/dev/fake", "--json"});
+  EXPECT_NE(json.out.find(
+                R"("changes":[{"place":"options baud rate setting","from":"4800","to":"9600"}])"),
+            std::string::npos)
+      << json.out;
+
+  // A device that keeps the old baud rate whatever is written.
+  fake_.respond = [](const test::SentCommand& c) -> std::optional<test::Reply> {
+    if (c.letter() == 'W' && c.address() == kSerialSettings) return test::Reply{{1, 'W'}};
+    return std::nullopt;
+  };
+  fake_.image[0] ^= 1;
+  const test::CliRun download = Run({"download", "new.cfg", "-p", "/dev/fake", "--no-backup"});
+  EXPECT_EQ(download.code, kExitMismatch);
+  EXPECT_NE(download.err.find("/dev/fake:   " + place + "\n"), std::string::npos) << download.err;
+
+  fake_.respond = {};
+  fake_.image[kRowCount] = 24;
+  const test::CliRun refused = Run({"verify", "new.cfg", "-p", "/dev/fake", "--json"});
+  EXPECT_NE(refused.out.find(R"("changes":null)"), std::string::npos) << refused.out;
+  EXPECT_NE(Run({"verify", "new.cfg", "-p", "/dev/fake"})
+                .err.find("/dev/fake:   the device's image describes no matrix: its places have "
+                          "no names\n"),
+            std::string::npos);
 }
 
 // The port's warnings (a slow USB adapter) reach stderr beside every form of
