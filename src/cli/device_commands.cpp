@@ -60,19 +60,22 @@ const char* StatusOf(const TransferReport& r) {
   return "ok";
 }
 
-// Why the port's transfer failed; an interrupted download also says what
-// the device may hold now and where its old image was kept.
+// Why the port's transfer failed; a download that ended while it wrote
+// (interrupted, the line gone, no reply) also says what the device may
+// hold now, and one that ended after its backup where the old image was
+// kept.
 std::string FailureText(const PortReport& pr) {
   const TransferReport& r = pr.report;
   // Over the network it is the connection that went, not (as far as can be
   // seen) the device.
   std::string text =
       Describe(*r.failure, IsNetworkName(pr.request.port) ? LineKind::Network : LineKind::Device);
-  const auto* stopped = std::get_if<Interrupted>(&*r.failure);
-  if (stopped == nullptr) return text;
-  if (stopped->command == 'W' || stopped->command == 'S')
-    text += "; the device may hold a partial image";
-  if (!r.backup.empty()) text += "; its old image is in " + r.backup;
+  if (std::holds_alternative<Mismatch>(*r.failure)) return text;
+  const char command = CommandOf(*r.failure);
+  if (command == 'W' || command == 'S') text += "; the device may hold a partial image";
+  const bool interrupted = std::holds_alternative<Interrupted>(*r.failure);
+  if (!r.backup.empty() && (interrupted || command == 'W' || command == 'S' || command == 'K'))
+    text += "; its old image is in " + r.backup;
   return text;
 }
 
