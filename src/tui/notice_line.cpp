@@ -183,6 +183,15 @@ std::string KeptWorkNotice(const KeptImage& kept) {
   return "kept " + FitNotice(name, "", kNoticeWidth - 5);
 }
 
+std::string TypedNameNotice(const std::string& name, int width, bool cut, bool blanks_dropped) {
+  if (!cut && !blanks_dropped) return "";
+  const std::string why = !blanks_dropped ? "cut to " + std::to_string(width)
+                          : cut           ? "cut, no blanks"
+                                          : "no blanks";
+  const std::string head = why + ": used ";
+  return head + FitNotice(name, "", kNoticeWidth - head.size());
+}
+
 std::string TooLongNotice(const std::string& name, long long length) {
   if (length < 0) return FitNotice(name, ": over 512 bytes, first 512 used");
   return FitNotice(name, ": " + std::to_string(length) + " bytes, first 512 used");

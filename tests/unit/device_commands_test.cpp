@@ -296,6 +296,46 @@ TEST_F(DeviceCommands, AMismatchNamesThePlaces) {
             std::string::npos);
 }
 
+// download --dry-run reads the device and says what would change, the
+// places as diff names them and the bytes; the device sees no K, W or S.
+// Exit 0 when nothing would change, 1 when something would.
+TEST_F(DeviceCommands, ADryRunSendsNoKAndSaysWhatWouldChange) {
+  files_.files["new.cfg"] = AsText(start_up_);
+  fake_.image = start_up_;
+  fake_.image[kSerialSettings] ^= 1;
+  const ImageBytes held = fake_.image;
+  const auto written = [this] {
+    return std::count_if(fake_.commands.begin(), fake_.commands.end(), [](const auto& c) {
+      return c.letter() == 'K' || c.letter() == 'W' || c.letter() == 'S';
+    });
+  };
+  const test::CliRun text = Run({"download", "new.cfg", "-p", "/dev/fake", "--dry-run"});
+  EXPECT_EQ(text.code, 1) << text.err;
+  EXPECT_EQ(text.out,
+            "/dev/fake: would change 1 byte at 505\n"
+            "/dev/fake:   options baud rate setting: 4800 -> 9600\n");
+  EXPECT_EQ(text.err, "");
+  const test::CliRun json = Run({"download", "new.cfg", "-p", "/dev/fake", "--dry-run", "--json"});
+  EXPECT_EQ(json.code, 1);
+  EXPECT_NE(json.out.find(R"("dry_run":true,"status":"different","reason":null,"bytes":1,)"
+                          R"("changes":[{"place":"options baud rate setting","from":"4800",)"
+                          R"("to":"9600"}])"),
+            std::string::npos)
+      << json.out;
+  EXPECT_EQ(fake_.image, held);
+  EXPECT_EQ(written(), 0);
+
+  fake_.image = start_up_;
+  const test::CliRun same = Run({"download", "new.cfg", "-p", "/dev/fake", "--dry-run"});
+  EXPECT_EQ(same.code, kExitOk) << same.err;
+  EXPECT_EQ(same.out, "/dev/fake: would change nothing (already holds this image)\n");
+  EXPECT_EQ(written(), 0);
+  const test::CliRun bench =
+      Run({"download", "new.cfg", "-p", "/dev/fake", "--dry-run", "--watch"});
+  EXPECT_EQ(bench.code, kExitUsage);
+  EXPECT_EQ(bench.err, "qt77-config: --dry-run reads each board once: not with --watch\n");
+}
+
 // The port's warnings (a slow USB adapter) reach stderr beside every form of
 // the summary, the production bench's too, unless --quiet. The bench's one
 // board is /dev/null, a device file that is there and opens, and Ctrl-C
