@@ -163,6 +163,8 @@ TEST(UnsavedE2E, QuittingAtTheTooSmallPageKeepsTheWorkAsQDoes) {
     ASSERT_TRUE(p.WaitForTextAnywhere("this one is 80 by 24", kTimeout)) << p.Dump();
     EXPECT_TRUE(p.WaitForTextAnywhere("at least 80 columns by 25 rows", kTimeout)) << p.Dump();
     EXPECT_TRUE(p.WaitForTextAnywhere("q, Esc or Ctrl-C  quits", kTimeout)) << p.Dump();
+    p.Key("\x0c");  // Ctrl-L shows the page anew
+    EXPECT_TRUE(p.WaitForTextAnywhere("this one is 80 by 24", kTimeout)) << p.Dump();
     p.Send(key);
     EXPECT_EQ(p.WaitExit(kTimeout), 0) << int(key[0]);
     const std::vector<std::filesystem::path> kept = UnsavedFiles(dir);
