@@ -61,6 +61,12 @@ std::string PortErrorNotice(const PortError& e, const std::string& group) {
       return FitNotice(device, ": no route to host");
     case PortReason::BadLock:
       return FitNotice(device, ": lock file " + LocaleToCp437(e.lock_problem));
+    case PortReason::Flooded:
+      return FitNotice(device, ": server floods the line");
+    case PortReason::ProtocolError:
+      return FitNotice(device, ": server breaks Telnet");
+    case PortReason::NoBinary:
+      return FitNotice(device, ": no 8-bit line");
     case PortReason::Other:
       break;
   }
@@ -100,8 +106,9 @@ struct FailureText {
     if (e.address == kNoAddress) return FitNotice(LocaleToCp437(device), ": device gone");
     return "device gone at " + PercentAt(e.address);
   }
-  std::string operator()(const WrongReply& e) const {
-    return AtStep("wrong reply " + std::to_string(e.byte), e.address, "", 0);
+  std::string operator()(const ServerFault& e) const {
+    return AtStep(e.trouble == LineTrouble::Protocol ? "server broke Telnet" : "server flood",
+                  e.address, " at ", e.command);
   }
   std::string operator()(const Mismatch& m) const { return MismatchNotice(m); }
   std::string operator()(const Interrupted& e) const {

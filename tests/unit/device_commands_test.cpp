@@ -228,6 +228,84 @@ TEST_F(DeviceCommands, RetriesSendADroppedStepAgain) {
   EXPECT_NE(many.err.find("takes a whole number from 0 to 10"), std::string::npos) << many.err;
 }
 
+// A verify that differs names the places as diff does, from the device to
+// the file, beside the addresses, in text and in --json; a download's
+// read-back that differs does the same. A device image that describes no
+// matrix has no places to name.
+TEST_F(DeviceCommands, AMismatchNamesThePlaces) {
+  files_.files["new.cfg"] = AsText(start_up_);
+  fake_.image = start_up_;
+  fake_.image[kSerialSettings] ^= 1;  // another baud rate
+  const test::CliRun text = Run({"verify", "new.cfg", "-p", "/dev/fake"});
+  EXPECT_EQ(text.code, kExitMismatch);
+  const std::string place = "options baud rate setting: 4800 -> 9600";
+  EXPECT_NE(text.err.find("\n/dev/fake:   " + place + "\n"), std::string::npos) << text.err;
+  const test::CliRun json = Run({"verify", "new.cfg", "-p", "/dev/fake", "--json"});
+  EXPECT_NE(json.out.find(
+                R"("changes":[{"place":"options baud rate setting","from":"4800","to":"9600"}])"),
+            std::string::npos)
+      << json.out;
+
+  // A device that keeps the old baud rate whatever is written.
+  fake_.respond = [](const test::SentCommand& c) -> std::optional<test::Reply> {
+    if (c.letter() == 'W' && c.address() == kSerialSettings) return test::Reply{{1, 'W'}};
+    return std::nullopt;
+  };
+  fake_.image[0] ^= 1;
+  const test::CliRun download = Run({"download", "new.cfg", "-p", "/dev/fake", "--no-backup"});
+  EXPECT_EQ(download.code, kExitMismatch);
+  EXPECT_NE(download.err.find("/dev/fake:   " + place + "\n"), std::string::npos) << download.err;
+
+  fake_.respond = {};
+  fake_.image[kRowCount] = 24;
+  const test::CliRun refused = Run({"verify", "new.cfg", "-p", "/dev/fake", "--json"});
+  EXPECT_NE(refused.out.find(R"("changes":null)"), std::string::npos) << refused.out;
+  EXPECT_NE(Run({"verify", "new.cfg", "-p", "/dev/fake"})
+                .err.find("/dev/fake:   the device's image describes no matrix: its places have "
+                          "no names\n"),
+            std::string::npos);
+}
+
+// download --dry-run reads the device and says what would change, the
+// places as diff names them and the bytes; the device sees no K, W or S.
+// Exit 0 when nothing would change, 1 when something would.
+TEST_F(DeviceCommands, ADryRunSendsNoKAndSaysWhatWouldChange) {
+  files_.files["new.cfg"] = AsText(start_up_);
+  fake_.image = start_up_;
+  fake_.image[kSerialSettings] ^= 1;
+  const ImageBytes held = fake_.image;
+  const auto written = [this] {
+    return std::count_if(fake_.commands.begin(), fake_.commands.end(), [](const auto& c) {
+      return c.letter() == 'K' || c.letter() == 'W' || c.letter() == 'S';
+    });
+  };
+  const test::CliRun text = Run({"download", "new.cfg", "-p", "/dev/fake", "--dry-run"});
+  EXPECT_EQ(text.code, 1) << text.err;
+  EXPECT_EQ(text.out,
+            "/dev/fake: would change 1 byte at 505\n"
+            "/dev/fake:   options baud rate setting: 4800 -> 9600\n");
+  EXPECT_EQ(text.err, "");
+  const test::CliRun json = Run({"download", "new.cfg", "-p", "/dev/fake", "--dry-run", "--json"});
+  EXPECT_EQ(json.code, 1);
+  EXPECT_NE(json.out.find(R"("dry_run":true,"status":"different","reason":null,"bytes":1,)"
+                          R"("changes":[{"place":"options baud rate setting","from":"4800",)"
+                          R"("to":"9600"}])"),
+            std::string::npos)
+      << json.out;
+  EXPECT_EQ(fake_.image, held);
+  EXPECT_EQ(written(), 0);
+
+  fake_.image = start_up_;
+  const test::CliRun same = Run({"download", "new.cfg", "-p", "/dev/fake", "--dry-run"});
+  EXPECT_EQ(same.code, kExitOk) << same.err;
+  EXPECT_EQ(same.out, "/dev/fake: would change nothing (already holds this image)\n");
+  EXPECT_EQ(written(), 0);
+  const test::CliRun bench =
+      Run({"download", "new.cfg", "-p", "/dev/fake", "--dry-run", "--watch"});
+  EXPECT_EQ(bench.code, kExitUsage);
+  EXPECT_EQ(bench.err, "qt77-config: --dry-run reads each board once: not with --watch\n");
+}
+
 // The port's warnings (a slow USB adapter) reach stderr beside every form of
 // the summary, the production bench's too, unless --quiet. The bench's one
 // board is /dev/null, a device file that is there and opens, and Ctrl-C
