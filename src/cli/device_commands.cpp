@@ -652,7 +652,9 @@ int RunPorts(const std::vector<std::string>& named, bool json, CliStreams& io) {
   if (json) {
     nlohmann::json list = nlohmann::json::array();
     for (const SerialDeviceInfo& d : devices) list.push_back(PortJson(d));
-    io.out << list.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+    io.out << JsonControlsEscaped(
+                  list.dump(2, ' ', false, nlohmann::json::error_handler_t::replace))
+           << "\n";
   } else {
     for (const SerialDeviceInfo& d : devices) io.out << PortLine(d) << "\n";
   }

@@ -32,6 +32,23 @@ constexpr int kWakeMs = 200;
 // A lone Esc is told from the start of a key sequence by this pause.
 constexpr int kEscPauseMs = 25;
 
+LineKind LineKindOf(const std::string& port) {
+  return IsNetworkName(port) ? LineKind::Network : LineKind::Device;
+}
+
+// A failure of the test: its line on stderr, the names in it escaped, and
+// with --json one object on standard output, as the other device commands
+// give. The exit code.
+int TestFailed(CliStreams& io, bool json, const std::string& reason, const std::string& message) {
+  io.err << "qt77-config: " << EscapedText(message) << "\n";
+  if (json) {
+    nlohmann::ordered_json j{{"command", "test"}, {"status", "failed"}, {"reason", reason}};
+    j["message"] = message;
+    io.out << JsonLine(j);
+  }
+  return kExitDevice;
+}
+
 // The configuration from the file, or read from the device; nullopt after
 // the complaint, with the exit code in `code`.
 std::optional<ConfigText> TestConfig(const WiringArgs& args, CliStreams& io, LineTrace* trace,
@@ -53,12 +70,14 @@ std::optional<ConfigText> TestConfig(const WiringArgs& args, CliStreams& io, Lin
   const TransferReport result = RunJob(*serial.front(), {io.files, io.clock, setup}, request);
   code = kExitDevice;
   if (result.failure) {
-    io.err << "qt77-config: " << args.port << ": " << Describe(*result.failure) << "\n";
+    code = TestFailed(io, args.json, ReasonCode(*result.failure),
+                      args.port + ": " + Describe(*result.failure, LineKindOf(args.port)));
     return std::nullopt;
   }
   std::optional<ConfigText> config = ReadConfig(result.read);
   if (!config)
-    io.err << "qt77-config: " << args.port << ": the device's configuration is not valid\n";
+    code = TestFailed(io, args.json, RefusalReason(Refusal::File),
+                      args.port + ": the device's configuration is not valid");
   return config;
 }
 
@@ -103,7 +122,8 @@ TestOutcome RunLineMode(PressMatcher& matcher, const std::string& port, CliStrea
   SerialPort& serial = traced ? static_cast<SerialPort&>(*traced) : *port_made.front();
   if (matcher.rs232()) {
     if (const Outcome failure = OpenDevice(serial, port))
-      return {kExitDevice, port + ": " + Describe(*failure), false};
+      return {kExitDevice, port + ": " + Describe(*failure, LineKindOf(port)), false,
+              ReasonCode(*failure)};
   }
   const StopWatch signals = ListenForStop(io);
   const std::unique_ptr<KeyInput> input = io.keys ? io.keys() : nullptr;
@@ -135,7 +155,8 @@ TestOutcome RunLineMode(PressMatcher& matcher, const std::string& port, CliStrea
   serial.Close();
   Print(matcher, matcher.Flush(), out);
   return {signals.Signal() != 0 ? 128 + signals.Signal() : 0,
-          line_failed ? port + ": the line failed; the test ended there" : "", true};
+          line_failed ? port + ": the line failed; the test ended there" : "", true,
+          line_failed ? ReasonCode(Reason::DeviceGone) : ""};
 }
 
 // The arguments with the settings file's port when none is given; the
@@ -177,8 +198,8 @@ int TestWith(const WiringArgs& args, CliStreams& io, LineTrace* trace) {
   } else {
     outcome = io.test_page(matcher, args.port);
   }
-  if (!outcome.error.empty()) io.err << "qt77-config: " << outcome.error << "\n";
-  if (!outcome.ran) return kExitDevice;
+  if (!outcome.ran) return TestFailed(io, args.json, outcome.reason, outcome.error);
+  if (!outcome.error.empty()) io.err << "qt77-config: " << EscapedText(outcome.error) << "\n";
   io.out << (args.json ? SummaryJson(matcher) : SummaryText(matcher)) << "\n";
   io.out.flush();
   return Passed(matcher) ? kExitOk : kExitDevice;

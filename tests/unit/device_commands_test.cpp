@@ -7,6 +7,7 @@
 #include <csignal>
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
@@ -132,6 +133,35 @@ TEST_F(DeviceCommands, AMalformedNetworkNameIsAUsageErrorBeforeAnyPortOpens) {
     EXPECT_NE(r.err.find(said), std::string::npos) << args[0] << ": " << r.err;
   }
   EXPECT_EQ(ports_made_, 0);
+}
+
+// A port name that is no text, C0 and C1 controls in it, is shown escaped
+// by every device command, the wiring test among them, and written with
+// \u escapes in their JSON; each failure with --json is one object.
+TEST_F(DeviceCommands, OutsideNamesAreShownAsTextInEveryForm) {
+  fake_.open_failures = -1;
+  fake_.open_errno = ENOENT;
+  const std::string name = "/dev/x\x1b]0;pwn\x07\xc2\x9b\xc2\x9d";
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"upload", "-p", name, "-o", "up.cfg", "--json"},
+                                             {"test", "-p", name, "--plain", "--json"}}) {
+    const test::CliRun r = Run(args);
+    EXPECT_EQ(r.code, kExitDevice) << args[0];
+    // upload --json says it in its JSON only.
+    if (args[0] == "test") {
+      EXPECT_NE(r.err.find("/dev/x\\x1b]0;pwn\\x07\\xc2\\x9b\\xc2\\x9d: cannot open"),
+                std::string::npos)
+          << r.err;
+    }
+    for (const char* raw : {"\x1b", "\x07", "\xc2\x9b", "\xc2\x9d"}) {
+      EXPECT_EQ(r.err.find(raw), std::string::npos) << args[0];
+      EXPECT_EQ(r.out.find(raw), std::string::npos) << args[0];
+    }
+    EXPECT_NE(r.out.find("\\u001b]0;pwn\\u0007\\u009b\\u009d"), std::string::npos) << r.out;
+    const nlohmann::json j = nlohmann::json::parse(r.out, nullptr, false);
+    ASSERT_TRUE(j.is_object()) << args[0] << ": " << r.out;
+    EXPECT_EQ(j.value("reason", ""), "no-device") << args[0];
+  }
 }
 
 TEST_F(DeviceCommands, AFailedBackupSaveWritesNothing) {

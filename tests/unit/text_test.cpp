@@ -441,6 +441,27 @@ TEST(TextPrintable, ReplacesBadBytesAndEscapesControls) {
   }
 }
 
+// JSON as the library writes it keeps DEL and C1 controls raw; they leave
+// as \u escapes, and every other character as it is.
+TEST(TextPrintable, JsonLeavesNoControlRaw) {
+  struct Case {
+    std::string json, escaped;
+  };
+  const std::vector<Case> cases = {
+      {"{\"a\":\"\xc2\x9b"
+       "2J\xc2\x9d"
+       "0;x\"}",
+       "{\"a\":\"\\u009b2J\\u009d0;x\"}"},
+      {"\"\x7f\xc2\x80\xc2\x9f\"", "\"\\u007f\\u0080\\u009f\""},
+      {"\"\xc2\xa0"
+       "caf\xc3\xa9 \xe2\x82\xac\"",
+       "\"\xc2\xa0"
+       "caf\xc3\xa9 \xe2\x82\xac\""},
+      {"\"\\u001b\"", "\"\\u001b\""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(JsonControlsEscaped(c.json), c.escaped) << c.json;
+}
+
 TEST(TextShow, ExampleReadsAsLayoutOptionsTableAndMemory) {
   EXPECT_EQ(ShowText(Read(ExampleImage())),
             "Layout: 2 rows (C A), 2 columns (B D), 20 discrete inputs (E..X)\n"
