@@ -28,7 +28,11 @@ install(FILES ${CMAKE_BINARY_DIR}/man/qt77-config.1.gz ${CMAKE_BINARY_DIR}/man/q
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES README.md ${CMAKE_BINARY_DIR}/doc/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
-install(FILES examples/keypad.cfg DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+# The README's examples and the picture it shows, beside it as it names them.
+file(GLOB QT77_EXAMPLES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/examples/*.cfg
+  ${CMAKE_SOURCE_DIR}/examples/*.json)
+install(FILES ${QT77_EXAMPLES} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+install(FILES docs/wiring-sheet.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 # One completion file serves both commands; bash-completion looks it up by
 # the command's name.
 install(FILES completion/qt77-config DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)

@@ -7,7 +7,8 @@
 #   run      what building and running the program needs
 #   test     that, and what the tests need (GoogleTest, libvterm, the SVG and
 #            XML checkers, man and mandoc's lint, dpkg-dev, file, lintian, ser2net for the
-#            network ports, zsh for its completion); clang and its libFuzzer runtime for the fuzz run
+#            network ports, zsh for its completion, strace for the bench's system
+#            calls); clang and its libFuzzer runtime for the fuzz run
 #            and the clang sanitizer build where the archive has them (their
 #            absence skips those)
 #   package  that of run, and dpkg-dev and file for the package's dependencies
@@ -17,7 +18,7 @@ set -euo pipefail
 program=(g++ cmake make pkg-config libncurses-dev libcli11-dev nlohmann-json3-dev
   libtomlplusplus-dev)
 tests=(libgtest-dev libvterm-dev librsvg2-bin libxml2-utils man-db mandoc dpkg-dev file lintian
-  ser2net zsh)
+  ser2net zsh strace)
 fuzzing=(clang libclang-rt-14-dev)
 
 target="${1:-test}"

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "app/settings.h"
+#include "model/model.h"
+#include "platform/file_store.h"
 #include "platform/posix/user_dirs.h"
 #include "wiring/test_controls.h"
 
@@ -31,13 +33,26 @@ struct TerminalEnvironment {
   bool colour = true;
 };
 
-// Runs the full-screen program; returns the process's exit status (0, 1
-// when the terminal cannot show it, 128 + signal after a termination
-// request). Messages go to `err`, after the terminal is restored.
-// `log` (--log FILE) gets the record of every transfer, as the history does.
+// The configuration file the command line named for the full-screen
+// program, read before the screen starts: its image and how a file of
+// another length was taken (`note`), or the one stderr line saying why it
+// cannot be opened (`error`). No name: nothing read, no error.
+struct StartFileRead {
+  std::string path;
+  ImageBytes image{};
+  std::string note;
+  std::string error;
+};
+StartFileRead ReadStartFile(FileStore& files, const std::string& path);
+
+// Runs the full-screen program, with `start`'s configuration when it names
+// a file; returns the process's exit status (0, 1 when the terminal cannot
+// show it, 128 + signal after a termination request). Messages go to
+// `err`, after the terminal is restored. `log` (--log FILE) gets the record
+// of every transfer, as the history does.
 int RunFullScreen(const TransferSettings& choices, const std::string& log,
                   const UserEnvironment& env, const TerminalEnvironment& terminal_env,
-                  std::ostream& err);
+                  const StartFileRead& start, std::ostream& err);
 
 // Runs the wiring test's page on the terminal, which must be standard input
 // and output; the terminal is restored before it returns, however the page

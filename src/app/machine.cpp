@@ -53,7 +53,6 @@ void MachineServices::HandTo(CliStreams& streams) {
   streams.stop = [] { return std::make_unique<SignalStop>(); };
   streams.keys = [] { return std::make_unique<LineInput>(STDIN_FILENO); };
   streams.jobs = jobs_;
-  streams.over_network = [](const std::string& port) { return KindOf(port).network; };
 }
 
 }  // namespace qt77

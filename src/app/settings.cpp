@@ -42,6 +42,19 @@ std::string TakeKey(const std::string& path, std::string_view key, const toml::n
     out.history_max_bytes = *bytes;
     return "";
   }
+  if (key == "trace") {
+    const std::optional<std::string> file = value.value_exact<std::string>();
+    if (!file || file->empty()) return where + "'trace' must name a file";
+    out.trace = *file;
+    return "";
+  }
+  if (key == "retries") {
+    const std::optional<int64_t> count = value.value_exact<int64_t>();
+    if (!count || *count < 0 || *count > kMaxRetries)
+      return where + "'retries' must be a whole number from 0 to " + std::to_string(kMaxRetries);
+    out.retries = static_cast<int>(*count);
+    return "";
+  }
   if (key == "verify" || key == "backup") {
     const std::optional<bool> flag = value.value_exact<bool>();
     if (!flag) return where + "'" + std::string(key) + "' must be true or false";
@@ -49,7 +62,8 @@ std::string TakeKey(const std::string& path, std::string_view key, const toml::n
     return "";
   }
   return Where(path, value.source()) + "unknown key '" + std::string(key) +
-         "' (known: com1, com2, port, verify, backup, backups_kept, history_max_bytes)";
+         "' (known: com1, com2, port, verify, backup, backups_kept, trace, retries, "
+         "history_max_bytes)";
 }
 
 // A settings file is a few lines; anything much longer is no settings file.

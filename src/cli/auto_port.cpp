@@ -37,11 +37,10 @@ AutoPortChoice ChooseAutoPort(const std::vector<SerialDeviceInfo>& devices) {
                   " USB serial adapters are present, name one with -p: " + Listed(adapters)};
 }
 
-std::string ReplaceAutoPort(std::vector<std::string>& ports,
-                            const std::vector<SerialDeviceInfo>& devices) {
+std::string ReplaceAutoPort(std::vector<std::string>& ports, const SerialDeviceLister& devices) {
   const auto automatic = std::find(ports.begin(), ports.end(), kAutoPort);
   if (automatic == ports.end()) return {};
-  const AutoPortChoice choice = ChooseAutoPort(devices);
+  const AutoPortChoice choice = ChooseAutoPort(devices());
   if (!choice.error.empty()) return choice.error;
   *automatic = choice.port;
   return {};

@@ -20,8 +20,8 @@ struct AutoPortChoice {
 AutoPortChoice ChooseAutoPort(const std::vector<SerialDeviceInfo>& devices);
 
 // Puts the one adapter's port where `ports` says "auto"; the complaint, or
-// empty.
-std::string ReplaceAutoPort(std::vector<std::string>& ports,
-                            const std::vector<SerialDeviceInfo>& devices);
+// empty. The devices are listed only when a port says "auto": the list looks
+// through every process for the ones that hold a device.
+std::string ReplaceAutoPort(std::vector<std::string>& ports, const SerialDeviceLister& devices);
 
 }  // namespace qt77

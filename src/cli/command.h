@@ -59,8 +59,6 @@ struct CliStreams {
   PortPresence* presence = nullptr;
   StopListener stop = {};    // termination requests, while a transfer runs
   KeyInputOpener keys = {};  // standard input, for the test's line mode
-  // Whether a port's name reaches a serial server over the network.
-  std::function<bool(const std::string& port)> over_network = {};
   // The full-screen face's wiring test page, handed in by main(); without it
   // the test runs in line mode.
   TestPage test_page = {};
@@ -92,6 +90,10 @@ inline DefaultsResult DefaultsOf(const CliStreams& io) {
 inline std::vector<SerialDeviceInfo> SerialDevicesOf(const CliStreams& io) {
   return io.devices.list ? io.devices.list() : std::vector<SerialDeviceInfo>{};
 }
+
+// Whether two file names name one file: the same file where both exist,
+// the same path otherwise.
+bool SameFile(const std::string& a, const std::string& b);
 
 // The process's exit codes; diff uses 0 for same, 1 for different, 3 for a
 // file error, as diff(1) does.

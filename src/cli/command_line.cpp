@@ -11,6 +11,7 @@
 #include "cli/script_output.h"
 #include "cli/text_commands.h"
 #include "cli/wiring_command.h"
+#include "platform/net_name.h"
 #include "qt77_version.h"
 #include "storage/kept_image.h"
 
@@ -28,6 +29,9 @@ constexpr const char* kMenuKeys =
     "  W  write the configuration to a file\n"
     "  R  read the configuration from a file\n"
     "  F2 switch between COM1 and COM2\n"
+    "  Ctrl-Z  undo the last change to the configuration, Ctrl-Y redo it\n"
+    "  Ctrl-S  save back to the FILE the program was started with\n"
+    "  F1 all the keys; Ctrl-L redraws the screen (on every page)\n"
     "  Q  exit\n";
 
 constexpr const char* kSubcommandFooter =
@@ -44,11 +48,12 @@ constexpr const char* kSubcommandFooter =
 
 }  // namespace
 
-// A device option given an empty name ("--com1=") is refused like a missing one.
+// A device option given an empty name ("--com1=") is refused like a missing
+// one; a network name that is not well formed says what is wrong with it.
 CLI::Validator DeviceName() {
   return CLI::Validator(
       [](const std::string& value) {
-        return value.empty() ? "needs a device file" : std::string();
+        return value.empty() ? std::string("needs a device file") : NetNameProblem(value);
       },
       "", "device file");
 }
@@ -115,6 +120,11 @@ void DefineProgramOptions(CLI::App& app, CommandLine& line) {
   app.add_flag("--no-backup")->description("D saves no backup");
   AddKeepBackups(app, line.backups_kept);
   AddLogOption(app, line.log, "every U and D");
+  app.add_option("FILE", line.file,
+                 "a configuration file (the 512-byte image, or the JSON form\n"
+                 "for a name ending in .json) to open in the full-screen program;\n"
+                 "Ctrl-S saves it back")
+      ->type_name("FILE");
 }
 
 // The flags and their negations in the order the user gave them, so that the
@@ -206,10 +216,9 @@ std::string OptionOf(const CLI::Error& e) {
 }
 
 // A word that no option or argument takes.
-std::string Unexpected(const std::string& word, const CLI::App& command) {
+std::string Unexpected(const std::string& word) {
   if (word.size() > 1 && word[0] == '-')
     return "unknown option '" + word.substr(0, word.find('=')) + "'";
-  if (command.get_parent() == nullptr) return "unknown subcommand '" + word + "'";
   return "unexpected argument '" + word + "'";
 }
 
@@ -240,17 +249,19 @@ std::string NotANumber(const std::string& what) {
 std::string UsageComplaint(const CLI::ParseError& e, const CLI::App& app) {
   const CLI::App& command = Chosen(app);
   const std::vector<std::string> extra = app.remaining(true);
-  if (!extra.empty()) return Unexpected(extra.front(), command);
+  if (!extra.empty()) return Unexpected(extra.front());
   const std::string option = OptionOf(e);
   const bool device = option == "--com1" || option == "--com2";
   if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr)
     return "option '" + option + "' needs " + (device ? "a device file" : "a value");
   if (dynamic_cast<const CLI::ValidationError*>(&e) != nullptr) {
-    if (device) return "option '" + option + "' needs a device file";
     // A check's own words follow the option's name: "takes a whole number ...";
-    // a positional argument is named alone ("FILE needs a file name").
+    // a positional argument is named alone ("FILE needs a file name"), and a
+    // network name's problem names the name.
     const std::string what = e.what();
     const std::string said = what.substr(std::min(what.size(), option.size() + 2));
+    if (IsNetworkName(said)) return said;
+    if (device) return "option '" + option + "' needs a device file";
     return (option.rfind('-', 0) == 0 ? "option '" + option + "' " : option + " ") + said;
   }
   if (dynamic_cast<const CLI::ConversionError*>(&e) != nullptr) return NotANumber(e.what());
@@ -344,6 +355,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   if (!line.help && !line.version) {
     if (const std::string problem = WordProblem(app, args); !problem.empty()) line.error = problem;
   }
+  // A file is the full-screen program's; a subcommand names its own.
+  if (line.error.empty() && line.action && !line.file.empty())
+    line.error = "unexpected argument '" + line.file + "' before the subcommand";
   return line;
 }
 

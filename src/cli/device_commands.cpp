@@ -12,15 +12,19 @@
 #include <ostream>
 
 #include "cli/auto_port.h"
+#include "cli/dry_run.h"
 #include "cli/hot_plug.h"
 #include "cli/port_jobs.h"
 #include "cli/progress_board.h"
 #include "cli/script_output.h"
+#include "cli/trace_option.h"
 #include "jobs/history.h"
 #include "platform/clock.h"
+#include "platform/net_name.h"
 #include "platform/port_presence.h"
 #include "storage/config_files.h"
 #include "text/printable.h"
+#include "text/show_text.h"
 
 namespace qt77 {
 
@@ -42,23 +46,30 @@ struct TransferArgs {
   std::optional<int> backups_kept;  // --keep-backups N
   TransferChoices choices;          // the checks settled over the settings file
   std::string log;                  // --log FILE: each port's record there too
+  std::string trace;                // --trace FILE: the exchange on the line
+  std::optional<int> retries;       // --retries N
+  bool dry_run = false;             // download --dry-run: read and compare, write nothing
   bool quiet = false, json = false;
   bool force = false;  // --force: open a port that another program is seen holding
   bool every = false;  // download --all: write every address, not only those that differ
 };
 
-// Why the port's transfer failed; an interrupted download also says what
-// the device may hold now and where its old image was kept.
+// Why the port's transfer failed; a download that ended while it wrote
+// (interrupted, the line gone, no reply) also says what the device may
+// hold now, and one that ended after its backup where the old image was
+// kept.
 std::string FailureText(const PortReport& pr) {
   const TransferReport& r = pr.report;
   // Over the network it is the connection that went, not (as far as can be
   // seen) the device.
-  std::string text = Describe(*r.failure, pr.over_network ? LineKind::Network : LineKind::Device);
-  const auto* stopped = std::get_if<Interrupted>(&*r.failure);
-  if (stopped == nullptr) return text;
-  if (stopped->command == 'W' || stopped->command == 'S')
-    text += "; the device may hold a partial image";
-  if (!r.backup.empty()) text += "; its old image is in " + r.backup;
+  std::string text =
+      Describe(*r.failure, IsNetworkName(pr.request.port) ? LineKind::Network : LineKind::Device);
+  if (std::holds_alternative<Mismatch>(*r.failure)) return text;
+  const char command = CommandOf(*r.failure);
+  if (command == 'W' || command == 'S') text += "; the device may hold a partial image";
+  const bool interrupted = std::holds_alternative<Interrupted>(*r.failure);
+  if (!r.backup.empty() && (interrupted || command == 'W' || command == 'S' || command == 'K'))
+    text += "; its old image is in " + r.backup;
   return text;
 }
 
@@ -105,6 +116,16 @@ Json ReasonJson(const TransferReport& r) {
   return reason != nullptr ? Json(reason) : Json();
 }
 
+// The places where the device's image differs from the file's, by name
+// as diff names them (from the device to the file), after a mismatch;
+// nullopt after anything else, or when the device's image is not one the
+// decoder takes.
+std::optional<std::vector<Change>> MismatchPlaces(const PortReport& pr) {
+  const Outcome& failure = pr.report.failure;
+  if (!failure || !std::holds_alternative<Mismatch>(*failure)) return std::nullopt;
+  return ImageChanges(pr.report.read, pr.request.image);
+}
+
 Json JsonOf(const PortReport& pr, Kind kind) {
   const TransferReport& r = pr.report;
   Json j{{"port", pr.request.port}, {"command", KindName(kind)}, {"status", StatusOf(r)}};
@@ -124,10 +145,21 @@ Json JsonOf(const PortReport& pr, Kind kind) {
     for (const Difference& d : std::get<Mismatch>(*r.failure).differences)
       list.push_back({{"address", d.address}, {"device", d.device}, {"file", d.expected}});
     j["differences"] = list;
+    const std::optional<std::vector<Change>> places = MismatchPlaces(pr);
+    j["changes"] = places ? ChangesJson(*places) : Json();
   }
   if (kind == Kind::Download && Succeeded(r)) j["changed"] = r.changed;
+  if (pr.request.retries > 0) j["retries"] = r.retries;
   j["seconds"] = r.seconds;
   return j;
+}
+
+// Under a mismatch's line: one line a place, or why there are none.
+void PrintPlaces(const PortReport& pr, const std::string& port, std::ostream& err) {
+  const Outcome& failure = pr.report.failure;
+  if (!failure || !std::holds_alternative<Mismatch>(*failure)) return;
+  for (const std::string& line : PlaceLines(port, pr.report.read, pr.request.image))
+    err << line << "\n";
 }
 
 // Failures to err; successes to `done` unless quiet.
@@ -141,6 +173,7 @@ void PrintReport(const PortReport& pr, const TransferArgs& args, std::ostream& d
   if (!r.backup_note.empty()) err << port << ": " << EscapedText(r.backup_note) << "\n";
   if (r.failure) {
     err << port << ": " << EscapedText(FailureText(pr)) << "\n";
+    PrintPlaces(pr, port, err);
   } else if (FileFailureOf(r) != nullptr) {
     err << port << ": " << EscapedText(FileErrorText(r)) << "\n";
   } else if (!args.quiet) {
@@ -148,10 +181,23 @@ void PrintReport(const PortReport& pr, const TransferArgs& args, std::ostream& d
   }
 }
 
+// What a download would change on a port whose image was read.
+void PrintDryRun(const PortReport& pr, const TransferArgs& args, std::ostream& out) {
+  if (args.json) {
+    out << JsonLine(DryRunJson(pr));
+  } else if (!args.quiet) {
+    for (const std::string& line : DryRunLines(pr)) out << line << "\n";
+  }
+}
+
 // The port's warnings (a slow USB adapter), to stderr in either form unless quiet.
 void PrintNotes(const PortReport& r, const TransferArgs& args, std::ostream& err) {
   if (args.quiet) return;
   for (const std::string& note : r.report.notes) err << EscapedText(note) << "\n";
+  if (r.report.retries > 0)
+    err << EscapedText(r.request.port) << ": " << r.report.retries
+        << (r.report.retries == 1 ? " command" : " commands")
+        << " sent again after no reply in time\n";
 }
 
 // 1 for any device failure, else 3 for a file error, else 4 for a mismatch.
@@ -169,31 +215,25 @@ int ExitCodeOf(const std::vector<PortReport>& reports) {
 // The ports named, by path and by serial number.
 size_t PortCount(const TransferArgs& args) { return args.ports.size() + args.serials.size(); }
 
-// Whether two file names name one file: the same file where both exist,
-// the same path otherwise.
-bool SameFile(const std::string& a, const std::string& b) {
-  std::error_code error;
-  if (std::filesystem::exists(a, error) && std::filesystem::exists(b, error))
-    return std::filesystem::equivalent(a, b, error);
-  return std::filesystem::weakly_canonical(a, error) == std::filesystem::weakly_canonical(b, error);
-}
-
 // Two ports that are one device (a link, a by-id name), or whose uploads
 // into a folder would get one file name.
 std::string SharedPortProblem(const TransferArgs& args, const CliStreams& io) {
-  const auto number_of = [&io](const std::string& port) {
-    return io.devices.device_number ? io.devices.device_number(port) : std::nullopt;
-  };
+  // Each port's device number and file name once, not once for every pair.
+  std::vector<std::optional<uint64_t>> numbers;
+  std::vector<std::string> stems;
+  for (const std::string& port : args.ports) {
+    numbers.push_back(io.devices.device_number ? io.devices.device_number(port) : std::nullopt);
+    stems.push_back(PortFileStem(port));
+  }
   for (size_t i = 0; i < args.ports.size(); ++i) {
     for (size_t k = 0; k < i; ++k) {
       const std::string& a = args.ports[k];
       const std::string& b = args.ports[i];
-      const std::optional<uint64_t> number = number_of(a);
-      if (a == b || (number && number == number_of(b)))
+      if (a == b || (numbers[k] && numbers[k] == numbers[i]))
         return a + " and " + b + " are the same device";
-      if (args.kind == Kind::Upload && PortFileStem(a) == PortFileStem(b))
+      if (args.kind == Kind::Upload && stems[k] == stems[i])
         return a + " and " + b + " would both be saved as " +
-               (std::filesystem::path(args.file) / (PortFileStem(a) + ".cfg")).string();
+               (std::filesystem::path(args.file) / (stems[k] + ".cfg")).string();
     }
   }
   return {};
@@ -209,6 +249,12 @@ std::string OverwriteProblem(const TransferArgs& args, const CliStreams& io) {
     return "--log names " + args.log + ", the command's configuration file";
   if (!args.log.empty() && !args.backup.empty() && SameFile(args.log, args.backup))
     return "--log and --backup name one file";
+  if (std::string problem =
+          TraceOverwrites(args.trace, args.file, args.kind == Kind::Upload ? "written" : "read");
+      !problem.empty())
+    return problem;
+  if (!args.trace.empty() && !args.backup.empty() && SameFile(args.trace, args.backup))
+    return "--trace and --backup name one file";
   return SharedPortProblem(args, io);
 }
 
@@ -217,11 +263,17 @@ std::string UsageProblem(const TransferArgs& args, const CliStreams& io) {
   const bool many = PortCount(args) > 1;
   if (PortCount(args) == 0)
     return "--port or --serial is required (or a port or com1 in the settings file)";
+  for (const std::string& port : args.ports) {
+    if (std::string problem = NetNameProblem(port); !problem.empty()) return problem;
+  }
   if ((many || args.watch) && !args.backup.empty())
     return "--backup names one file: give one --port with it, without --watch";
   if (args.watch && !args.serials.empty()) return "--watch takes ports by name (-p), not --serial";
   if (args.watch && std::count(args.ports.begin(), args.ports.end(), kAutoPort) != 0)
     return "--watch takes ports by name or pattern, not -p auto";
+  if (args.dry_run && args.watch) return "--dry-run reads each board once: not with --watch";
+  if (args.dry_run && !args.backup.empty())
+    return "--dry-run writes nothing, so it keeps no backup in --backup FILE";
   if (args.wait_seconds < 0) return "option '--wait' takes a whole number of seconds, 1 or more";
   if (!args.backup.empty() && args.take_backup == false)
     return "--backup and --no-backup exclude each other";
@@ -243,6 +295,7 @@ TransferArgs WithDefaults(TransferArgs args, const TransferSettings& file) {
   if (!args.backup.empty()) given.backup = true;
   given.backups_kept = args.backups_kept;
   args.choices = CommandChoices(Overlay(file, given));
+  if (!args.retries) args.retries = file.retries.value_or(0);
   return args;
 }
 
@@ -268,6 +321,9 @@ std::optional<PortJob> MakeJob(const TransferArgs& args, CliStreams& io, int& co
   job.request.choices = args.choices;
   job.request.write_all = args.every;
   job.request.backup_file = args.backup;
+  job.request.retries = args.retries.value_or(0);
+  // A dry run is a read and a compare: it never sends "K", "W" or "S".
+  if (args.dry_run) job.request.kind = Kind::Verify;
   job.force_open = args.force;
   const Refuser who{KindName(args.kind), args.json};
   if (const std::string problem = UsageProblem(args, io); !problem.empty()) {
@@ -285,15 +341,16 @@ std::optional<PortJob> MakeJob(const TransferArgs& args, CliStreams& io, int& co
   }
   if (!file.note.empty() && !args.quiet)
     io.err << "qt77-config: " << EscapedText(file.note) << "\n";
+  for (const std::string& warning : file.warnings) {
+    if (!args.quiet) io.err << "qt77-config: warning: " << EscapedText(warning) << "\n";
+  }
   job.request.image = file.image;
   return job;
 }
 
 // What a port's job keeps its images in, times itself by and talks over.
-JobPlatform PlatformOf(const CliStreams& io) { return {io.files, io.clock, io.ports, io.jobs}; }
-
-bool OverNetwork(const CliStreams& io, const std::string& port) {
-  return io.over_network && io.over_network(port);
+JobPlatform PlatformOf(const CliStreams& io, const JobSetup& setup) {
+  return {io.files, io.clock, io.ports, setup};
 }
 
 ProgressStyle ProgressStyleOf(const TransferArgs& args, const CliStreams& io) {
@@ -344,11 +401,11 @@ bool AwaitPorts(const TransferArgs& args, CliStreams& io, PortPresence& presence
 // The production bench: every board that appears among the ports given is
 // programmed once until it is unplugged, each with its summary line, until
 // a stop signal; then the count of boards done and failed.
-int RunWatch(const TransferArgs& args, const PortJob& job, CliStreams& io, PortPresence& presence) {
+int RunWatch(const TransferArgs& args, const PortJob& job, CliStreams& io, const JobSetup& setup,
+             PortPresence& presence) {
   std::mutex printing;
   const BoardJob board = [&](const std::string& path) {
-    PortReport r = RunOnPort(PlatformOf(io), path, job);
-    r.over_network = OverNetwork(io, r.request.port);
+    const PortReport r = RunOnPort(PlatformOf(io, setup), path, job);
     const std::lock_guard<std::mutex> lock(printing);
     PrintNotes(r, args, io.err);
     if (args.json) {
@@ -385,7 +442,8 @@ int RunTransferCommand(const TransferArgs& given, CliStreams& io) {
   std::optional<PortJob> job = MakeJob(args, io, code);
   if (!job) return code;
   // The adapter must be there from the start: --wait waits for it to open.
-  if (const std::string problem = ReplaceAutoPort(args.ports, SerialDevicesOf(io));
+  if (const std::string problem =
+          ReplaceAutoPort(args.ports, [&io] { return SerialDevicesOf(io); });
       !problem.empty())
     return Refuse(io, {KindName(args.kind), args.json}, Refusal::Usage, problem);
   const StopWatch signals = ListenForStop(io);
@@ -404,16 +462,25 @@ int RunTransferCommand(const TransferArgs& given, CliStreams& io) {
   job->request.stop = stop;
   io.jobs.history.rotate_at = HistoryBytesOf(defaults.settings);
   io.jobs.history.log = args.log;
-  if (args.watch) return RunWatch(args, *job, io, presence);
+  // A bench's boards come and go under patterns: each has a file of its own.
+  const TraceOption traces =
+      OpenTraces(args.trace, args.watch ? std::vector<std::string>{} : args.ports, io);
+  if (!traces.error.empty())
+    return Refuse(io, {KindName(args.kind), args.json}, Refusal::File, traces.error);
+  JobSetup setup = io.jobs;
+  if (traces.files != nullptr) setup.trace = traces.files->Source();
+  if (args.watch) return FinishTraces(traces, io, RunWatch(args, *job, io, setup, presence));
   ProgressBoard board(
       io.err, ProgressStyleOf(args, io), args.ports, PassesOf(job->request),
       [&io] { return static_cast<double>(io.clock.NowMs()) / 1000; }, io.err_columns);
-  std::vector<PortReport> reports = RunOnPorts(args.ports, *job, board, PlatformOf(io));
-  for (PortReport& r : reports) r.over_network = OverNetwork(io, r.request.port);
+  const std::vector<PortReport> reports =
+      RunOnPorts(args.ports, *job, board, PlatformOf(io, setup));
   const bool to_stdout = args.kind == Kind::Upload && args.file == "-";
   for (const PortReport& r : reports) {
     PrintNotes(r, args, io.err);
-    if (args.json) {
+    if (args.dry_run && DryRunRead(r)) {
+      PrintDryRun(r, args, io.out);
+    } else if (args.json) {
       (to_stdout ? io.err : io.out) << JsonLine(JsonOf(r, args.kind));
     } else {
       PrintReport(r, args, to_stdout ? io.err : io.out, io.err);
@@ -422,8 +489,8 @@ int RunTransferCommand(const TransferArgs& given, CliStreams& io) {
       io.out.write(reinterpret_cast<const char*>(r.report.read.data()), kImageSize);
   }
   io.out.flush();
-  if (signals.Signal() != 0) return 128 + signals.Signal();
-  return ExitCodeOf(reports);
+  if (signals.Signal() != 0) return FinishTraces(traces, io, 128 + signals.Signal());
+  return FinishTraces(traces, io, args.dry_run ? DryRunExit(reports) : ExitCodeOf(reports));
 }
 
 void AddCommonOptions(CLI::App* sub, TransferArgs& args) {
@@ -446,6 +513,13 @@ void AddCommonOptions(CLI::App* sub, TransferArgs& args) {
                 "open the port even when another program is seen holding it open");
   sub->add_flag("--json", args.json, "print one JSON object per port");
   AddLogOption(*sub, args.log, "each port's transfer");
+  AddTraceOption(*sub, args.trace);
+  sub->add_option("--retries", args.retries,
+                  "send R or W again up to N times (0 to " + std::to_string(kMaxRetries) +
+                      ") when its reply does not come in time\n"
+                      "(default 0, or retries of the settings file)")
+      ->type_name("N")
+      ->check(WholeNumber(0, kMaxRetries));
 }
 
 // The exit codes of one transfer subcommand, for its --help.
@@ -529,6 +603,10 @@ void AddTransferCommand(CLI::App& app, CliAction& chosen, Kind kind, const char*
   AddCommonOptions(sub, *args);
   if (kind == Kind::Download) {
     AddDownloadChecks(sub, *args);
+    sub->add_flag("--dry-run", args->dry_run,
+                  "read the device and say what would change (the places as diff\n"
+                  "names them, and the bytes), sending no K, W or S; exit 0 when\n"
+                  "nothing would change, 1 when something would");
     sub->add_flag("--watch", args->watch,
                   "keep running and program every board that appears among the\n"
                   "ports (paths, by-id names, glob patterns), once until it is\n"
@@ -575,7 +653,9 @@ int RunPorts(const std::vector<std::string>& named, bool json, CliStreams& io) {
   if (json) {
     nlohmann::json list = nlohmann::json::array();
     for (const SerialDeviceInfo& d : devices) list.push_back(PortJson(d));
-    io.out << list.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+    io.out << JsonControlsEscaped(
+                  list.dump(2, ' ', false, nlohmann::json::error_handler_t::replace))
+           << "\n";
   } else {
     for (const SerialDeviceInfo& d : devices) io.out << PortLine(d) << "\n";
   }

@@ -23,7 +23,8 @@ TransferRequest RequestOn(const PortJob& job, const std::string& device) {
 PortReport RunPortJob(SerialPort& port, const JobPlatform& platform, const std::string& device,
                       const PortJob& job, const PhaseProgress& progress) {
   PortReport r{RequestOn(job, device), {}};
-  r.report = RunJob(port, {platform.files, platform.clock, platform.setup}, r.request, progress);
+  r.report = RunJob(port, {platform.files, platform.clock, platform.setup, platform.backups},
+                    r.request, progress);
   // The port's warnings (a slow USB adapter) go with its summary line.
   const std::vector<std::string> notes = port.TakeNotes();
   r.report.notes.insert(r.report.notes.begin(), notes.begin(), notes.end());
@@ -39,7 +40,11 @@ PortReport RunOnPort(const JobPlatform& platform, const std::string& device, con
 std::vector<PortReport> RunOnPorts(const std::vector<std::string>& ports, const PortJob& job,
                                    ProgressBoard& board, const JobPlatform& platform) {
   std::vector<PortReport> reports(ports.size());
+  // One look for what holds the ports, one look at the backups folder.
   const std::vector<std::unique_ptr<SerialPort>> made = platform.ports(ports, job.force_open);
+  BackupListing listing(platform.files, platform.setup.backup_folder);
+  const JobPlatform shared{platform.files, platform.clock, platform.ports, platform.setup,
+                           &listing};
   std::vector<std::thread> threads;
   for (size_t i = 0; i < ports.size(); ++i) {
     threads.emplace_back([&, i] {
@@ -49,7 +54,7 @@ std::vector<PortReport> RunOnPorts(const std::vector<std::string>& ports, const 
         if (phase != Phase::Opening && phase != Phase::Checking)
           board.Update(i, PhaseName(phase), address);
       };
-      reports[i] = RunPortJob(*made[i], platform, ports[i], job, progress);
+      reports[i] = RunPortJob(*made[i], shared, ports[i], job, progress);
     });
   }
   for (std::thread& t : threads) t.join();

@@ -26,7 +26,6 @@ struct PortJob {
 struct PortReport {
   TransferRequest request;
   TransferReport report;
-  bool over_network = false;  // the port is a serial server's
 };
 
 // What a port's job keeps its images in, times itself by, talks over and
@@ -36,6 +35,7 @@ struct JobPlatform {
   Clock& clock;
   const SerialPortMaker& ports;
   const JobSetup& setup;
+  BackupListing* backups = nullptr;  // the backups folder, listed once for all the ports
 };
 
 // The job's request on `device`: upload into a folder saves ttyUSB0.cfg there.

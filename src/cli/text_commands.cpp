@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <memory>
 #include <ostream>
+#include <vector>
 
 #include "cli/script_output.h"
 #include "cli/sheet_command.h"
@@ -12,6 +13,7 @@
 #include "storage/config_files.h"
 #include "storage/image_file.h"
 #include "text/config_json.h"
+#include "text/printable.h"
 #include "text/show_text.h"
 
 namespace qt77 {
@@ -26,7 +28,7 @@ struct TextArgs {
   std::string file;
   std::string other;  // diff's second file
   std::string out;    // -o; export and show --svg write to stdout without it
-  bool json = false;  // show --json: the JSON form; diff --json: the changes
+  bool json = false;  // show --json: the JSON form; import, diff --json: the outcome
   bool svg = false;   // show --svg: the wiring sheet
 
   Refuser Who() const { return {command, json}; }
@@ -39,11 +41,29 @@ bool SaveOutput(const TextArgs& args, std::string_view bytes, CliStreams& io) {
   return !error;
 }
 
-// Reads `name` in either form or says why not.
-std::optional<ConfigText> Load(const std::string& name, const TextArgs& args, CliStreams& io) {
+// Reads `name` in either form or says why not. Its warnings go to stderr
+// and are added to `warnings`.
+std::optional<ConfigText> Load(const std::string& name, const TextArgs& args, CliStreams& io,
+                               std::vector<std::string>& warnings) {
   ConfigFile file = ReadConfigByName(io.files, name);
   if (!file.config) Refuse(io, args.Who(), Refusal::File, file.error->Message());
+  for (const std::string& warning : file.warnings) {
+    io.err << "qt77-config: warning: " << EscapedText(warning) << "\n";
+    warnings.push_back(warning);
+  }
   return std::move(file.config);
+}
+
+std::optional<ConfigText> Load(const std::string& name, const TextArgs& args, CliStreams& io) {
+  std::vector<std::string> warnings;
+  return Load(name, args, io, warnings);
+}
+
+// `j` with a "warnings" list when there are any.
+nlohmann::ordered_json WithWarnings(nlohmann::ordered_json j,
+                                    const std::vector<std::string>& warnings) {
+  if (!warnings.empty()) j["warnings"] = warnings;
+  return j;
 }
 
 int Show(const TextArgs& args, CliStreams& io) {
@@ -66,8 +86,14 @@ int Export(const TextArgs& args, CliStreams& io) {
   return SaveOutput(args, ExportJson(*config), io) ? kExitOk : kExitFile;
 }
 
+// With --json: {"command": "import", "status": "ok", "output": ...,
+// "warnings": [...]}.
 int Import(const TextArgs& args, CliStreams& io) {
-  const std::optional<ConfigText> config = Load(args.file, args, io);
+  if (args.json && args.out == kStandardOutput)
+    return Refuse(io, args.Who(), Refusal::Usage,
+                  "--json prints the outcome on standard output: -o - cannot go there too");
+  std::vector<std::string> warnings;
+  const std::optional<ConfigText> config = Load(args.file, args, io, warnings);
   if (!config) return kExitFile;
   const ImageBytes image = BuildImage(*config);
   if (args.out == kStandardOutput) {
@@ -75,18 +101,21 @@ int Import(const TextArgs& args, CliStreams& io) {
                  static_cast<std::streamsize>(image.size()));
     return kExitOk;
   }
-  return SaveOutput(args, std::string(image.begin(), image.end()), io) ? kExitOk : kExitFile;
+  if (!SaveOutput(args, std::string(image.begin(), image.end()), io)) return kExitFile;
+  if (args.json)
+    io.out << JsonLine(
+        WithWarnings({{"command", "import"}, {"status", "ok"}, {"output", args.out}}, warnings));
+  return kExitOk;
 }
 
 // {"command": "diff", "status": "same" or "different", "changes": [{"place",
-// "from", "to"}, ...]}.
-nlohmann::ordered_json DiffJson(const std::vector<Change>& changes) {
-  nlohmann::ordered_json list = nlohmann::ordered_json::array();
-  for (const Change& c : changes)
-    list.push_back({{"place", c.place}, {"from", c.from}, {"to", c.to}});
-  return {{"command", "diff"},
-          {"status", changes.empty() ? "same" : "different"},
-          {"changes", std::move(list)}};
+// "from", "to"}, ...], "warnings": [...]}.
+nlohmann::ordered_json DiffJson(const std::vector<Change>& changes,
+                                const std::vector<std::string>& warnings) {
+  return WithWarnings({{"command", "diff"},
+                       {"status", changes.empty() ? "same" : "different"},
+                       {"changes", ChangesJson(changes)}},
+                      warnings);
 }
 
 int Diff(const TextArgs& args, CliStreams& io) {
@@ -94,12 +123,14 @@ int Diff(const TextArgs& args, CliStreams& io) {
   if (NamesStandardInput(args.file) && NamesStandardInput(args.other))
     return Refuse(io, args.Who(), Refusal::Usage,
                   "standard input (-) can stand for A or B, not both");
-  const std::optional<ConfigText> before = Load(args.file, args, io);
-  const std::optional<ConfigText> after = before ? Load(args.other, args, io) : std::nullopt;
+  std::vector<std::string> warnings;
+  const std::optional<ConfigText> before = Load(args.file, args, io, warnings);
+  const std::optional<ConfigText> after =
+      before ? Load(args.other, args, io, warnings) : std::nullopt;
   if (!after) return kExitFile;
   const std::vector<Change> changes = DiffChanges(*before, *after);
   if (args.json) {
-    io.out << JsonLine(DiffJson(changes));
+    io.out << JsonLine(DiffJson(changes, warnings));
   } else {
     for (const std::string& line : DiffLines(*before, *after)) io.out << line << "\n";
   }
@@ -147,6 +178,8 @@ void AddTextCommands(CLI::App& app, CliAction& chosen) {
       ->type_name("OUT.cfg")
       ->required()
       ->check(FileName());
+  imported->add_flag("--json", args->json,
+                     "print the outcome, with its warnings or its refusal, as one JSON object");
   CLI::App* diff = Command(
       app, chosen, args, "diff",
       "list the changes from A to B by name (exit 0 same, 1 different, 3 file error)", Diff);

@@ -49,13 +49,24 @@ inline constexpr int kReplyTimeLimitMs = 1000;
 // little over 20 ms so that a copy sent 20 ms late is not missed by a hair.
 inline constexpr int kQuietWindowMs = 25;
 
+// How often a step of the image is sent again when its reply did not come
+// in time: "R" and "W" of one address give the same result twice. The
+// quiet window passes and the queue is flushed first, so that the reply
+// that was only late is not taken for the next one's.
+struct Retries {
+  int allowed = 0;  // for each step
+  int used = 0;     // in all, so far
+};
+inline constexpr int kMaxRetries = 10;
+
 // Opens `device`, trying `attempts` times; the reason of the last failure.
 Outcome OpenDevice(SerialPort& port, const std::string& device, int attempts = 1);
 // Empties the queue, sends "E" and takes the one byte that answers it (any
 // byte).
 StepReply Ping(SerialPort& port);
 // "R" with each address 0..511, one reply byte each.
-ReadResult ReadImage(SerialPort& port, const Progress& progress = {}, const StopRequest& stop = {});
+ReadResult ReadImage(SerialPort& port, const Progress& progress = {}, const StopRequest& stop = {},
+                     Retries* retries = nullptr);
 // "K", "W" with address and byte for 0..511, then "S"; one reply byte each.
 Outcome WriteImage(SerialPort& port, const ImageBytes& image, const Progress& progress = {},
                    const StopRequest& stop = {});
@@ -63,7 +74,8 @@ Outcome WriteImage(SerialPort& port, const ImageBytes& image, const Progress& pr
 std::vector<int> EveryAddress();
 // The same for the given addresses only, in their order.
 Outcome WriteAddresses(SerialPort& port, const ImageBytes& image, const std::vector<int>& addresses,
-                       const Progress& progress = {}, const StopRequest& stop = {});
+                       const Progress& progress = {}, const StopRequest& stop = {},
+                       Retries* retries = nullptr);
 // Reads the image and compares it with `expected`: a Mismatch lists every
 // differing address.
 Outcome VerifyImage(SerialPort& port, const ImageBytes& expected, const Progress& progress = {},
@@ -85,8 +97,10 @@ WaitResult ShortWait(SerialPort& port);
 // kReplyTimeLimitMs; a second byte already waiting fails the step.
 StepReply AwaitReply(SerialPort& port, char command, int address);
 // One step: fails without sending when a byte is already waiting, else
-// sends `bytes` and takes their one reply.
-StepReply Exchange(SerialPort& port, std::string_view bytes, char command, int address);
+// sends `bytes` and takes their one reply; sends them again as `retries`
+// allows when no reply came in time.
+StepReply Exchange(SerialPort& port, std::string_view bytes, char command, int address,
+                   Retries* retries = nullptr);
 
 // The differences of `device` from `expected`, in address order.
 Mismatch Compare(const ImageBytes& device, const ImageBytes& expected);

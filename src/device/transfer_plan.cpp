@@ -11,6 +11,7 @@ struct Run {
   const TransferPlan& plan;
   const PhaseProgress& progress;
   TransferResult result;
+  Retries retries;  // the plan's, and how many were used
 };
 
 void Begin(Run& run, Phase phase) {
@@ -28,7 +29,7 @@ Progress AddressesIn(const Run& run, Phase phase) {
 // since its copy is one address off.
 bool ReadPhase(Run& run, Phase phase) {
   Begin(run, phase);
-  ReadResult read = ReadImage(run.port, AddressesIn(run, phase), run.plan.stop);
+  ReadResult read = ReadImage(run.port, AddressesIn(run, phase), run.plan.stop, &run.retries);
   run.result.read = read.image;
   run.result.failure = read.failure ? read.failure : AwaitQuiet(run.port, 'R', kImageSize - 1);
   return !run.result.failure;
@@ -44,8 +45,9 @@ std::vector<int> DifferingAddresses(const ImageBytes& device, const ImageBytes& 
 bool WritePhase(Run& run, const std::vector<int>& addresses) {
   Begin(run, Phase::Writing);
   run.result.written = static_cast<int>(addresses.size());
-  run.result.failure = WriteAddresses(run.port, run.plan.image, addresses,
-                                      AddressesIn(run, Phase::Writing), run.plan.stop);
+  run.result.failure =
+      WriteAddresses(run.port, run.plan.image, addresses, AddressesIn(run, Phase::Writing),
+                     run.plan.stop, &run.retries);
   if (!run.result.failure) run.result.failure = AwaitQuiet(run.port, 'S', kNoAddress);
   return !run.result.failure;
 }
@@ -90,6 +92,16 @@ void Download(Run& run) {
   if (!partial || !LostUnwritten(run.result, addresses)) return;
   run.result.rewrote = true;
   if (WritePhase(run, EveryAddress())) VerifyPhase(run);
+}
+
+// A step that failed as a stop was asked failed for the stop: a wait that
+// the stop request cut short looks like a silent device.
+Outcome StoppedAt(Outcome failure, const StopRequest& stop) {
+  if (!failure || std::holds_alternative<Interrupted>(*failure) ||
+      std::holds_alternative<Mismatch>(*failure) || !stop || !stop())
+    return failure;
+  const char command = CommandOf(*failure);
+  return Interrupted{AddressOf(*failure), command != 0 ? command : 'E'};
 }
 
 void Serve(Run& run) {
@@ -139,12 +151,16 @@ const char* PhaseName(Phase phase) {
 
 TransferResult RunTransfer(SerialPort& port, const std::string& device, const TransferPlan& plan,
                            const PhaseProgress& progress) {
-  Run run{port, plan, progress, {}};
+  Run run{port, plan, progress, {}, {plan.retries, 0}};
+  // A stop request ends the port's waits too, not only the steps between.
+  port.EndWaitsWhen(plan.stop);
   run.result.failure = OpenDevice(port, device, plan.open_attempts);
-  if (run.result.failure) return run.result;
-  Begin(run, Phase::Checking);
-  run.result.failure = Ping(port).failure;
+  if (!run.result.failure) {
+    Begin(run, Phase::Checking);
+    run.result.failure = Ping(port).failure;
+  }
   if (!run.result.failure) Serve(run);
+  run.result.failure = StoppedAt(run.result.failure, plan.stop);
   // "Q" tells the device that a transfer ended as it should, so it follows
   // only a transfer that succeeded. A read-back that differs is a failed
   // transfer like any other (the device does not hold what it should, or
@@ -153,6 +169,8 @@ TransferResult RunTransfer(SerialPort& port, const std::string& device, const Tr
   // and a trace of the line tells a good transfer from a bad one by it.
   if (!run.result.failure && !run.result.backup_refused) CloseTransfer(port);
   port.Close();
+  port.EndWaitsWhen({});
+  run.result.retries = run.retries.used;
   return run.result;
 }
 

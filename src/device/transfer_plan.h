@@ -45,6 +45,9 @@ struct TransferPlan {
   // where it does not differ at all.
   bool only_changes = false;
   StopRequest stop;  // asked before every step
+  // How often "R" or "W" is sent again when its reply did not come in time
+  // (0 to kMaxRetries).
+  int retries = 0;
 };
 
 struct TransferResult {
@@ -57,6 +60,7 @@ struct TransferResult {
   // Only the changes were written, but the read-back differed where nothing
   // was written: the whole image was then written and read back.
   bool rewrote = false;
+  int retries = 0;  // how many commands were sent again
 };
 
 // Runs `plan` on `device` over `port`; the port is closed again either way.

@@ -31,9 +31,9 @@ BackupKeeper KeepInto(const JobServices& services, const TransferRequest& reques
         report.backup = request.backup_file;
       return !report.backup_not_kept;
     }
-    const KeptImage kept =
-        KeepBackupImage(services.files, services.setup.backup_folder, BackupStems(request, board),
-                        image, services.clock.CalendarTime(), request.choices.backups_kept);
+    const KeptImage kept = KeepBackupImage(
+        services.files, services.setup.backup_folder, BackupStems(request, board), image,
+        services.clock.CalendarTime(), request.choices.backups_kept, services.backups);
     report.backup = kept.path;
     report.backup_note = kept.note;
     if (kept.error) report.backup_not_kept = BackupNotKept{*kept.error};
@@ -50,6 +50,7 @@ TransferPlan PlanOf(const JobServices& services, const TransferRequest& request,
   plan.image = request.image;
   plan.open_attempts = request.open_attempts;
   plan.stop = request.stop;
+  plan.retries = request.retries;
   if (request.kind != TransferKind::Download) return plan;
   plan.backup = request.choices.backup;
   plan.verify = request.choices.verify;
@@ -66,9 +67,28 @@ void TakeResult(const TransferRequest& request, const TransferResult& result,
   report.changed = result.changed;
   report.written = result.written;
   report.rewrote = result.rewrote;
+  report.retries = result.retries;
   const bool done = !result.failure && !result.backup_refused;
   report.verified = done && (request.kind == TransferKind::Verify ||
                              (request.kind == TransferKind::Download && request.choices.verify));
+}
+
+// The transfer over `port` as it is, or over a tracing port with each
+// phase marked and flushed when the setup traces this port.
+TransferResult Transfer(SerialPort& port, const JobServices& services,
+                        const TransferRequest& request, const TransferPlan& plan,
+                        const PhaseProgress& progress) {
+  LineTrace* trace = services.setup.trace ? services.setup.trace(request.port) : nullptr;
+  if (trace == nullptr) return RunTransfer(port, request.port, plan, progress);
+  TracingPort traced(port, *trace);
+  const PhaseProgress marked = [trace, &progress](Phase phase, int address) {
+    if (address == kNoAddress) {
+      trace->Flush();
+      trace->Mark(PhaseName(phase));
+    }
+    if (progress) progress(phase, address);
+  };
+  return RunTransfer(traced, request.port, plan, marked);
 }
 }  // namespace
 
@@ -106,7 +126,7 @@ TransferReport RunJob(SerialPort& port, const JobServices& services, const Trans
       services.setup.board ? services.setup.board(request.port) : BoardIdentity{};
   TransferReport report;
   const TransferResult result =
-      RunTransfer(port, request.port, PlanOf(services, request, board, report), progress);
+      Transfer(port, services, request, PlanOf(services, request, board, report), progress);
   TakeResult(request, result, report);
   if (Succeeded(report) && request.kind == TransferKind::Upload && !request.save_to.empty())
     report.not_saved = SaveImageFile(services.files, request.save_to, report.read);

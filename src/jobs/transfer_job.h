@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "device/line_trace.h"
 #include "device/transfer_plan.h"
 #include "jobs/transfer_settings.h"
 #include "platform/file_error.h"
@@ -19,6 +20,7 @@
 
 namespace qt77 {
 
+class BackupListing;
 class Clock;
 
 struct TransferRequest {
@@ -36,6 +38,7 @@ struct TransferRequest {
   bool write_all = false;   // download: write every address, not only those that differ
   std::string backup_file;  // download: keep the old image here, not in the backups folder
   int open_attempts = 1;    // the face's: opens tried back to back
+  int retries = 0;          // the subcommands': "R" or "W" sent again after no reply in time
   StopRequest stop;         // asked before every step
 };
 
@@ -53,12 +56,12 @@ struct TransferReport {
   bool changed = true;                 // download: false when the device already held the image
   int written = 0;                     // download: how many addresses were written last
   bool rewrote = false;                // only the changes were written, then all of it again
+  int retries = 0;                     // commands sent again after no reply in time
   bool verified = false;               // download: read back and found the same
   std::string backup;                  // where the device's old image was kept
   std::string backup_note;             // an old backup that could not be removed
   double seconds = 0;                  // from the start to the port's closing
   std::vector<std::string> notes;      // warnings (a slow USB adapter, a history not kept)
-  int retries = 0;                     // commands sent again after a reply that did not come
 };
 
 // The file failure of a report (the backup not kept, the upload not
@@ -94,12 +97,16 @@ struct JobSetup {
   BoardLookup board;          // empty: every port is known by its name alone
   HistorySetup history;
   FinishedHook finished;  // also told of every finished transfer; empty: nothing more is done
+  TraceSource trace;      // the trace of the line by port; empty: none
 };
 
 struct JobServices {
   FileStore& files;
   Clock& clock;
   const JobSetup& setup;
+  // The backups folder as listed once for all the ports of one command;
+  // nullptr: the transfer looks at the folder itself.
+  BackupListing* backups = nullptr;
 };
 
 // Runs `request` over `port` (closed again either way), with progress

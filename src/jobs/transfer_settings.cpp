@@ -22,7 +22,9 @@ TransferSettings Overlay(const TransferSettings& under, const TransferSettings& 
           Either(over.verify, under.verify),
           Either(over.backup, under.backup),
           Either(over.backups_kept, under.backups_kept),
-          Either(over.history_max_bytes, under.history_max_bytes)};
+          Either(over.history_max_bytes, under.history_max_bytes),
+          Either(over.trace, under.trace),
+          Either(over.retries, under.retries)};
 }
 
 TransferChoices MenuChoices(const TransferSettings& settings) { return Settled(settings, false); }

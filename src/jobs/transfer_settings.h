@@ -23,6 +23,11 @@ struct TransferSettings {
   std::optional<int> backups_kept;  // backups of each board kept, the newest ones
   // The history's size at which it is rotated (one older file kept).
   std::optional<long long> history_max_bytes;
+  // The menu's trace of the line: the file its transfers write to.
+  std::optional<std::string> trace;
+  // The subcommands' --retries: how often "R" or "W" is sent again when its
+  // reply did not come in time (the menu's U and D never send one again).
+  std::optional<int> retries;
 };
 
 // The history is rotated at 10 MB unless the settings say otherwise; the

@@ -18,6 +18,9 @@ class Terminal {
   // character followed by the scan code character ("\0H" Up, "\0P" Down,
   // "\0K" Left, "\0M" Right, "\0<" F2, "\0S" Del). Uses no CPU while waiting.
   virtual std::string ReadKey(const TextScreen& screen) = 0;
+  // Shows the whole screen anew, every cell, as if the terminal showed
+  // nothing (Ctrl-L: the terminal's picture was garbled by something else).
+  virtual void Repaint(const TextScreen& screen) { Present(screen); }
   // A keystroke if one is waiting, else the empty string; never blocks.
   virtual std::string PollKey() = 0;
   virtual void Beep() = 0;

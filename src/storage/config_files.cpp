@@ -51,6 +51,8 @@ ConfigFile FromJsonText(const std::string& name, const std::string& text) {
   // as the image numbers them, those that do not fit left out.
   result.image = BuildImage(*imported.config);
   result.config = ReadConfig(result.image);
+  for (const TextError& warning : imported.warnings)
+    result.warnings.push_back(name + ": " + warning.Message());
   return result;
 }
 

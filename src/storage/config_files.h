@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/file_error.h"
 #include "platform/file_store.h"
@@ -29,6 +30,9 @@ struct ConfigFile {
   // How an image file that is not 512 bytes long was taken ("panel.cfg: 700
   // bytes, first 512 used"); empty otherwise.
   std::string note;
+  // What a JSON file holds that the device cannot carry out as it reads
+  // ("panel.json: layout.inputs[0]: pin C is also the matrix's ROW 00: ...").
+  std::vector<std::string> warnings;
 };
 
 // "-" names standard input, which holds either form, told apart by its

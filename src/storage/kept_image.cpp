@@ -47,13 +47,14 @@ std::optional<KeptOrder> OrderOf(const std::string& name, const std::string& pre
   return KeptOrder{time, std::stol(number)};
 }
 
-// Removes the files of the prefixes in `folder` beyond the newest `kept`,
-// never `keep`; the first error, none when every removal went well.
+// Removes the files of the prefixes among `names` (of `folder`) beyond the
+// newest `kept`, never `keep`; the first error, none when every removal
+// went well.
 FileOutcome RemoveOldest(FileStore& files, const std::string& folder,
                          const std::vector<std::string>& prefixes, size_t kept,
-                         const std::string& keep) {
+                         const std::string& keep, const std::vector<std::string>& names) {
   std::vector<std::pair<KeptOrder, std::string>> found;
-  for (const std::string& name : files.FilesIn(folder)) {
+  for (const std::string& name : names) {
     for (const std::string& prefix : prefixes) {
       if (const std::optional<KeptOrder> order = OrderOf(name, prefix)) {
         found.emplace_back(*order, name);
@@ -114,15 +115,43 @@ std::string SerialFileStem(const std::string& serial) {
   return name;
 }
 
+std::vector<std::string> BackupListing::StartingWith(const std::string& prefix) {
+  std::call_once(listed_, [this] {
+    sorted_ = files_.FilesIn(folder_);
+    std::sort(sorted_.begin(), sorted_.end());
+  });
+  std::vector<std::string> names;
+  for (auto name = std::lower_bound(sorted_.begin(), sorted_.end(), prefix);
+       name != sorted_.end() && name->starts_with(prefix); ++name)
+    names.push_back(*name);
+  return names;
+}
+
+namespace {
+// The names in `folder` that may be backups of the prefixes: from the
+// listing made once for the command where there is one.
+std::vector<std::string> NamesOf(FileStore& files, const std::string& folder,
+                                 const std::vector<std::string>& prefixes, BackupListing* listing) {
+  if (listing == nullptr || listing->folder() != folder) return files.FilesIn(folder);
+  std::vector<std::string> names;
+  for (const std::string& prefix : prefixes) {
+    const std::vector<std::string> more = listing->StartingWith(prefix);
+    names.insert(names.end(), more.begin(), more.end());
+  }
+  return names;
+}
+}  // namespace
+
 KeptImage KeepBackupImage(FileStore& files, const std::string& folder,
                           const std::vector<std::string>& stems, const ImageBytes& image,
-                          std::time_t when, int kept) {
+                          std::time_t when, int kept, BackupListing* listing) {
   std::vector<std::string> prefixes;
   for (const std::string& stem : stems) prefixes.push_back(stem + "-");
   KeptImage result = KeepImage(files, folder, prefixes.front(), image, when);
   if (result.path.empty()) return result;
   const FileOutcome error =
-      RemoveOldest(files, folder, prefixes, static_cast<size_t>(std::max(kept, 1)), result.path);
+      RemoveOldest(files, folder, prefixes, static_cast<size_t>(std::max(kept, 1)), result.path,
+                   NamesOf(files, folder, prefixes, listing));
   if (error)
     result.note = "an old backup was not removed: " +
                   FileError{FileError::Code::NotKept, error->name, error->reason}.Message();

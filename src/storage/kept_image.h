@@ -8,8 +8,10 @@
 #include <array>
 #include <cstdint>
 #include <ctime>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/model.h"
@@ -45,14 +47,32 @@ KeptImage KeepImage(FileStore& files, const std::string& folder, const std::stri
 // anything but letters, digits, '.', '_' and '-' as '_'.
 std::string SerialFileStem(const std::string& serial);
 
+// The files of a backup folder, listed once, when the first of a command's
+// ports asks, for all of them: the backups of many ports cost one look at
+// the folder, not one each. Safe from the ports' threads.
+class BackupListing {
+ public:
+  BackupListing(FileStore& files, std::string folder) : files_(files), folder_(std::move(folder)) {}
+  const std::string& folder() const { return folder_; }
+  // The names that start with `prefix`, as the folder held them then.
+  std::vector<std::string> StartingWith(const std::string& prefix);
+
+ private:
+  FileStore& files_;
+  std::string folder_;
+  std::once_flag listed_;
+  std::vector<std::string> sorted_;
+};
+
 // Keeps `image` as a backup of a board (KeepImage with the prefix
 // "<stems[0]>-"), then removes the board's oldest backups in `folder` beyond
 // the newest `kept` (at least 1): those of every stem in `stems` count, so
 // that the backups a board's port was named by before still do. The one
 // just written always stays; other boards' backups and files of other
-// names are left alone.
+// names are left alone. With `listing` (of `folder`), the old backups are
+// looked for in it instead of in the folder itself.
 KeptImage KeepBackupImage(FileStore& files, const std::string& folder,
                           const std::vector<std::string>& stems, const ImageBytes& image,
-                          std::time_t when, int kept);
+                          std::time_t when, int kept, BackupListing* listing = nullptr);
 
 }  // namespace qt77

@@ -11,6 +11,7 @@
 #include "model/encodings.h"
 #include "model/image.h"
 #include "model/option_values.h"
+#include "text/printable.h"
 
 namespace qt77 {
 
@@ -78,7 +79,9 @@ Json ConfigJson(const ConfigText& config) {
   return json;
 }
 
-std::string ExportJson(const ConfigText& config) { return ConfigJson(config).dump(2) + "\n"; }
+std::string ExportJson(const ConfigText& config) {
+  return JsonControlsEscaped(ConfigJson(config).dump(2)) + "\n";
+}
 
 namespace {
 // The member names of one kind of object, numbered: the signal titles
@@ -409,7 +412,7 @@ bool ReadConfigJson(Reader& in, const Json& json, ConfigText& config) {
   return reserved == json.end() || ReadReserved(in, *reserved, config);
 }
 
-// Pins: a discrete input on a pin of the matrix, or two inputs on one pin
+// Pins: an input on no pin that sends something, or two inputs on one pin
 // that send different things, would be written as something the text does
 // not say. Inputs that share a pin and agree are what the device allows.
 // Two macros are the same by their steps: their numbers are their
@@ -423,9 +426,6 @@ bool SameCode(const CodeText& a, const CodeText& b) {
 std::string PinText(int code) { return "pin " + std::string(1, PinLetter(code)); }
 
 bool CheckInputPins(Reader& in, const ConfigText& config) {
-  const auto in_list = [](const std::vector<int>& pins, int pin) {
-    return std::find(pins.begin(), pins.end(), pin) != pins.end();
-  };
   for (size_t i = 0; i < config.inputs.size(); ++i) {
     const int pin = config.inputs[i];
     if (PinNumber(pin) < 0) {
@@ -434,10 +434,6 @@ bool CheckInputPins(Reader& in, const ConfigText& config) {
       return in.Fail("inputs" + in.names.inputs.suffixes[i],
                      "this input has no pin (\"-\" in layout.inputs) to send anything from");
     }
-    const std::string item = IndexPath("layout.inputs", i);
-    if (in_list(config.rows, pin)) return in.Fail(item, PinText(pin) + " is also a matrix row's");
-    if (in_list(config.columns, pin))
-      return in.Fail(item, PinText(pin) + " is also a matrix column's");
     for (size_t j = 0; j < i; ++j) {
       if (config.inputs[j] == pin && !SameCode(config.input_codes[j], config.input_codes[i]))
         return in.Fail("inputs" + in.names.inputs.suffixes[i],
@@ -548,11 +544,10 @@ std::string FirstDifference(const Reader& in, const ConfigText& a, const ConfigT
   return "";
 }
 
-// What the text says must be what the image written from it says. A pin is
-// one kind of signal and one code whatever the image reads back as (an input
-// on a matrix pin never sees a press); beyond that, a text that reads back
-// the same is taken as it is, and one that does not is refused at the first
-// place that explains why, or else at the first place that differs.
+// What the text says must be what the image written from it says: a text
+// that reads back the same is taken as it is, and one that does not is
+// refused at the first place that explains why, or else at the first place
+// that differs.
 bool CheckWritable(Reader& in, const ConfigText& config) {
   if (!CheckInputPins(in, config)) return false;
   const std::optional<ConfigText> written = ReadConfig(BuildImage(config));
@@ -562,20 +557,42 @@ bool CheckWritable(Reader& in, const ConfigText& config) {
   return in.Fail(FirstDifference(in, config, *written),
                  "the image would not hold this as the text says it");
 }
+// An input on the pin of a matrix row or column is saved and read back as
+// it stands, but the device sees one signal on that pin: each such input
+// is named with the first row or column it shares the pin with.
+std::vector<TextError> SharedPinWarnings(const MemberNames& names, const ConfigText& config) {
+  std::vector<TextError> warnings;
+  for (size_t i = 0; i < config.inputs.size(); ++i) {
+    const int pin = config.inputs[i];
+    if (PinNumber(pin) < 0) continue;
+    for (const auto& [kind, pins] : {std::pair{"ROW", &config.rows}, {"COL", &config.columns}}) {
+      const auto found = std::find(pins->begin(), pins->end(), pin);
+      if (found == pins->end()) continue;
+      const int line = static_cast<int>(found - pins->begin());
+      warnings.push_back({IndexPath("layout.inputs", i),
+                          PinText(pin) + " is also the matrix's " + SignalTitle(kind, line) +
+                              ": the device cannot tell " + names.inputs.names[i] + " and that " +
+                              (kind == std::string_view("ROW") ? "row" : "column") + " apart"});
+      break;
+    }
+  }
+  return warnings;
+}
 }  // namespace
 
 ImportResult ImportJson(std::string_view text) {
   ParsedJson parsed = ParseJsonText(text);
-  if (parsed.error) return {std::nullopt, std::move(*parsed.error)};
+  if (parsed.error) return {std::nullopt, std::move(*parsed.error), {}};
   Reader in;
   ConfigText config;
   try {
     if (!ReadConfigJson(in, parsed.value, config) || !CheckWritable(in, config))
-      return {std::nullopt, in.Error()};
+      return {std::nullopt, in.Error(), {}};
   } catch (const Json::exception& e) {
-    return {std::nullopt, {"", "not readable: " + JsonReason(e)}};
+    return {std::nullopt, {"", "not readable: " + JsonReason(e)}, {}};
   }
-  return {std::move(config), {}};
+  std::vector<TextError> warnings = SharedPinWarnings(in.names, config);
+  return {std::move(config), {}, std::move(warnings)};
 }
 
 }  // namespace qt77

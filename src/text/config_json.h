@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "text/config_text.h"
 #include "text/json_reading.h"
@@ -19,6 +20,9 @@ inline constexpr int kFormatVersion = 1;
 struct ImportResult {
   std::optional<ConfigText> config;  // set when the text was accepted
   TextError error;                   // otherwise
+  // What an accepted text holds that the device cannot carry out as it
+  // reads: a discrete input on the pin of a matrix row or column.
+  std::vector<TextError> warnings;
 };
 
 // A file name that ends in ".json" holds the JSON form; any other, the

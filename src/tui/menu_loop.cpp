@@ -3,8 +3,11 @@
 
 #include <utility>
 
+#include "model/image.h"
+#include "platform/cp437.h"
 #include "tui/config/config_editor.h"
 #include "tui/files/config_file.h"
+#include "tui/help/help_page.h"
 #include "tui/main_screen.h"
 #include "tui/notice_line.h"
 #include "tui/options/option_editor.h"
@@ -20,6 +23,24 @@ void StartUp(Session& s) {
   ResetConfiguration(s);
   MarkConfigurationKept(s);
   ResetScreen(s);
+}
+
+bool OpenStartFile(Session& s, MenuState& menu, const std::string& path, const ImageBytes& image,
+                   const std::string& note) {
+  const ConfigModel before = s.model;
+  const std::string name = LocaleToCp437(path);
+  s.model.received = image;
+  if (!DecodeImage(s.model)) {
+    s.model = before;
+    menu.notice = RejectedNotice(name, image[kRowCount], image[kColumnCount]);
+    return false;
+  }
+  MarkConfigurationKept(s);
+  s.StartFile = path;
+  menu.history.Record(ChangeWords(0, before, s.model, name), before, s.model);
+  menu.notice = note.empty() ? "opened " + FitNotice(name, "", kNoticeWidth - 7)
+                             : FitNotice(LocaleToCp437(note), "");
+  return true;
 }
 
 namespace {
@@ -43,28 +64,56 @@ CommandEnd Quit(Session& s, MenuState& menu) {
   return {MenuEntry::MenuKeyWait, UnsavedNotice(menu.kept_at_quit->error->Message())};
 }
 
+using Command = CommandEnd (*)(Session&);
+
+// Runs a command that may change the configuration and records what it
+// changed. R and U that replaced work not kept anywhere keep it as unsaved
+// work (the history holds it too) and name the file.
+CommandEnd Recorded(Session& s, MenuState& menu, char letter, Command command) {
+  const ConfigModel before = s.model;
+  const bool unsaved = HasUnsavedWork(s);
+  CommandEnd end = command(s);
+  if (SameConfiguration(before, s.model)) return end;
+  menu.history.Record(ChangeWords(letter, before, s.model), before, s.model);
+  if (unsaved && (letter == 'R' || letter == 'U')) {
+    end.notice = KeptWorkNotice(KeepConfiguration(s, before));
+  }
+  return end;
+}
+
+// Ctrl-Z and Ctrl-Y: the configuration before the last change, or after the
+// last one undone; the notice line says which. Nothing to take: a beep.
+CommandEnd UndoOrRedo(Session& s, MenuState& menu, bool undo) {
+  const std::optional<std::string> words =
+      undo ? menu.history.Undo(s.model) : menu.history.Redo(s.model);
+  if (!words) {
+    Beep(s);
+    return {MenuEntry::MenuKeyWait, undo ? "nothing to undo" : "nothing to redo"};
+  }
+  const std::string done = undo ? "undone: " : "redone: ";
+  return {MenuEntry::MenuFullRedraw, done + FitNotice(*words, "", kNoticeWidth - done.size())};
+}
+
 // The command of a menu letter; nothing for a key that names none.
 std::optional<CommandEnd> RunCommand(Session& s, MenuState& menu, char letter) {
   const char upper = AsciiUpper(letter);
-  // Another command in between: the next Q tries to keep the work again.
-  if (upper != 'Q' && menu.kept_at_quit && menu.kept_at_quit->error) menu.kept_at_quit.reset();
   switch (upper) {
     case 'C':
-      return EditConfiguration(s);
+      return Recorded(s, menu, upper, EditConfiguration);
     case 'M':
-      return EditMatrixTable(s);
+      return Recorded(s, menu, upper, EditMatrixTable);
     case 'I':
-      return EditInputTable(s);
+      return Recorded(s, menu, upper, EditInputTable);
     case 'O':
-      return EditOptions(s);
+      return Recorded(s, menu, upper, EditOptions);
     case 'U':
-      return UploadConfig(s);
+      return Recorded(s, menu, upper, UploadConfig);
     case 'D':
       return DownloadConfig(s);
     case 'W':
       return SaveConfigFile(s);
     case 'R':
-      return LoadConfigFile(s);
+      return Recorded(s, menu, upper, LoadConfigFile);
     case 'Q':
       return Quit(s, menu);
     default:
@@ -73,8 +122,14 @@ std::optional<CommandEnd> RunCommand(Session& s, MenuState& menu, char letter) {
 }
 
 std::optional<CommandEnd> RunKey(Session& s, MenuState& menu, std::string_view key) {
+  // Another command in between: the next Q tries to keep the work again.
+  const bool quit = key == "Q" || key == "q";
+  if (!quit && menu.kept_at_quit && menu.kept_at_quit->error) menu.kept_at_quit.reset();
   if (ScanCode(key) == kScanF2) return SwitchPort(s);
+  if (ScanCode(key) == kScanF1) return ShowHelpPage(s);
   if (key.size() != 1) return std::nullopt;
+  if (key[0] == kCtrlZ || key[0] == kCtrlY) return UndoOrRedo(s, menu, key[0] == kCtrlZ);
+  if (key[0] == kCtrlS) return SaveStartFile(s);
   return RunCommand(s, menu, key[0]);
 }
 

@@ -12,12 +12,17 @@ namespace qt77 {
 inline constexpr char kEsc = 27;
 inline constexpr char kEnter = 13;
 inline constexpr char kBackspace = 8;
+inline constexpr char kCtrlL = 12;
+inline constexpr char kCtrlS = 19;
+inline constexpr char kCtrlY = 25;
+inline constexpr char kCtrlZ = 26;
 
 // Scan code characters of the extended keys.
 inline constexpr char kScanUp = 'H';
 inline constexpr char kScanDown = 'P';
 inline constexpr char kScanLeft = 'K';
 inline constexpr char kScanRight = 'M';
+inline constexpr char kScanF1 = ';';
 inline constexpr char kScanF2 = '<';
 inline constexpr char kScanDel = 'S';
 
@@ -54,7 +59,8 @@ void ResetScreen(Session& s);
 void DrawBox(Session& s, const Box& box);
 // Blanks `box`, its frame too, in light grey on black.
 void ClearBox(Session& s, const Box& box);
-// Shows the screen and waits for the next key, which it returns.
+// Shows the screen and waits for the next key, which it returns. Ctrl-L is
+// no key of any page: it shows the whole screen anew and the wait goes on.
 std::string WaitKey(Session& s);
 // Shows the text screen on the terminal now: before a pause or a device wait,
 // and for running progress, which no key wait would show.
@@ -73,11 +79,15 @@ struct FieldSpec {
 
 // What an entry gave: the non-blank characters of its cells, whether any
 // character was accepted, and the key that ended it (Enter, Esc, or the
-// single scan character "H" or "P").
+// single scan character "H" or "P"). Also what the text lost: a character
+// typed past the last cell took that cell's place (`cut`), or blanks stood
+// before its last character and were left out (`blanks_dropped`).
 struct FieldResult {
   std::string text;
   bool typed = false;
   std::string last_key;
+  bool cut = false;
+  bool blanks_dropped = false;
 };
 
 // Runs one single-line entry at the cursor, which stands on its first cell.

@@ -8,7 +8,11 @@ namespace qt77 {
 
 KeptImage KeepUnsavedWork(Session& s) {
   if (!HasUnsavedWork(s)) return {};
-  return KeepImage(s.platform.files, s.UnsavedFolder, "unsaved-", EncodedConfiguration(s.model),
+  return KeepConfiguration(s, s.model);
+}
+
+KeptImage KeepConfiguration(Session& s, const ConfigModel& model) {
+  return KeepImage(s.platform.files, s.UnsavedFolder, "unsaved-", EncodedConfiguration(model),
                    s.platform.clock.CalendarTime());
 }
 

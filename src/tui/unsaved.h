@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "model/model.h"
 #include "storage/kept_image.h"
 
 namespace qt77 {
@@ -17,6 +18,10 @@ struct Session;
 // gives an empty result.
 // The Session's UnsavedFolder is where it goes, named by the Session's clock.
 KeptImage KeepUnsavedWork(Session& s);
+
+// Saves `model`'s configuration in the unsaved work folder, as Q keeps
+// unsaved work: for R and U, which are about to replace it.
+KeptImage KeepConfiguration(Session& s, const ConfigModel& model);
 
 // The one stderr line about the result; empty when there is nothing to say.
 std::string KeptWorkMessage(const KeptImage& kept);

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "support/pty_app.h"
+#include "tui/notice_line.h"
 
 namespace qt77::test {
 namespace {
@@ -101,8 +102,10 @@ TEST(NoticeE2E, AHeldPortNamesItsHolder) {
   ASSERT_TRUE(p.WaitForTextAnywhere(" DATA INCORRECT! ", kTimeout)) << p.Dump();
   p.Key(" ");
   ASSERT_TRUE(p.WaitForMainMenu(kTimeout)) << p.Dump();
+  // A long name (a pseudo-terminal numbered 100 or more, a long PID) loses
+  // its start to fit the notice line, as every port's name there does.
   const std::string expected =
-      std::string(name) + ": in use by qt77-e2e (" + std::to_string(getpid()) + ")";
+      FitNotice(name, ": in use by qt77-e2e (" + std::to_string(getpid()) + ")");
   EXPECT_NE(p.Notice().find(expected), std::string::npos) << p.Dump();
   close(slave);
   close(master);
@@ -160,6 +163,8 @@ TEST(UnsavedE2E, QuittingAtTheTooSmallPageKeepsTheWorkAsQDoes) {
     ASSERT_TRUE(p.WaitForTextAnywhere("this one is 80 by 24", kTimeout)) << p.Dump();
     EXPECT_TRUE(p.WaitForTextAnywhere("at least 80 columns by 25 rows", kTimeout)) << p.Dump();
     EXPECT_TRUE(p.WaitForTextAnywhere("q, Esc or Ctrl-C  quits", kTimeout)) << p.Dump();
+    p.Key("\x0c");  // Ctrl-L shows the page anew
+    EXPECT_TRUE(p.WaitForTextAnywhere("this one is 80 by 24", kTimeout)) << p.Dump();
     p.Send(key);
     EXPECT_EQ(p.WaitExit(kTimeout), 0) << int(key[0]);
     const std::vector<std::filesystem::path> kept = UnsavedFiles(dir);
@@ -243,6 +248,75 @@ TEST(UnsavedE2E, QStaysWhenTheWorkCannotBeKept) {
   EXPECT_NE(p.Dump().find("qt77-config: the unsaved configuration could not be kept: "),
             std::string::npos)
       << p.Dump();
+}
+
+// Ctrl-Z and Ctrl-Y reach the program as keys (no suspend, no flow control
+// in its raw mode): the edit is undone and made again, and Q then has
+// nothing to keep.
+TEST(UndoE2E, CtrlZAndCtrlYTakeTheEditBackAndMakeItAgain) {
+  TempDir dir;
+  Program p(dir);
+  ASSERT_TRUE(p.WaitForMainMenu(kTimeout)) << p.Dump();
+  p.EditRows();
+  EXPECT_TRUE(p.WaitForText(25, "keys re-ranked; Ctrl-Z takes it back", kTimeout)) << p.Dump();
+  p.Key("\x1a");
+  ASSERT_TRUE(p.WaitForText(25, "undone: C, 0x0 ", kTimeout)) << p.Dump();
+  EXPECT_TRUE(p.WaitForText(7, "Number of Rows =  0", kTimeout)) << p.Dump();
+  p.Key("\x19");
+  ASSERT_TRUE(p.WaitForText(25, "redone: C, 0x0 ", kTimeout)) << p.Dump();
+  EXPECT_TRUE(p.WaitForText(7, "Number of Rows =  3", kTimeout)) << p.Dump();
+  p.Key("\x1a");
+  ASSERT_TRUE(p.WaitForText(25, "undone: C, 0x0 ", kTimeout)) << p.Dump();
+  p.Send("q");
+  EXPECT_EQ(p.WaitExit(kTimeout), 0);
+  EXPECT_TRUE(UnsavedFiles(dir).empty());
+}
+
+TEST(HelpE2E, F1ShowsTheKeysAndCtrlLRedrawsTheScreen) {
+  TempDir dir;
+  Program p(dir);
+  ASSERT_TRUE(p.WaitForMainMenu(kTimeout)) << p.Dump();
+  p.Key("\033OP");
+  ASSERT_TRUE(p.WaitForText(1, "QT-77 CONFIGURATION PROGRAM: KEYS", kTimeout)) << p.Dump();
+  p.Key("\x0c");
+  EXPECT_TRUE(p.WaitForText(1, "QT-77 CONFIGURATION PROGRAM: KEYS", kTimeout)) << p.Dump();
+  p.Key("x");
+  ASSERT_TRUE(p.WaitForMainMenu(kTimeout)) << p.Dump();
+  p.Key("\x0c");
+  ASSERT_TRUE(p.WaitForMainMenu(kTimeout)) << p.Dump();
+  EXPECT_TRUE(p.WaitForText(5, "CONFIGURATION TABLE", kTimeout)) << p.Dump();
+  p.Send("q");
+  EXPECT_EQ(p.WaitExit(kTimeout), 0);
+}
+
+// qt77-config FILE: the JSON file opens (its path longer than the name
+// field could hold), Ctrl-S saves the edit back as JSON, and Q then has
+// nothing to keep. A file that cannot be read ends the program before the
+// screen.
+TEST(StartFileE2E, TheFileOpensAndCtrlSSavesItBack) {
+  TempDir dir;
+  const std::string folder = dir.File("a-folder-with-a-long-name/and-another-one");
+  std::filesystem::create_directories(folder);
+  const std::string path = folder + "/keypad-rs232.json";
+  std::filesystem::copy_file(QT77_SOURCE_DIR "/examples/keypad-rs232.json", path);
+  Program p(dir, {path});
+  ASSERT_TRUE(p.WaitForMainMenu(kTimeout)) << p.Dump();
+  EXPECT_TRUE(p.WaitForText(25, "opened ...", kTimeout)) << p.Dump();
+  EXPECT_NE(p.Notice().find("/keypad-rs232.json"), std::string::npos) << p.Dump();
+  p.EditRows();
+  p.Key("\x13");
+  ASSERT_TRUE(p.WaitForText(25, "saved ...", kTimeout)) << p.Dump();
+  const std::string saved = ReadWholeFile(path);
+  EXPECT_EQ(saved.rfind("{", 0), 0u) << "still the JSON form";
+  EXPECT_NE(saved.find("\"rows\""), std::string::npos);
+  p.Send("q");
+  EXPECT_EQ(p.WaitExit(kTimeout), 0);
+  EXPECT_TRUE(UnsavedFiles(dir).empty());
+
+  Program missing(dir, {dir.File("no-such.cfg")});
+  EXPECT_EQ(missing.WaitExit(kTimeout), 3);
+  missing.Pump(100);
+  EXPECT_NE(missing.Dump().find("cannot read "), std::string::npos) << missing.Dump();
 }
 
 TEST(UnsavedE2E, NothingIsKeptAfterASave) {

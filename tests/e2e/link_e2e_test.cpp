@@ -222,12 +222,16 @@ INSTANTIATE_TEST_SUITE_P(
                   true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A device that answers one R or W twice, the copy 20 ms late: wherever the
-// copy lands, even after the last reply, the transfer ends with the data
-// error, without Q, and an upload leaves the configuration as it was.
+// A device that answers one R or W twice, the copy late: wherever the copy
+// lands, even after the last reply, the transfer ends with the data error,
+// without Q, and an upload leaves the configuration as it was. A copy 20 ms
+// late lands among the later commands; after the last reply only the quiet
+// window (25 ms) is left to catch it, so there it comes 2 ms late, which
+// leaves a simulator slowed by a busy machine 23 ms to send it.
 struct DoubleCase {
   const char* key;
   int address;
+  int gap_ms = 20;
 };
 
 void PrintTo(const DoubleCase& c, std::ostream* os) { *os << c.key << c.address; }
@@ -240,7 +244,7 @@ TEST_P(LinkDoubleReplyE2E, ALateCopyOfAReplyFailsTheTransfer) {
   WriteWholeFile(dir.File("device.bin"), EncodedImage(1));
   SimProcess sim(QT77_SIM_BIN,
                  {"--load", dir.File("device.bin"), "--double-at", std::to_string(c.address),
-                  "--double-gap", "20", "--trace", dir.File("trace")});
+                  "--double-gap", std::to_string(c.gap_ms), "--trace", dir.File("trace")});
   ASSERT_FALSE(sim.device().empty());
   Program p(sim.device(), dir.path());
   p.WaitForMenu();
@@ -259,8 +263,8 @@ TEST_P(LinkDoubleReplyE2E, ALateCopyOfAReplyFailsTheTransfer) {
 
 INSTANTIATE_TEST_SUITE_P(Table, LinkDoubleReplyE2E,
                          ::testing::Values(DoubleCase{"u", 0}, DoubleCase{"u", 100},
-                                           DoubleCase{"u", 511}, DoubleCase{"d", 0},
-                                           DoubleCase{"d", 100}, DoubleCase{"d", 511}),
+                                           DoubleCase{"u", 511, 2}, DoubleCase{"d", 0},
+                                           DoubleCase{"d", 100}, DoubleCase{"d", 511, 2}),
                          [](const auto& info) {
                            return std::string(info.param.key) + std::to_string(info.param.address);
                          });

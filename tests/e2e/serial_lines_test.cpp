@@ -7,6 +7,7 @@
 #include <linux/serial.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -311,6 +313,64 @@ TEST(PortHolders, AProgramHoldingThePortIsNamedBeforeOpeningUnlessForced) {
   forced_port.Close();
   Reap(holder);
   EXPECT_TRUE(port.Open(pty.path)) << "the holder is gone";
+}
+
+// That processes of other users could not be looked into is said only where
+// it may explain a failure: a port refused as busy, or a device that never
+// answered; not after a device that answered. The lookup is handed in.
+TEST(PortHolders, UnseenProcessesAreSaidOnlyForABusyPortOrASilentDevice) {
+  TempDir locks;
+  FakeDriver driver;
+  PosixPortOptions options = Options(&driver, locks.path());
+  const auto port_seeing_three_unseen = [&options] {
+    options.holders = HolderLookup{std::nullopt, std::nullopt, 3};
+    return std::make_unique<PosixSerialPort>(options);
+  };
+  const auto said = [](PosixSerialPort& port) {
+    const std::vector<std::string> notes = port.TakeNotes();
+    return notes.size() == 1 && notes[0].find(
+                                    "3 processes of other users could not be looked "
+                                    "into") != std::string::npos;
+  };
+  Pty pty;
+  auto answered = port_seeing_three_unseen();
+  ASSERT_TRUE(answered->Open(pty.path));
+  ASSERT_TRUE(answered->Write("E"));
+  ASSERT_EQ(write(pty.master, "E", 1), 1);
+  EXPECT_EQ(answered->WaitForByte(1000), WaitResult::Ready);
+  EXPECT_EQ(answered->ReadByte(), 'E');
+  answered->Close();
+  EXPECT_TRUE(answered->TakeNotes().empty()) << "the device answered";
+
+  auto silent = port_seeing_three_unseen();
+  ASSERT_TRUE(silent->Open(pty.path));
+  ASSERT_TRUE(silent->Write("E"));
+  EXPECT_EQ(silent->WaitForByte(20), WaitResult::Timeout);
+  silent->Close();
+  EXPECT_TRUE(said(*silent)) << "the device never answered";
+
+  const int held = open(pty.path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+  auto busy = port_seeing_three_unseen();
+  const OpenResult refused = busy->Open(pty.path);
+  ASSERT_TRUE(refused.refusal);
+  EXPECT_EQ(refused.refusal->error, EBUSY);
+  EXPECT_TRUE(said(*busy)) << "the port was refused as busy";
+  close(held);
+}
+
+// A device that many hold open but that is no terminal (/dev/null) is not
+// a serial device, not a busy one.
+TEST(PortHolders, AHeldDeviceThatIsNoTerminalIsNotASerialDevice) {
+  TempDir locks;
+  FakeDriver driver;
+  PosixPortOptions options = Options(&driver, locks.path());
+  options.holders = HolderLookup{PortHolder{1, "init"}, std::nullopt, 0};
+  PosixSerialPort port(options);
+  const OpenResult refused = port.Open("/dev/null");
+  ASSERT_TRUE(refused.refusal);
+  EXPECT_EQ(refused.refusal->error, ENOTTY);
+  EXPECT_EQ(refused.refusal->holder_pid, 0);
 }
 
 TEST(PortHolders, TheSimulatorServingAPseudoTerminalIsTheDeviceNotAHolder) {

@@ -1,6 +1,7 @@
 // libFuzzer target for the readable form of images. The input as an image
 // (padded with zeros or cut to 512 bytes): when the decoder accepts it,
-// export and import give what loading and saving it gives.
+// export and import give what loading and saving it gives, and the image so
+// written comes back byte for byte.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -17,13 +18,50 @@ using qt77::ImageBytes;
 using qt77::fuzz::LoadAndSave;
 using qt77::fuzz::Require;
 
-bool InputOnMatrixPin(const qt77::ConfigText& config) {
-  const auto has = [](const std::vector<int>& pins, int pin) {
-    return std::find(pins.begin(), pins.end(), pin) != pins.end();
+// How many key positions read each code area cell of `image` (PC keycode
+// mode; none in RS-232 mode, which has no macros).
+std::vector<int> Readers(const ImageBytes& image) {
+  std::vector<int> readers(qt77::kCodeAreaEnd + 1, 0);
+  qt77::ConfigModel m;
+  qt77::ResetImage(m);
+  m.received = image;
+  if (!qt77::DecodeImage(m) || qt77::UsesRs232Codes(m)) return readers;
+  const auto note = [&readers](int cell) {
+    if (cell <= qt77::kCodeAreaEnd) ++readers[static_cast<size_t>(cell)];
   };
-  return std::any_of(config.inputs.begin(), config.inputs.end(), [&](int pin) {
-    return qt77::PinNumber(pin) >= 0 && (has(config.rows, pin) || has(config.columns, pin));
-  });
+  for (int r = 0; r < m.RowCount(); ++r) {
+    for (int c = 0; c < m.ColumnCount(); ++c) note(qt77::CrossingCell(m, r, c));
+  }
+  for (int k = 0; k < qt77::DiscreteInputCount(m); ++k) note(qt77::InputCell(m, k));
+  return readers;
+}
+
+// A macro cell that several positions read, whose macro loading gives the
+// lowest of them and saving takes from the last; the readable form gives it
+// to all of them.
+bool SharedMacroCell(const ImageBytes& image) {
+  const std::vector<int> readers = Readers(image);
+  for (int a = 0; a <= qt77::kCodeAreaEnd; ++a) {
+    if (readers[static_cast<size_t>(a)] > 1 && qt77::IsMacroMarker(image[a])) return true;
+  }
+  return false;
+}
+
+// A macro cell that no position reads (left by a save with a larger
+// layout): saving packs a block for it again from whichever position its
+// value names, where the readable form keeps its block as it stands. With
+// `before_read`, only one that lies before a macro cell a position reads
+// (in a gap that signals of one kind on one pin leave), which the readable
+// form does not keep.
+bool UnreadMacroCell(const ImageBytes& image, bool before_read) {
+  const std::vector<int> readers = Readers(image);
+  bool unread = false;
+  for (int a = 0; a <= qt77::kCodeAreaEnd; ++a) {
+    if (!qt77::IsMacroMarker(image[a])) continue;
+    if (readers[static_cast<size_t>(a)] == 0) unread = true;
+    if (unread && (!before_read || readers[static_cast<size_t>(a)] > 0)) return true;
+  }
+  return false;
 }
 
 void CheckImage(const uint8_t* data, size_t size) {
@@ -36,16 +74,22 @@ void CheckImage(const uint8_t* data, size_t size) {
   if (!accepted) return;
   const qt77::ImportResult back = qt77::ImportJson(qt77::ExportJson(*config));
   if (!back.config) {
-    // Import refuses a text with an input on a matrix pin, and one that the
-    // image written from it would not say back; an export says the second
-    // only of an image that loading and saving does not keep as it is.
+    // Import refuses a text that the image written from it would not say
+    // back; an export says that only of an image that loading and saving
+    // does not keep as it is.
     const std::optional<qt77::ConfigText> resaved = qt77::ReadConfig(saved);
-    Require(InputOnMatrixPin(*config) ||
-                (resaved.has_value() && qt77::ExportJson(*resaved) != qt77::ExportJson(*config)),
+    Require(resaved.has_value() && qt77::ExportJson(*resaved) != qt77::ExportJson(*config),
             "import refused the export of an image that loading and saving keeps");
     return;
   }
-  Require(qt77::BuildImage(*back.config) == saved, "export and import differ from R then W");
+  const ImageBytes written = qt77::BuildImage(*back.config);
+  Require(written == saved || SharedMacroCell(image) || UnreadMacroCell(image, false),
+          "export and import differ from R then W");
+  if (UnreadMacroCell(written, true)) return;
+  // What import wrote is an image the program saves: it comes back as it is.
+  const qt77::ImportResult again = qt77::ImportJson(qt77::ExportJson(*qt77::ReadConfig(written)));
+  Require(again.config.has_value(), "import refused the export of a saved image");
+  Require(qt77::BuildImage(*again.config) == written, "a saved image does not come back as it is");
 }
 
 }  // namespace

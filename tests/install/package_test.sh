@@ -2,7 +2,8 @@
 # Builds the Debian package from a built tree with CPack, unpacks it into a
 # temporary root with dpkg -x and runs the installed program; installs the
 # tree with `cmake --install` under DESTDIR and a prefix of its own as well.
-# Both must hold the program's files and nothing of the tests.
+# Both must hold the program's files, every example and picture the README
+# names, and nothing of the tests.
 # Debian's checker must find no error and no warning in the package, and
 # none of its hardening tags even when pedantic.
 # Usage: package_test.sh CMAKE CPACK BUILD-FOLDER VERSION. Exits 77 (skipped)
@@ -29,6 +30,12 @@ fail() {
   status=1
 }
 
+# The files of examples/ and docs/ that the README names (examples/panel.cfg,
+# the picture docs/wiring-sheet.png), as they stand beside it in the docs.
+readme=$(dirname "$0")/../../README.md
+named=$(grep -oE '(examples|docs)/[-A-Za-z0-9_]+\.[a-z]+' "$readme" | sort -u)
+[ -n "$named" ] || { echo "FAIL: the README names no example" >&2; exit 1; }
+
 # holds ROOT PREFIX: the installed tree under ROOT has the program's files
 # below PREFIX and no test or benchmark program.
 holds() {
@@ -36,7 +43,7 @@ holds() {
   for file in bin/qt77-config bin/qt77-sim share/man/man1/qt77-config.1.gz \
     share/man/man1/qt77-sim.1.gz share/doc/qt77-config/README.md \
     share/doc/qt77-config/copyright share/doc/qt77-config/changelog.gz \
-    share/doc/qt77-config/examples/keypad.cfg \
+    $(sed 's|^|share/doc/qt77-config/|' <<<"$named") \
     share/bash-completion/completions/qt77-config share/bash-completion/completions/qt77-sim \
     share/zsh/vendor-completions/_qt77-config; do
     [ -f "$root$prefix/$file" ] || fail "$prefix/$file is not installed"

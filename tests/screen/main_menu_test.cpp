@@ -4,6 +4,7 @@
 #include <array>
 
 #include "support/session_fixture.h"
+#include "tui/help/help_page.h"
 #include "tui/main_screen.h"
 #include "tui/menu_loop.h"
 #include "tui/screen.h"
@@ -130,7 +131,7 @@ TEST(MainMenu, F2TogglesThePortAndRewritesOnlyThePortLines) {
 TEST(MainMenu, KeysThatNameNoCommandBeep) {
   SessionFixture f;
   for (const std::string& key : {std::string("x"), std::string("7"), kEnterKey, kEscKey,
-                                 kBackspaceKey, kUp, kF1, std::string("\x03")}) {
+                                 kBackspaceKey, kUp, kF3, std::string("\x03")}) {
     f.terminal.Press(key);
   }
   f.RunMenu();
@@ -237,6 +238,54 @@ TEST(ConfigTable, DrawnOnABlankPanelAfterTheOptionList) {
   EXPECT_EQ(f.Text(23, 38, 38), " ");
   EXPECT_EQ(f.Text(4, 2, 9), std::string(8, ' '));
   EXPECT_EQ(s.SidePanelShown, SidePanel::ConfigTable);
+}
+
+// F1 shows the help page over the whole screen; any key brings the menu back
+// as it was.
+TEST(MainMenu, F1ShowsTheHelpPageAndAnyKeyReturns) {
+  SessionFixture menu;
+  menu.RunMenu();
+  SessionFixture f;
+  f.terminal.Press(kF1);
+  f.RunMenu();
+  EXPECT_EQ(f.Text(1, 2, 34), "QT-77 CONFIGURATION PROGRAM: KEYS");
+  EXPECT_NE(f.Row(8).find("Ctrl-Z Ctrl-Y"), std::string::npos) << f.Row(8);
+  EXPECT_NE(f.Row(9).find("Ctrl-S"), std::string::npos) << f.Row(9);
+  EXPECT_NE(f.Row(22).find("ports, upload, download, verify, test"), std::string::npos);
+  EXPECT_FALSE(f.session.screen.CursorShown());
+  SessionFixture back;
+  back.terminal.Press(kF1);
+  back.terminal.Type("x");
+  back.RunMenu();
+  for (int r = 1; r <= 25; ++r) EXPECT_EQ(back.Row(r), menu.Row(r)) << "row " << r;
+  EXPECT_EQ(back.terminal.beeps(), 0);
+}
+
+TEST(MainMenu, HelpLinesFitTheScreen) {
+  for (int n = 1; n <= kHelpPageLines; ++n) {
+    const HelpPageLine line = HelpPageLineAt(n);
+    EXPECT_LE(line.keys.size(), 14u) << n;
+    EXPECT_LE(line.text.size(), line.keys.empty() ? 79u : 63u) << n;
+  }
+}
+
+// Ctrl-L is no key of any page: every key wait shows the whole screen anew
+// and waits on, in the menu (no beep), in the help page and in the editors.
+TEST(MainMenu, CtrlLRepaintsTheWholeScreenOnEveryPage) {
+  const std::vector<std::vector<std::string>> pages = {
+      {kCtrlLKey},      {kF1, kCtrlLKey}, {"c", kCtrlLKey},
+      {"o", kCtrlLKey}, {"i", kCtrlLKey}, {"w", kCtrlLKey},
+  };
+  for (const std::vector<std::string>& keys : pages) {
+    SessionFixture before, f;
+    for (size_t k = 0; k + 1 < keys.size(); ++k) before.terminal.Press(keys[k]);
+    before.RunMenu();
+    for (const std::string& key : keys) f.terminal.Press(key);
+    f.RunMenu();
+    EXPECT_EQ(f.terminal.repaints(), 1) << keys.front();
+    EXPECT_EQ(f.terminal.beeps(), before.terminal.beeps()) << keys.front();
+    for (int r = 1; r <= 25; ++r) EXPECT_EQ(f.Row(r), before.Row(r)) << keys.front() << r;
+  }
 }
 
 }  // namespace

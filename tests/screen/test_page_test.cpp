@@ -116,6 +116,21 @@ TEST(TestPage, SharedKeysAreMarkedAsOneOfSeveralAndF9ClearsTheMarks) {
   EXPECT_EQ(g.matcher.unexpected().front().what, "q");
 }
 
+// Ctrl-L shows the page anew and counts as no press, unless a position of
+// the panel sends it.
+TEST(TestPage, CtrlLRepaintsUnlessThePanelSendsIt) {
+  PageFixture f;
+  f.Run({"a", kCtrlLKey, kF10});
+  EXPECT_EQ(f.terminal.repaints(), 1);
+  EXPECT_EQ(f.Text(3, 62, 78), " CROSSINGS   1/5 ");
+  EXPECT_EQ(f.Text(5, 62, 78), " UNEXPECTED    0 ");
+  ConfigText sends = WideMatrix();
+  sends.matrix[0][0].macro = MacroText{1, {58, 39}, {39, 58}};  // Left Ctrl and L
+  PageFixture g(sends);
+  g.Run({kCtrlLKey, "q"});
+  EXPECT_EQ(g.terminal.repaints(), 0);
+}
+
 // The page after `keys` and the end key.
 struct PageAfter {
   PageAfter(const ConfigText& config, std::vector<std::string> keys) : f(config) {

@@ -20,7 +20,8 @@ struct ScriptEnded : std::runtime_error {
 
 // Key names for scripts.
 inline const std::string kUp("\0H", 2), kDown("\0P", 2), kLeft("\0K", 2), kRight("\0M", 2);
-inline const std::string kF2("\0<", 2), kDel("\0S", 2), kF1("\0;", 2);
+inline const std::string kF2("\0<", 2), kDel("\0S", 2), kF1("\0;", 2), kF3("\0=", 2);
+inline const std::string kCtrlLKey("\x0c");
 inline const std::string kEnterKey("\r"), kEscKey("\x1b"), kBackspaceKey("\b");
 
 class ScriptedTerminal : public Terminal {
@@ -35,10 +36,12 @@ class ScriptedTerminal : public Terminal {
   std::string ReadKey(const TextScreen& screen) override;
   std::string PollKey() override;
   void Beep() override { ++beeps_; }
+  void Repaint(const TextScreen&) override { ++repaints_; }
 
   int beeps() const { return beeps_; }
   int presents() const { return presents_; }
   int reads() const { return reads_; }
+  int repaints() const { return repaints_; }
   // Keys that PollKey (the keyboard flush) may see before the next ReadKey;
   // by default the flush sees none of the script.
   void QueueTypeAhead(const std::string& key) { type_ahead_.push_back(key); }
@@ -51,6 +54,7 @@ class ScriptedTerminal : public Terminal {
   int beeps_ = 0;
   int presents_ = 0;
   int reads_ = 0;
+  int repaints_ = 0;
 };
 
 }  // namespace qt77::test

@@ -45,9 +45,10 @@ bool Listening(int port) {
 
 // One connection of the configuration: `accepter` in front of the device.
 std::string Connection(const std::string& name, const std::string& accepter,
-                       const std::string& device) {
+                       const std::string& device, bool chardelay) {
   return "connection: &" + name + "\n  accepter: " + accepter + "\n  connector: serialdev," +
-         device + ",9600n81,local\n  options:\n    kickolduser: true\n    chardelay: false\n";
+         device + ",9600n81,local\n  options:\n    kickolduser: true\n    chardelay: " +
+         (chardelay ? "true" : "false") + "\n";
 }
 }  // namespace
 
@@ -66,15 +67,15 @@ int FreeTcpPort() {
   return ntohs(a.sin_port);
 }
 
-Ser2netProcess::Ser2netProcess(const std::string& device, const std::string& folder) {
+Ser2netProcess::Ser2netProcess(const std::string& device, const std::string& folder,
+                               bool chardelay) {
   raw_port_ = FreeTcpPort();
   telnet_port_ = FreeTcpPort();
   const std::string config = folder + "/ser2net.yaml";
-  std::ofstream(config) << Connection("raw", "tcp,127.0.0.1," + std::to_string(raw_port_), device)
-                        << Connection(
-                               "telnet",
-                               "telnet(rfc2217),tcp,127.0.0.1," + std::to_string(telnet_port_),
-                               device);
+  std::ofstream(config)
+      << Connection("raw", "tcp,127.0.0.1," + std::to_string(raw_port_), device, chardelay)
+      << Connection("telnet", "telnet(rfc2217),tcp,127.0.0.1," + std::to_string(telnet_port_),
+                    device, chardelay);
   const std::string pid_file = folder + "/ser2net.pid";
   pid_ = fork();
   if (pid_ == 0) {

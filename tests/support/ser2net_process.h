@@ -17,7 +17,9 @@ int FreeTcpPort();
 class Ser2netProcess {
  public:
   // Serves `device` (at 9600 8N1); the folder keeps its configuration.
-  Ser2netProcess(const std::string& device, const std::string& folder);
+  // `chardelay`: ser2net's default, each character held back a little in
+  // the hope of more before it is sent on.
+  Ser2netProcess(const std::string& device, const std::string& folder, bool chardelay = false);
   ~Ser2netProcess();
   Ser2netProcess(const Ser2netProcess&) = delete;
   Ser2netProcess& operator=(const Ser2netProcess&) = delete;

@@ -7,7 +7,9 @@
 #include <csignal>
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/command.h"
@@ -141,6 +143,56 @@ TEST_F(DeviceCommands, AllWritesEveryAddressAndForceOnlyOpens) {
   }
 }
 
+// A network name that is not well formed is a usage error naming it, said
+// before any port is made; the wiring test and the full-screen program's
+// --com1 refuse it the same way.
+TEST_F(DeviceCommands, AMalformedNetworkNameIsAUsageErrorBeforeAnyPortOpens) {
+  files_.files["new.cfg"] = AsText(start_up_);
+  const std::string bad = "tcp://127.0.0.1:106537";
+  const std::string said = bad + ": its port number 106537 is not 1 to 65535";
+  const std::vector<std::vector<std::string>> commands = {
+      {"upload", "-p", "/dev/fake", "-p", bad, "-o", "."},
+      {"download", "new.cfg", "-p", bad},
+      {"verify", "new.cfg", "-p", bad},
+      {"test", "new.cfg", "-p", bad, "--plain"},
+      {"--com1", bad}};
+  for (const std::vector<std::string>& args : commands) {
+    const test::CliRun r = Run(args);
+    EXPECT_EQ(r.code, kExitUsage) << args[0];
+    EXPECT_NE(r.err.find(said), std::string::npos) << args[0] << ": " << r.err;
+  }
+  EXPECT_EQ(ports_made_, 0);
+}
+
+// A port name that is no text, C0 and C1 controls in it, is shown escaped
+// by every device command, the wiring test among them, and written with
+// \u escapes in their JSON; each failure with --json is one object.
+TEST_F(DeviceCommands, OutsideNamesAreShownAsTextInEveryForm) {
+  fake_.open_failures = -1;
+  fake_.open_errno = ENOENT;
+  const std::string name = "/dev/x\x1b]0;pwn\x07\xc2\x9b\xc2\x9d";
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"upload", "-p", name, "-o", "up.cfg", "--json"},
+                                             {"test", "-p", name, "--plain", "--json"}}) {
+    const test::CliRun r = Run(args);
+    EXPECT_EQ(r.code, kExitDevice) << args[0];
+    // upload --json says it in its JSON only.
+    if (args[0] == "test") {
+      EXPECT_NE(r.err.find("/dev/x\\x1b]0;pwn\\x07\\xc2\\x9b\\xc2\\x9d: cannot open"),
+                std::string::npos)
+          << r.err;
+    }
+    for (const char* raw : {"\x1b", "\x07", "\xc2\x9b", "\xc2\x9d"}) {
+      EXPECT_EQ(r.err.find(raw), std::string::npos) << args[0];
+      EXPECT_EQ(r.out.find(raw), std::string::npos) << args[0];
+    }
+    EXPECT_NE(r.out.find("\\u001b]0;pwn\\u0007\\u009b\\u009d"), std::string::npos) << r.out;
+    const nlohmann::json j = nlohmann::json::parse(r.out, nullptr, false);
+    ASSERT_TRUE(j.is_object()) << args[0] << ": " << r.out;
+    EXPECT_EQ(j.value("reason", ""), "no-device") << args[0];
+  }
+}
+
 TEST_F(DeviceCommands, AFailedBackupSaveWritesNothing) {
   files_.files["new.cfg"] = AsText(start_up_);
   files_.folders.insert("old.cfg");
@@ -169,6 +221,152 @@ TEST_F(DeviceCommands, StandardInputHoldsTheFileInEitherForm) {
   EXPECT_EQ(bad.code, kExitFile);
   EXPECT_NE(bad.err.find("qt77-config: standard input: "), std::string::npos) << bad.err;
   EXPECT_TRUE(fake_.commands.empty());
+}
+
+// A JSON file with an input on the matrix row's pin is downloaded as it
+// stands, with the warning import gives.
+TEST_F(DeviceCommands, ADownloadSaysTheWarningsOfItsFile) {
+  ConfigModel m;
+  ResetImage(m);
+  m.working[kRowCount] = m.working[kColumnCount] = 1;         // row on A, column on B
+  m.working[kPinAssignment + 2] = m.working[kPinAssignment];  // input 0 on A too
+  EncodeImage(m);
+  files_.files["shared.cfg"] = AsText(WorkingBytes(m));
+  ASSERT_EQ(Run({"export", "shared.cfg", "-o", "shared.json"}).code, kExitOk);
+  const test::CliRun r = Run({"download", "shared.json", "-p", "/dev/fake", "--no-backup"});
+  EXPECT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_EQ(fake_.image, WorkingBytes(m));
+  EXPECT_NE(r.err.find("qt77-config: warning: shared.json: layout.inputs[0]: pin A is also the "
+                       "matrix's ROW 00: the device cannot tell INP 00 and that row apart\n"),
+            std::string::npos)
+      << r.err;
+}
+
+// --trace writes the exchange to the file it names, before any port opens
+// refuses a file it cannot make, and never names a file the command reads.
+TEST_F(DeviceCommands, TraceWritesTheExchangeToItsFile) {
+  files_.files["new.cfg"] = AsText(start_up_);
+  const test::CliRun r = Run({"verify", "new.cfg", "-p", "/dev/fake", "--trace", "line.txt", "-q"});
+  EXPECT_EQ(r.code, kExitMismatch) << r.err;
+  const std::string& trace = files_.files["line.txt"];
+  EXPECT_EQ(trace.substr(0, trace.find('\n')), "0.000 # open /dev/fake");
+  EXPECT_NE(trace.find(" # verifying\n"), std::string::npos) << trace;
+  EXPECT_NE(trace.find(" > R 01 FF\n"), std::string::npos);
+
+  files_.unwritable_logs.insert("locked.txt");
+  fake_.commands.clear();
+  const test::CliRun refused =
+      Run({"verify", "new.cfg", "-p", "/dev/fake", "--trace", "locked.txt"});
+  EXPECT_EQ(refused.code, kExitFile);
+  EXPECT_EQ(refused.err, "qt77-config: cannot write the trace locked.txt: Permission denied\n");
+  EXPECT_TRUE(fake_.commands.empty());
+  const test::CliRun input = Run({"download", "new.cfg", "-p", "/dev/fake", "--trace", "new.cfg"});
+  EXPECT_EQ(input.code, kExitUsage);
+  EXPECT_EQ(input.err, "qt77-config: --trace names new.cfg, the file being read\n");
+  const test::CliRun wiring =
+      Run({"test", "new.cfg", "-p", "/dev/fake", "--plain", "--trace", "new.cfg"});
+  EXPECT_EQ(wiring.code, kExitUsage);
+  EXPECT_EQ(wiring.err, input.err);
+  EXPECT_EQ(files_.files["new.cfg"], AsText(start_up_));
+}
+
+// --retries sends a step whose reply was dropped again; the summary says
+// how many, and so does --json. Above 10 is a usage error.
+TEST_F(DeviceCommands, RetriesSendADroppedStepAgain) {
+  files_.files["new.cfg"] = AsText(fake_.image);
+  bool dropped = false;
+  fake_.respond = [&dropped](const test::SentCommand& c) -> std::optional<test::Reply> {
+    if (c.letter() != 'R' || c.address() != 42 || std::exchange(dropped, true)) return std::nullopt;
+    return test::Reply{};
+  };
+  const test::CliRun r = Run({"verify", "new.cfg", "-p", "/dev/fake", "--retries", "2", "--json"});
+  EXPECT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_NE(r.out.find("\"retries\":1,"), std::string::npos) << r.out;
+  EXPECT_EQ(r.err, "/dev/fake: 1 command sent again after no reply in time\n");
+  dropped = false;
+  EXPECT_EQ(Run({"verify", "new.cfg", "-p", "/dev/fake", "-q"}).code, kExitDevice)
+      << "no retries unless asked";
+  const test::CliRun many = Run({"verify", "new.cfg", "-p", "/dev/fake", "--retries", "11"});
+  EXPECT_EQ(many.code, kExitUsage);
+  EXPECT_NE(many.err.find("takes a whole number from 0 to 10"), std::string::npos) << many.err;
+}
+
+// A verify that differs names the places as diff does, from the device to
+// the file, beside the addresses, in text and in --json; a download's
+// read-back that differs does the same. A device image that describes no
+// matrix has no places to name.
+TEST_F(DeviceCommands, AMismatchNamesThePlaces) {
+  files_.files["new.cfg"] = AsText(start_up_);
+  fake_.image = start_up_;
+  fake_.image[kSerialSettings] ^= 1;  // another baud rate
+  const test::CliRun text = Run({"verify", "new.cfg", "-p", "/dev/fake"});
+  EXPECT_EQ(text.code, kExitMismatch);
+  const std::string place = "options baud rate setting: 4800 -> 9600";
+  EXPECT_NE(text.err.find("\n/dev/fake:   " + place + "\n"), std::string::npos) << text.err;
+  const test::CliRun json = Run({"verify", "new.cfg", "-p", "/dev/fake", "--json"});
+  EXPECT_NE(json.out.find(
+                R"("changes":[{"place":"options baud rate setting","from":"4800","to":"9600"}])"),
+            std::string::npos)
+      << json.out;
+
+  // A device that keeps the old baud rate whatever is written.
+  fake_.respond = [](const test::SentCommand& c) -> std::optional<test::Reply> {
+    if (c.letter() == 'W' && c.address() == kSerialSettings) return test::Reply{{1, 'W'}};
+    return std::nullopt;
+  };
+  fake_.image[0] ^= 1;
+  const test::CliRun download = Run({"download", "new.cfg", "-p", "/dev/fake", "--no-backup"});
+  EXPECT_EQ(download.code, kExitMismatch);
+  EXPECT_NE(download.err.find("/dev/fake:   " + place + "\n"), std::string::npos) << download.err;
+
+  fake_.respond = {};
+  fake_.image[kRowCount] = 24;
+  const test::CliRun refused = Run({"verify", "new.cfg", "-p", "/dev/fake", "--json"});
+  EXPECT_NE(refused.out.find(R"("changes":null)"), std::string::npos) << refused.out;
+  EXPECT_NE(Run({"verify", "new.cfg", "-p", "/dev/fake"})
+                .err.find("/dev/fake:   the device's image describes no matrix: its places have "
+                          "no names\n"),
+            std::string::npos);
+}
+
+// download --dry-run reads the device and says what would change, the
+// places as diff names them and the bytes; the device sees no K, W or S.
+// Exit 0 when nothing would change, 1 when something would.
+TEST_F(DeviceCommands, ADryRunSendsNoKAndSaysWhatWouldChange) {
+  files_.files["new.cfg"] = AsText(start_up_);
+  fake_.image = start_up_;
+  fake_.image[kSerialSettings] ^= 1;
+  const ImageBytes held = fake_.image;
+  const auto written = [this] {
+    return std::count_if(fake_.commands.begin(), fake_.commands.end(), [](const auto& c) {
+      return c.letter() == 'K' || c.letter() == 'W' || c.letter() == 'S';
+    });
+  };
+  const test::CliRun text = Run({"download", "new.cfg", "-p", "/dev/fake", "--dry-run"});
+  EXPECT_EQ(text.code, 1) << text.err;
+  EXPECT_EQ(text.out,
+            "/dev/fake: would change 1 byte at 505\n"
+            "/dev/fake:   options baud rate setting: 4800 -> 9600\n");
+  EXPECT_EQ(text.err, "");
+  const test::CliRun json = Run({"download", "new.cfg", "-p", "/dev/fake", "--dry-run", "--json"});
+  EXPECT_EQ(json.code, 1);
+  EXPECT_NE(json.out.find(R"("dry_run":true,"status":"different","reason":null,"bytes":1,)"
+                          R"("changes":[{"place":"options baud rate setting","from":"4800",)"
+                          R"("to":"9600"}])"),
+            std::string::npos)
+      << json.out;
+  EXPECT_EQ(fake_.image, held);
+  EXPECT_EQ(written(), 0);
+
+  fake_.image = start_up_;
+  const test::CliRun same = Run({"download", "new.cfg", "-p", "/dev/fake", "--dry-run"});
+  EXPECT_EQ(same.code, kExitOk) << same.err;
+  EXPECT_EQ(same.out, "/dev/fake: would change nothing (already holds this image)\n");
+  EXPECT_EQ(written(), 0);
+  const test::CliRun bench =
+      Run({"download", "new.cfg", "-p", "/dev/fake", "--dry-run", "--watch"});
+  EXPECT_EQ(bench.code, kExitUsage);
+  EXPECT_EQ(bench.err, "qt77-config: --dry-run reads each board once: not with --watch\n");
 }
 
 // The port's warnings (a slow USB adapter) reach stderr beside every form of

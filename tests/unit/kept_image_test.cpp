@@ -70,22 +70,62 @@ TEST(KeptImage, APortsOldestBackupsGoTheNewestAndTheOneJustWrittenStay) {
        "ttyUSB0-2026-12-22T09-00-00-2.cfg",
        {"ttyUSB0-2026-12-22T09-00-00.cfg"}},
   };
-  for (const auto& c : cases) {
-    MemoryFileStore files;
-    const std::string folder = "state/backups";
-    for (const char* name : kOlder) files.files[folder + "/" + name] = "old";
-    for (const char* name : kOthers) files.files[folder + "/" + name] = "other";
-    const ImageBytes image{1, 2, 3};
-    const KeptImage kept = KeepBackupImage(files, folder, {"ttyUSB0"}, image, c.when, c.kept);
-    ASSERT_EQ(kept.error, std::nullopt) << c.kept;
-    EXPECT_EQ(kept.note, "") << c.kept;
-    EXPECT_EQ(kept.path, folder + "/" + c.written) << c.kept;
-    std::set<std::string> expected = c.older_left;
-    expected.insert(c.written);
-    expected.insert(std::begin(kOthers), std::end(kOthers));
-    EXPECT_EQ(NamesIn(files, folder), expected) << c.kept;
-    EXPECT_EQ(files.files[kept.path], FileBytes(image));
+  // The folder looked at by the port itself, or as listed for a command.
+  for (const bool listed : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(listed ? "listed once" : "looked at");
+      MemoryFileStore files;
+      const std::string folder = "state/backups";
+      for (const char* name : kOlder) files.files[folder + "/" + name] = "old";
+      for (const char* name : kOthers) files.files[folder + "/" + name] = "other";
+      BackupListing listing(files, folder);
+      const ImageBytes image{1, 2, 3};
+      const KeptImage kept = KeepBackupImage(files, folder, {"ttyUSB0"}, image, c.when, c.kept,
+                                             listed ? &listing : nullptr);
+      ASSERT_EQ(kept.error, std::nullopt) << c.kept;
+      EXPECT_EQ(kept.note, "") << c.kept;
+      EXPECT_EQ(kept.path, folder + "/" + c.written) << c.kept;
+      std::set<std::string> expected = c.older_left;
+      expected.insert(c.written);
+      expected.insert(std::begin(kOthers), std::end(kOthers));
+      EXPECT_EQ(NamesIn(files, folder), expected) << c.kept;
+      EXPECT_EQ(files.files[kept.path], FileBytes(image));
+    }
   }
+}
+
+// The store that counts how often a folder is listed.
+struct CountingFiles : MemoryFileStore {
+  int listings = 0;
+  std::vector<std::string> FilesIn(const std::string& folder) override {
+    ++listings;
+    return MemoryFileStore::FilesIn(folder);
+  }
+};
+
+// Many ports' backups, kept for one command: one look at the folder, and
+// each port keeps its own newest (ttyUSB1 is no prefix of ttyUSB10's).
+TEST(KeptImage, ThePortsOfOneCommandLookAtTheFolderOnce) {
+  CountingFiles files;
+  const std::string folder = "backups";
+  const std::vector<std::string> ports = {"/dev/ttyUSB0", "/dev/ttyUSB1", "/dev/ttyUSB10"};
+  for (const std::string& port : ports) {
+    for (const char* day : {"20", "21", "22"})
+      files.files[folder + "/" + PortFileStem(port) + "-2026-12-" + day + "T09-00-00.cfg"] = "old";
+  }
+  BackupListing listing(files, folder);
+  for (const std::string& port : ports) {
+    const KeptImage kept = KeepBackupImage(files, folder, {PortFileStem(port)}, ImageBytes{},
+                                           At(2026, 12, 23, 14, 5, 9), 2, &listing);
+    EXPECT_EQ(kept.error, std::nullopt) << port;
+  }
+  EXPECT_EQ(files.listings, 1);
+  std::set<std::string> expected;
+  for (const std::string& port : ports) {
+    expected.insert(PortFileStem(port) + "-2026-12-22T09-00-00.cfg");
+    expected.insert(PortFileStem(port) + "-2026-12-23T14-05-09.cfg");
+  }
+  EXPECT_EQ(NamesIn(files, folder), expected);
 }
 
 TEST(KeptImage, AFolderThatCannotBeMadeKeepsNothingAndRemovesNothing) {

@@ -125,6 +125,53 @@ TEST_F(TextCommands, JsonGivesOneObjectForEveryOutcome) {
   }
 }
 
+// A JSON file with an input on the row's pin is taken by every command,
+// each saying on stderr, and under --json in its object, that the device
+// cannot tell the two apart; the image comes back byte for byte.
+TEST_F(TextCommands, AnInputOnAMatrixPinIsTakenWithAWarning) {
+  files.files["panel.cfg"][kPinAssignment + 2] = 69;  // input 0 on the row's pin A
+  const CliRun exported = RunCli({"export", "panel.cfg", "-o", "shared.json"}, files);
+  EXPECT_EQ(exported.code, kExitOk);
+  EXPECT_EQ(exported.err, "") << "an image is what the device holds: nothing to warn of";
+  const std::string warning =
+      "shared.json: layout.inputs[0]: pin A is also the matrix's ROW 00: the device cannot tell "
+      "INP 00 and that row apart";
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string out;  // empty: not looked at
+  };
+  const std::vector<Case> cases = {
+      {{"show", "shared.json"}, kExitOk, ""},
+      {{"import", "shared.json", "-o", "copy.cfg"}, kExitOk, ""},
+      {{"diff", "panel.cfg", "shared.json"}, 0, ""},
+      {{"diff", "--json", "panel.cfg", "shared.json"},
+       0,
+       R"({"command":"diff","status":"same","changes":[],"warnings":[")" + warning + "\"]}\n"},
+      {{"import", "--json", "shared.json", "-o", "json.cfg"},
+       kExitOk,
+       R"({"command":"import","status":"ok","output":"json.cfg","warnings":[")" + warning +
+           "\"]}\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const CliRun run = RunCli(c.args, files);
+    EXPECT_EQ(run.code, c.code);
+    EXPECT_EQ(run.err, "qt77-config: warning: " + warning + "\n");
+    if (!c.out.empty()) {
+      EXPECT_EQ(run.out, c.out);
+    }
+  }
+  EXPECT_EQ(files.files["copy.cfg"], files.files["panel.cfg"]);
+  EXPECT_EQ(files.files["json.cfg"], files.files["panel.cfg"]);
+  const CliRun both = RunCli({"import", "--json", "shared.json", "-o", "-"}, files);
+  EXPECT_EQ(both.code, kExitUsage);
+  EXPECT_EQ(both.out, R"({"command":"import","status":"usage error","reason":"usage",)"
+                      R"("message":"--json prints the outcome on standard output: -o - cannot )"
+                      R"(go there too"})"
+                      "\n");
+}
+
 TEST_F(TextCommands, ImportNeedsAnOutputAndRefusesABadFile) {
   EXPECT_EQ(ParseCommandLine({"import", "panel.json"}).error, "import needs -o OUT.cfg");
   const CliRun nameless = RunCli({"import", "panel.cfg", "-o", ""}, files);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -103,6 +104,24 @@ TEST(TextRoundTrip, EncoderImagesComeBackByteForByte) {
       {"example with two macros", ExampleImage()},
       {"full RS-232 matrix", FullRs232Matrix()},
       {"macro area at its limit", FullMacroArea()},
+      // Pins shared as the configuration editor allows: an input on a row's
+      // pin, inputs on one pin where the later one's macro is the cell's,
+      // two rows on one pin sharing their crossings' cells.
+      {"an input on a matrix row's pin", Saved([](ConfigModel& m) {
+         m.received = ExampleImage();
+         DecodeImage(m);
+         m.working[kPinAssignment + 4] = static_cast<int16_t>(PinCodeOfLetter('C'));
+       })},
+      {"two inputs on one pin, the later a macro", Saved([](ConfigModel& m) {
+         SetLayout(m, 0, 0, "EEFGHIJKLMNOPQRSTUVWXABC");
+         SetMacro(m, 1, {kA, kBreakOffset + kA}, {kS});
+       })},
+      {"two rows on one pin", Saved([](ConfigModel& m) {
+         SetLayout(m, 2, 2, "AABCDEFGHIJKLMNOPQRSTUVW");
+         SetMacro(m, 2, {kD}, {});
+         SetMacro(m, 3, {kF, kDelayBase + 1}, {kBreakOffset + kF});
+         m.codes[0] = kZ;
+       })},
   };
   for (const auto& [name, image] : images) {
     SCOPED_TRACE(name);
@@ -111,6 +130,97 @@ TEST(TextRoundTrip, EncoderImagesComeBackByteForByte) {
     EXPECT_EQ(back, image);
     EXPECT_TRUE(ExportJson(Read(back)) == json);
   }
+}
+
+// A model as editing leaves it: a layout whose signals often share pins,
+// codes and macros on every position (those past the layout too), the
+// option bytes and the reserved bytes anything a loaded file gave.
+ConfigModel EditedModel(std::mt19937& random) {
+  const auto pick = [&random](int from, int to) {
+    return std::uniform_int_distribution<int>(from, to)(random);
+  };
+  ConfigModel m;
+  ResetImage(m);
+  const int rows = pick(0, 6) == 0 ? 0 : pick(1, 12);
+  const int columns = rows == 0 ? 0 : pick(1, std::min(12, kSignalCount - rows));
+  m.working[kRowCount] = static_cast<int16_t>(rows);
+  m.working[kColumnCount] = static_cast<int16_t>(columns);
+  const int letters = pick(1, 3) == 1 ? pick(2, 6) : kSignalCount;  // few letters: shared pins
+  for (int s = 0; s < kSignalCount; ++s)
+    m.working[kPinAssignment + s] = kPinCodes[static_cast<size_t>(pick(0, letters - 1))];
+  if (pick(0, 3) == 0) {
+    for (int a = kTypematicSettings; a <= kKeyboardSettings; ++a)
+      m.working[a] = static_cast<int16_t>(pick(0, 255));
+  }
+  if (pick(0, 3) == 0) m.working[kImageSize - 1] = static_cast<int16_t>(pick(0, 255));
+  const bool rs232 = UsesRs232Codes(m);
+  for (int p = 0; p < kMaxPositions; ++p) {
+    const int kind = pick(0, 5);
+    if (rs232) {
+      m.codes[p] = static_cast<int16_t>(kind == 0 ? kRs232NotUsed : pick(0, 255));
+    } else if (kind <= 1) {
+      std::vector<int> press, release;
+      for (int i = pick(0, 5); i > 0; --i)
+        press.push_back(pick(0, 3) == 0 ? pick(500, 756) : pick(1, 254));
+      for (int i = pick(0, 3); i > 0; --i) release.push_back(pick(1, 254));
+      SetMacro(m, p, press, release);
+    } else {
+      m.codes[p] = static_cast<int16_t>(
+          kind == 2 ? 0 : kKeyPositions[static_cast<size_t>(pick(0, 100))].key_number);
+    }
+  }
+  return m;
+}
+
+// True when two rows, two columns or two inputs of `m` share a pin.
+bool OneKindSharesAPin(const ConfigModel& m) {
+  const int rows = m.RowCount(), columns = m.ColumnCount();
+  for (const auto& [first, count] :
+       {std::pair{0, rows}, {rows, columns}, {rows + columns, kSignalCount - rows - columns}}) {
+    std::vector<int> pins(m.working.begin() + kPinAssignment + first,
+                          m.working.begin() + kPinAssignment + first + count);
+    std::sort(pins.begin(), pins.end());
+    if (std::adjacent_find(pins.begin(), pins.end()) != pins.end()) return true;
+  }
+  return false;
+}
+
+// Every image the program saves comes back byte for byte, shared pins and
+// macros left over from a larger layout included; the import warns just
+// where an input is on a matrix pin.
+TEST(TextRoundTrip, GeneratedSavedImagesComeBackByteForByte) {
+  std::mt19937 random(2027);
+  int shared = 0, leftover = 0;
+  for (int n = 0; n < 600; ++n) {
+    ConfigModel m = EditedModel(random);
+    if (n % 3 == 0 && !OneKindSharesAPin(m)) {
+      // Saved before with a larger matrix: the code cells past the
+      // positions keep the macros that save wrote there. (Where signals of
+      // one kind share a pin, such a macro may lie between the cells of the
+      // positions, and is not kept.)
+      ConfigModel wide = m;
+      wide.working[kRowCount] = wide.working[kColumnCount] = 12;
+      EncodeImage(wide);
+      std::copy(wide.working.begin(), wide.working.begin() + kCodeAreaEnd + 1, m.working.begin());
+    }
+    EncodeImage(m);
+    const ImageBytes image = WorkingBytes(m);
+    const ConfigText config = Read(image);
+    const ImportResult back = ImportJson(ExportJson(config));
+    ASSERT_TRUE(back.config.has_value()) << n << ": " << back.error.Message();
+    ASSERT_EQ(BuildImage(*back.config), image) << n;
+    bool on_matrix_pin = false;
+    for (int pin : config.inputs) {
+      for (const std::vector<int>* lines : {&config.rows, &config.columns})
+        on_matrix_pin =
+            on_matrix_pin || std::find(lines->begin(), lines->end(), pin) != lines->end();
+    }
+    EXPECT_EQ(!back.warnings.empty(), on_matrix_pin) << n;
+    shared += on_matrix_pin ? 1 : 0;
+    leftover += config.reserved.lower_bound(kMacroAreaStart) != config.reserved.end() ? 1 : 0;
+  }
+  EXPECT_GT(shared, 100) << "the images share pins often enough";
+  EXPECT_GT(leftover, 50) << "and keep leftover macros often enough";
 }
 
 TEST(TextRoundTrip, OtherImagesComeBackAsLoadAndSaveWrite) {
@@ -210,18 +320,6 @@ TEST(TextImport, RefusesWhatTheImageWouldHoldOtherwise) {
     for (auto& [name, code] : j["inputs"].items()) code = {{"press", steps}, {"release", steps}};
   };
   const std::vector<Case> cases = {
-      {[](Json& j) { j["layout"]["inputs"][0] = "C"; },
-       "layout.inputs[0]: pin C is also a matrix row's"},
-      {[](Json& j) { j["layout"]["inputs"][3] = "D"; },
-       "layout.inputs[3]: pin D is also a matrix column's"},
-      {[](Json& j) {
-         // without macros too, where the image would read back as the text
-         for (Json* codes : {&j["inputs"], &j["matrix"]["ROW 00"], &j["matrix"]["ROW 01"]})
-           for (auto& [name, code] : codes->items())
-             if (code.is_object()) code = "A";
-         j["layout"]["inputs"][0] = "C";
-       },
-       "layout.inputs[0]: pin C is also a matrix row's"},
       {[](Json& j) { j["layout"]["inputs"][1] = "E"; },
        R"(inputs["INP 01"]: pin E is also INP 00's, which sends something else)"},
       {[](Json& j) { j["layout"]["inputs"][0] = "-"; },
@@ -246,6 +344,49 @@ TEST(TextImport, RefusesWhatTheImageWouldHoldOtherwise) {
     const ImportResult result = ImportJson(edited.dump());
     EXPECT_EQ(result.config.has_value(), c.message.empty()) << c.message;
     EXPECT_EQ(result.error.Message(), c.message);
+  }
+}
+
+// An input on the pin of a matrix row or column reads back as the text
+// says, so it is taken, with a warning that names the row or column: the
+// device sees one signal there.
+TEST(TextImport, InputsOnMatrixPinsAreTakenWithAWarning) {
+  const Json good = Json::parse(ExportJson(Read(ExampleImage())));
+  struct Case {
+    std::function<void(Json&)> edit;
+    std::vector<std::string> warnings;
+  };
+  const std::vector<Case> cases = {
+      {[](Json& j) { j["layout"]["inputs"][0] = "C"; },
+       {"layout.inputs[0]: pin C is also the matrix's ROW 00: the device cannot tell INP 00 and "
+        "that row apart"}},
+      {[](Json& j) {
+         j["layout"]["inputs"][3] = "D";
+         j["layout"]["inputs"][19] = "A";
+       },
+       {"layout.inputs[3]: pin D is also the matrix's COL 01: the device cannot tell INP 03 and "
+        "that column apart",
+        "layout.inputs[19]: pin A is also the matrix's ROW 01: the device cannot tell INP 19 and "
+        "that row apart"}},
+      {[](Json& j) {
+         j["layout"]["inputs"][0] = "-";  // no pin, sending nothing: no warning
+         j["inputs"]["INP 00"] = "not used";
+         j["layout"]["inputs"][1] = "E";
+         j["inputs"]["INP 01"] = "Z";
+       },
+       {}},
+  };
+  for (const Case& c : cases) {
+    Json edited = good;
+    c.edit(edited);
+    const ImportResult result = ImportJson(edited.dump());
+    ASSERT_TRUE(result.config.has_value()) << result.error.Message();
+    std::vector<std::string> warnings;
+    for (const TextError& w : result.warnings) warnings.push_back(w.Message());
+    EXPECT_EQ(warnings, c.warnings);
+    const ImageBytes image = BuildImage(*result.config);
+    EXPECT_EQ(Json::parse(ExportJson(Read(image))), edited) << "reads back as it stands";
+    EXPECT_EQ(BuildImage(Imported(ExportJson(Read(image)))), image);
   }
 }
 
@@ -324,6 +465,27 @@ TEST(TextPrintable, ReplacesBadBytesAndEscapesControls) {
     EXPECT_EQ(ValidUtf8(c.text), c.valid) << c.text;
     EXPECT_EQ(EscapedText(c.text), c.escaped) << c.text;
   }
+}
+
+// JSON as the library writes it keeps DEL and C1 controls raw; they leave
+// as \u escapes, and every other character as it is.
+TEST(TextPrintable, JsonLeavesNoControlRaw) {
+  struct Case {
+    std::string json, escaped;
+  };
+  const std::vector<Case> cases = {
+      {"{\"a\":\"\xc2\x9b"
+       "2J\xc2\x9d"
+       "0;x\"}",
+       "{\"a\":\"\\u009b2J\\u009d0;x\"}"},
+      {"\"\x7f\xc2\x80\xc2\x9f\"", "\"\\u007f\\u0080\\u009f\""},
+      {"\"\xc2\xa0"
+       "caf\xc3\xa9 \xe2\x82\xac\"",
+       "\"\xc2\xa0"
+       "caf\xc3\xa9 \xe2\x82\xac\""},
+      {"\"\\u001b\"", "\"\\u001b\""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(JsonControlsEscaped(c.json), c.escaped) << c.json;
 }
 
 TEST(TextShow, ExampleReadsAsLayoutOptionsTableAndMemory) {

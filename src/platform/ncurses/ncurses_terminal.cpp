@@ -184,6 +184,10 @@ void NcursesTerminal::ShowTooSmall() {
 
 void NcursesTerminal::TooSmallKey(const std::string& key) {
   if (key == "q" || key == "Q" || key == "\033" || key == "\003") throw QuitRequested();
+  if (key == "\x0c") {  // Ctrl-L: the page anew
+    clearok(curscr, TRUE);
+    return ShowTooSmall();
+  }
   if (key != "\r") return;  // other keys typed at the page are dropped
   const std::string request =
       ResizeRequest(std::max(LINES, kScreenRows), std::max(COLS, kScreenColumns));
@@ -301,6 +305,13 @@ std::string NcursesTerminal::PollKey() {
   std::string key = keys_.front();
   keys_.pop_front();
   return key;
+}
+
+void NcursesTerminal::Repaint(const TextScreen& screen) {
+  // The next refresh clears the terminal and sends every cell again.
+  if (active_) clearok(curscr, TRUE);
+  full_redraw_ = true;
+  Present(screen);
 }
 
 void NcursesTerminal::Beep() { beep(); }

@@ -58,6 +58,7 @@ class NcursesTerminal : public Terminal {
   void Present(const TextScreen& screen) override;
   std::string ReadKey(const TextScreen& screen) override;
   std::string PollKey() override;
+  void Repaint(const TextScreen& screen) override;
   void Beep() override;
   // Restores the terminal; later calls do nothing.
   void Shutdown();

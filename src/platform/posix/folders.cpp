@@ -39,8 +39,12 @@ std::vector<std::string> FilesInFolder(const std::string& folder) {
   DIR* dir = opendir(folder.c_str());
   if (dir == nullptr) return names;
   while (const dirent* entry = readdir(dir)) {
-    struct stat st {};
     const std::string name = entry->d_name;
+    // The entry's type is known from the folder on most file systems: a
+    // stat of each file only where it is not.
+    if (entry->d_type == DT_REG) names.push_back(name);
+    if (entry->d_type != DT_UNKNOWN) continue;
+    struct stat st {};
     if (lstat((folder + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode))
       names.push_back(name);
   }

@@ -108,6 +108,17 @@ std::string SlowAdapterNote(const std::string& device, const std::string& file, 
          file + ", or install the udev rule of the README";
 }
 
+// Whether `device` is a terminal, asked of a descriptor of its own. Only a
+// device that another program holds open is asked, so the open changes no
+// modem line; one that does not open (its holder's TIOCEXCL) counts as one.
+bool IsTerminal(const std::string& device) {
+  const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return true;
+  const bool terminal = isatty(fd) != 0;
+  close(fd);
+  return terminal;
+}
+
 std::string UnseenNote(const std::string& device, int unseen) {
   if (unseen < 0)
     return device +
@@ -135,6 +146,7 @@ OpenResult PosixSerialPort::Open(const std::string& device) {
 
 bool PosixSerialPort::TryOpen(const std::string& device) {
   Close();
+  SettleUnseenNote();
   refusal_ = {};
   received_.clear();
   // A program that holds the port without any lock (cat, a terminal
@@ -163,12 +175,19 @@ bool PosixSerialPort::TryOpen(const std::string& device) {
   if (!Configure()) return FailOpen(errno != 0 ? errno : EINVAL, device);
   RequestLowLatency(device);
   vanished_ = false;
+  opened_ = true;
   return true;
 }
 
 bool PosixSerialPort::RefusedByHolder(const std::string& device) {
   const HolderLookup found = holders_ ? *holders_ : LookForHolders(device);
   holders_.reset();
+  // /dev/null is held by many but is no port: said as such, not as busy.
+  if (found.holder && !IsTerminal(device)) {
+    refusal_ = {};
+    refusal_.error = ENOTTY;
+    return true;
+  }
   if (found.holder) {
     refusal_ = {};
     refusal_.error = EBUSY;
@@ -177,12 +196,21 @@ bool PosixSerialPort::RefusedByHolder(const std::string& device) {
     refusal_.unseen = found.unseen;
     return true;
   }
-  if (found.unseen != 0) Note(UnseenNote(device, found.unseen));
+  // Said only where it may explain what follows: a busy port or a silent device.
+  if (found.unseen != 0) unseen_note_ = UnseenNote(device, found.unseen);
   return false;
+}
+
+void PosixSerialPort::SettleUnseenNote() {
+  if (!unseen_note_.empty() && opened_ && !answered_) Note(unseen_note_);
+  unseen_note_.clear();
+  opened_ = answered_ = asked_ = false;
 }
 
 bool PosixSerialPort::FailOpen(int error, const std::string& device) {
   refusal_.error = error;
+  if (error == EBUSY && !unseen_note_.empty()) Note(unseen_note_);
+  unseen_note_.clear();
   if (error == EBUSY && refusal_.holder_pid == 0) {
     if (const std::optional<PortHolder> holder = FindPortHolder(device)) {
       refusal_.holder_pid = holder->pid;
@@ -192,9 +220,7 @@ bool PosixSerialPort::FailOpen(int error, const std::string& device) {
     refusal_.holder_name = ProcessName(refusal_.holder_pid);
   }
   if (error == EACCES || error == EPERM) refusal_.group = FileGroup(device);
-  if (fd_ >= 0) close(fd_);
-  fd_ = -1;
-  lock_.Release();
+  ReleaseThenClose();
   return false;
 }
 
@@ -229,6 +255,7 @@ void PosixSerialPort::Note(const std::string& text) {
 }
 
 std::vector<std::string> PosixSerialPort::TakeNotes() {
+  SettleUnseenNote();
   std::vector<std::string> taken;
   taken.swap(notes_);
   return taken;
@@ -256,12 +283,20 @@ void PosixSerialPort::Close() {
     // this open (a pseudo-terminal whose other side stays): take it back.
     ioctl(fd_, TIOCNXCL);
   }
-  close(fd_);
-  fd_ = -1;
-  lock_.Release();
+  ReleaseThenClose();
   vanished_ = false;
   saved_->low_latency = false;
   received_.clear();
+}
+
+// The lock file goes while the port is still open: a pseudo-terminal's
+// number is free for the next one once the last descriptor closes, and a
+// lock still there then would refuse that new terminal as held by this
+// (live) process.
+void PosixSerialPort::ReleaseThenClose() {
+  lock_.Release();
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
 }
 
 void PosixSerialPort::NoteError() {
@@ -288,6 +323,7 @@ bool PosixSerialPort::Write(std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = write(fd_, bytes.data(), bytes.size());
     if (n > 0) {
+      asked_ = true;
       bytes.remove_prefix(static_cast<size_t>(n));
     } else if (n < 0 && errno == EINTR) {
       continue;
@@ -321,6 +357,7 @@ bool PosixSerialPort::Fill(bool after_poll, bool* failed) {
     const ssize_t n = read(fd_, bytes, sizeof bytes);
     if (n > 0) {
       received_.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(n));
+      answered_ = answered_ || asked_;
       return true;
     }
     if (n < 0 && errno == EINTR) continue;

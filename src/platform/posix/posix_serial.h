@@ -49,8 +49,12 @@ class PosixSerialPort : public SerialPort {
   struct SavedSettings;                     // the line settings found at open, put back at close
   bool TryOpen(const std::string& device);  // false: refusal_ says why
   bool RefusedByHolder(const std::string& device);
+  // The last open's note that other users' processes could not be looked
+  // into, said when that open went unanswered; then forgotten.
+  void SettleUnseenNote();
   bool Configure();
   bool FailOpen(int error, const std::string& device);  // closes the half-opened port; false
+  void ReleaseThenClose();                              // the lock file, then the descriptor
   void RequestLowLatency(const std::string& device);
   void RestoreDriverFlags();
   void Note(const std::string& text);  // once per port
@@ -74,6 +78,12 @@ class PosixSerialPort : public SerialPort {
   bool vanished_ = false;           // the port reported a hang-up or an I/O error
   std::string received_;            // bytes read from the port and not yet taken
   std::unique_ptr<SavedSettings> saved_;
+  // The processes not looked into at the last open; said when the port is
+  // refused as busy, or when the device opened and never answered.
+  std::string unseen_note_;
+  bool opened_ = false;    // the last open succeeded
+  bool asked_ = false;     // and a command went out
+  bool answered_ = false;  // and a byte came after it
 };
 
 }  // namespace qt77

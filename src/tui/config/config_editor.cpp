@@ -121,6 +121,8 @@ void DrawConfigHelp(Session& s) {
 }
 
 CommandEnd EditConfiguration(Session& s) {
+  const int rows = s.model.RowCount();
+  const int columns = s.model.ColumnCount();
   if (s.SidePanelShown != SidePanel::ConfigTable) {
     ClearSidePanel(s);
     DrawConfigTable(s);
@@ -139,7 +141,10 @@ CommandEnd EditConfiguration(Session& s) {
   // stored values in its cells again.
   if (entry.typed) DrawConfigTable(s);
   ClearBox(s, kHelpBox);
-  return {MenuEntry::MenuRedraw, ""};
+  // Another layout ranks the crossings and inputs anew: each key position
+  // now stands for another one.
+  const bool relaid = rows != s.model.RowCount() || columns != s.model.ColumnCount();
+  return {MenuEntry::MenuRedraw, relaid ? "keys re-ranked; Ctrl-Z takes it back" : ""};
 }
 
 }  // namespace qt77
