@@ -222,15 +222,6 @@ int ExitCodeOf(const std::vector<PortReport>& reports) {
 // The ports named, by path and by serial number.
 size_t PortCount(const TransferArgs& args) { return args.ports.size() + args.serials.size(); }
 
-// Whether two file names name one file: the same file where both exist,
-// the same path otherwise.
-bool SameFile(const std::string& a, const std::string& b) {
-  std::error_code error;
-  if (std::filesystem::exists(a, error) && std::filesystem::exists(b, error))
-    return std::filesystem::equivalent(a, b, error);
-  return std::filesystem::weakly_canonical(a, error) == std::filesystem::weakly_canonical(b, error);
-}
-
 // Two ports that are one device (a link, a by-id name), or whose uploads
 // into a folder would get one file name.
 std::string SharedPortProblem(const TransferArgs& args, const CliStreams& io) {
@@ -260,9 +251,10 @@ std::string SharedPortProblem(const TransferArgs& args, const CliStreams& io) {
 std::string OverwriteProblem(const TransferArgs& args, const CliStreams& io) {
   if (args.kind == Kind::Download && !args.backup.empty() && SameFile(args.backup, args.file))
     return "--backup names " + args.backup + ", the file being downloaded";
-  if (!args.trace.empty() && !NamesStandardInput(args.file) && SameFile(args.trace, args.file))
-    return "--trace names " + args.trace + ", the file being " +
-           (args.kind == Kind::Upload ? "written" : "read");
+  if (std::string problem =
+          TraceOverwrites(args.trace, args.file, args.kind == Kind::Upload ? "written" : "read");
+      !problem.empty())
+    return problem;
   if (!args.trace.empty() && !args.backup.empty() && SameFile(args.trace, args.backup))
     return "--trace and --backup name one file";
   return SharedPortProblem(args, io);

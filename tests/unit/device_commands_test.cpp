@@ -272,6 +272,10 @@ TEST_F(DeviceCommands, TraceWritesTheExchangeToItsFile) {
   const test::CliRun input = Run({"download", "new.cfg", "-p", "/dev/fake", "--trace", "new.cfg"});
   EXPECT_EQ(input.code, kExitUsage);
   EXPECT_EQ(input.err, "qt77-config: --trace names new.cfg, the file being read\n");
+  const test::CliRun wiring =
+      Run({"test", "new.cfg", "-p", "/dev/fake", "--plain", "--trace", "new.cfg"});
+  EXPECT_EQ(wiring.code, kExitUsage);
+  EXPECT_EQ(wiring.err, input.err);
   EXPECT_EQ(files_.files["new.cfg"], AsText(start_up_));
 }
 
