@@ -10,6 +10,7 @@
 #include "platform/ports/port_kinds.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/system_clock.h"
+#include "storage/config_files.h"
 #include "text/printable.h"
 #include "tui/menu_loop.h"
 #include "tui/unsaved.h"
@@ -27,9 +28,10 @@ StartupChoices ChooseStartup(const TransferSettings& command_line, const UserEnv
 namespace {
 // The menu until Q (0), a quit at the page that asks for a larger terminal
 // (0), or a termination request (128 + signal).
-int RunMenu(Session& session, MenuState& menu) {
+int RunMenu(Session& session, MenuState& menu, const StartFileRead& start) {
   try {
     StartUp(session);
+    if (!start.path.empty()) OpenStartFile(session, menu, start.path, start.image, start.note);
     RunMainMenu(session, menu);
   } catch (const TerminationRequested& t) {
     return 128 + t.signal;
@@ -39,8 +41,33 @@ int RunMenu(Session& session, MenuState& menu) {
 }
 }  // namespace
 
+StartFileRead ReadStartFile(FileStore& files, const std::string& path) {
+  StartFileRead read;
+  if (path.empty()) return read;
+  if (NamesStandardInput(path)) {
+    read.error =
+        "qt77-config: the full-screen program reads its keys from standard input; "
+        "name a file";
+    return read;
+  }
+  const ConfigFile file = ReadConfigByName(files, path);
+  if (file.error) {
+    read.error = "qt77-config: " + EscapedText(file.error->Message());
+    // A bare word that names no file may be a subcommand mistyped.
+    const bool word = path.find_first_of("./") == std::string::npos;
+    if (word && !files.Exists(path))
+      read.error += " (nor is it a subcommand; see qt77-config --help)";
+    return read;
+  }
+  read.path = path;
+  read.image = file.image;
+  read.note = file.note;
+  return read;
+}
+
 int RunFullScreen(const TransferSettings& choices, const UserEnvironment& env,
-                  const TerminalEnvironment& terminal_env, std::ostream& err) {
+                  const TerminalEnvironment& terminal_env, const StartFileRead& start,
+                  std::ostream& err) {
   const std::string problem = TerminalProblem(terminal_env.term);
   if (!problem.empty()) {
     err << "qt77-config: " << problem << "\n";
@@ -62,7 +89,7 @@ int RunFullScreen(const TransferSettings& choices, const UserEnvironment& env,
     session.jobs.trace = traces.emplace(files, clock, *choices.trace, false).Source();
   session.UnsavedFolder = StateFolder(env);
   MenuState menu;
-  int status = RunMenu(session, menu);
+  int status = RunMenu(session, menu, start);
   // Q keeps the work itself; a signal or the quit of a small terminal here.
   const KeptImage kept = menu.kept_at_quit ? *menu.kept_at_quit : KeepUnsavedWork(session);
   if (kept.error && status == 0) status = 1;  // the edits are lost
@@ -83,9 +110,9 @@ TestOutcome RunTestScreen(const TerminalEnvironment& terminal_env, PressMatcher&
                           const std::string& port) {
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0)
     return {1, "the test page needs a terminal on standard input and output (or give --plain)",
-            false};
+            false, "usage"};
   if (const std::string problem = TerminalProblem(terminal_env.term); !problem.empty())
-    return {1, problem, false};
+    return {1, problem, false, "usage"};
   NcursesTerminal terminal(terminal_env.colour);
   SystemClock clock;
   PortsByKind serial;

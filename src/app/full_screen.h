@@ -8,6 +8,8 @@
 #include <string>
 
 #include "app/settings.h"
+#include "model/model.h"
+#include "platform/file_store.h"
 #include "platform/posix/user_dirs.h"
 #include "wiring/test_controls.h"
 
@@ -31,11 +33,25 @@ struct TerminalEnvironment {
   bool colour = true;
 };
 
-// Runs the full-screen program; returns the process's exit status (0, 1
-// when the terminal cannot show it, 128 + signal after a termination
-// request). Messages go to `err`, after the terminal is restored.
+// The configuration file the command line named for the full-screen
+// program, read before the screen starts: its image and how a file of
+// another length was taken (`note`), or the one stderr line saying why it
+// cannot be opened (`error`). No name: nothing read, no error.
+struct StartFileRead {
+  std::string path;
+  ImageBytes image{};
+  std::string note;
+  std::string error;
+};
+StartFileRead ReadStartFile(FileStore& files, const std::string& path);
+
+// Runs the full-screen program, with `start`'s configuration when it names
+// a file; returns the process's exit status (0, 1 when the terminal cannot
+// show it, 128 + signal after a termination request). Messages go to
+// `err`, after the terminal is restored.
 int RunFullScreen(const TransferSettings& choices, const UserEnvironment& env,
-                  const TerminalEnvironment& terminal_env, std::ostream& err);
+                  const TerminalEnvironment& terminal_env, const StartFileRead& start,
+                  std::ostream& err);
 
 // Runs the wiring test's page on the terminal, which must be standard input
 // and output; the terminal is restored before it returns, however the page

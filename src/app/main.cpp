@@ -97,10 +97,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!startup.warning.empty()) std::cerr << startup.warning << "\n";
+  const qt77::StartFileRead start = qt77::ReadStartFile(files, options.file);
+  if (!start.error.empty()) {
+    std::cerr << start.error << "\n";
+    return qt77::kExitFile;
+  }
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
     std::cerr << "qt77-config: standard input and output must be a terminal "
                  "(it is a full-screen program)\n";
     return 1;
   }
-  return qt77::RunFullScreen(startup.settings, env, terminal, std::cerr);
+  return qt77::RunFullScreen(startup.settings, env, terminal, start, std::cerr);
 }

@@ -29,6 +29,7 @@ constexpr const char* kMenuKeys =
     "  R  read the configuration from a file\n"
     "  F2 switch between COM1 and COM2\n"
     "  Ctrl-Z  undo the last change to the configuration, Ctrl-Y redo it\n"
+    "  Ctrl-S  save back to the FILE the program was started with\n"
     "  F1 all the keys; Ctrl-L redraws the screen (on every page)\n"
     "  Q  exit\n";
 
@@ -110,6 +111,11 @@ void DefineProgramOptions(CLI::App& app, CommandLine& line) {
           "$XDG_STATE_HOME/qt77-config/backups/");
   app.add_flag("--no-backup")->description("D saves no backup");
   AddKeepBackups(app, line.backups_kept);
+  app.add_option("FILE", line.file,
+                 "a configuration file (the 512-byte image, or the JSON form\n"
+                 "for a name ending in .json) to open in the full-screen program;\n"
+                 "Ctrl-S saves it back")
+      ->type_name("FILE");
 }
 
 // The flags and their negations in the order the user gave them, so that the
@@ -200,10 +206,9 @@ std::string OptionOf(const CLI::Error& e) {
 }
 
 // A word that no option or argument takes.
-std::string Unexpected(const std::string& word, const CLI::App& command) {
+std::string Unexpected(const std::string& word) {
   if (word.size() > 1 && word[0] == '-')
     return "unknown option '" + word.substr(0, word.find('=')) + "'";
-  if (command.get_parent() == nullptr) return "unknown subcommand '" + word + "'";
   return "unexpected argument '" + word + "'";
 }
 
@@ -237,7 +242,7 @@ std::string NotConverted(const std::string& what, const CLI::App& command) {
 std::string UsageComplaint(const CLI::ParseError& e, const CLI::App& app) {
   const CLI::App& command = Chosen(app);
   const std::vector<std::string> extra = app.remaining(true);
-  if (!extra.empty()) return Unexpected(extra.front(), command);
+  if (!extra.empty()) return Unexpected(extra.front());
   const std::string option = OptionOf(e);
   const bool device = option == "--com1" || option == "--com2";
   // CLI11's "--port: At Most 1 required but received 2".
@@ -348,6 +353,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   if (!line.help && !line.version) {
     if (const std::string problem = WordProblem(app, args); !problem.empty()) line.error = problem;
   }
+  // A file is the full-screen program's; a subcommand names its own.
+  if (line.error.empty() && line.action && !line.file.empty())
+    line.error = "unexpected argument '" + line.file + "' before the subcommand";
   return line;
 }
 

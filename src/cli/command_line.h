@@ -24,13 +24,16 @@ struct CommandLine {
   std::optional<bool> verify;
   std::optional<bool> backup;
   std::optional<int> backups_kept;  // --keep-backups N: of each port, the newest
-  CliAction action;                 // set when a subcommand was named
-  bool help = false;                // --help was given; help_text is what to print
-  bool version = false;             // --version was given
-  std::string help_text;            // the help of the command that --help named
-  std::string error;                // non-empty: the one-line complaint about the command line
-  std::string command;              // the subcommand named, even in a line with an error
-  bool json = false;                // --json was given: a complaint is also said in JSON
+  // The configuration file the full-screen program opens (either form), as
+  // given; empty when none was named.
+  std::string file;
+  CliAction action;       // set when a subcommand was named
+  bool help = false;      // --help was given; help_text is what to print
+  bool version = false;   // --version was given
+  std::string help_text;  // the help of the command that --help named
+  std::string error;      // non-empty: the one-line complaint about the command line
+  std::string command;    // the subcommand named, even in a line with an error
+  bool json = false;      // --json was given: a complaint is also said in JSON
 };
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args);

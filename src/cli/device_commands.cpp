@@ -12,6 +12,7 @@
 #include <ostream>
 
 #include "cli/auto_port.h"
+#include "cli/dry_run.h"
 #include "cli/hot_plug.h"
 #include "cli/port_jobs.h"
 #include "cli/progress_board.h"
@@ -22,6 +23,7 @@
 #include "platform/port_presence.h"
 #include "storage/config_files.h"
 #include "text/printable.h"
+#include "text/show_text.h"
 
 namespace qt77 {
 
@@ -46,6 +48,7 @@ struct TransferArgs {
   TransferChoices choices;          // the checks settled over the settings file
   std::string trace;                // --trace FILE: the exchange on the line
   std::optional<int> retries;       // --retries N
+  bool dry_run = false;             // download --dry-run: read and compare, write nothing
   bool quiet = false, json = false;
   bool force = false;  // --force: open a port that another program is seen holding
   bool every = false;  // download --all: write every address, not only those that differ
@@ -59,19 +62,22 @@ const char* StatusOf(const TransferReport& r) {
   return "ok";
 }
 
-// Why the port's transfer failed; an interrupted download also says what
-// the device may hold now and where its old image was kept.
+// Why the port's transfer failed; a download that ended while it wrote
+// (interrupted, the line gone, no reply) also says what the device may
+// hold now, and one that ended after its backup where the old image was
+// kept.
 std::string FailureText(const PortReport& pr) {
   const TransferReport& r = pr.report;
   // Over the network it is the connection that went, not (as far as can be
   // seen) the device.
   std::string text =
       Describe(*r.failure, IsNetworkName(pr.request.port) ? LineKind::Network : LineKind::Device);
-  const auto* stopped = std::get_if<Interrupted>(&*r.failure);
-  if (stopped == nullptr) return text;
-  if (stopped->command == 'W' || stopped->command == 'S')
-    text += "; the device may hold a partial image";
-  if (!r.backup.empty()) text += "; its old image is in " + r.backup;
+  if (std::holds_alternative<Mismatch>(*r.failure)) return text;
+  const char command = CommandOf(*r.failure);
+  if (command == 'W' || command == 'S') text += "; the device may hold a partial image";
+  const bool interrupted = std::holds_alternative<Interrupted>(*r.failure);
+  if (!r.backup.empty() && (interrupted || command == 'W' || command == 'S' || command == 'K'))
+    text += "; its old image is in " + r.backup;
   return text;
 }
 
@@ -119,6 +125,16 @@ Json ReasonJson(const TransferReport& r) {
   return nullptr;
 }
 
+// The places where the device's image differs from the file's, by name
+// as diff names them (from the device to the file), after a mismatch;
+// nullopt after anything else, or when the device's image is not one the
+// decoder takes.
+std::optional<std::vector<Change>> MismatchPlaces(const PortReport& pr) {
+  const Outcome& failure = pr.report.failure;
+  if (!failure || !std::holds_alternative<Mismatch>(*failure)) return std::nullopt;
+  return ImageChanges(pr.report.read, pr.request.image);
+}
+
 Json JsonOf(const PortReport& pr, Kind kind) {
   const TransferReport& r = pr.report;
   Json j{{"port", pr.request.port}, {"command", KindName(kind)}, {"status", StatusOf(r)}};
@@ -138,11 +154,21 @@ Json JsonOf(const PortReport& pr, Kind kind) {
     for (const Difference& d : std::get<Mismatch>(*r.failure).differences)
       list.push_back({{"address", d.address}, {"device", d.device}, {"file", d.expected}});
     j["differences"] = list;
+    const std::optional<std::vector<Change>> places = MismatchPlaces(pr);
+    j["changes"] = places ? ChangesJson(*places) : Json();
   }
   if (kind == Kind::Download && Succeeded(r)) j["changed"] = r.changed;
   if (pr.request.retries > 0) j["retries"] = r.retries;
   j["seconds"] = r.seconds;
   return j;
+}
+
+// Under a mismatch's line: one line a place, or why there are none.
+void PrintPlaces(const PortReport& pr, const std::string& port, std::ostream& err) {
+  const Outcome& failure = pr.report.failure;
+  if (!failure || !std::holds_alternative<Mismatch>(*failure)) return;
+  for (const std::string& line : PlaceLines(port, pr.report.read, pr.request.image))
+    err << line << "\n";
 }
 
 // Failures to err; successes to `done` unless quiet.
@@ -156,10 +182,20 @@ void PrintReport(const PortReport& pr, const TransferArgs& args, std::ostream& d
   if (!r.backup_note.empty()) err << port << ": " << EscapedText(r.backup_note) << "\n";
   if (r.failure) {
     err << port << ": " << EscapedText(FailureText(pr)) << "\n";
+    PrintPlaces(pr, port, err);
   } else if (FileFailureOf(r) != nullptr) {
     err << port << ": " << EscapedText(FileErrorText(r)) << "\n";
   } else if (!args.quiet) {
     done << port << ": " << EscapedText(DoneText(pr)) << "\n";
+  }
+}
+
+// What a download would change on a port whose image was read.
+void PrintDryRun(const PortReport& pr, const TransferArgs& args, std::ostream& out) {
+  if (args.json) {
+    out << JsonLine(DryRunJson(pr));
+  } else if (!args.quiet) {
+    for (const std::string& line : DryRunLines(pr)) out << line << "\n";
   }
 }
 
@@ -187,15 +223,6 @@ int ExitCodeOf(const std::vector<PortReport>& reports) {
 
 // The ports named, by path and by serial number.
 size_t PortCount(const TransferArgs& args) { return args.ports.size() + args.serials.size(); }
-
-// Whether two file names name one file: the same file where both exist,
-// the same path otherwise.
-bool SameFile(const std::string& a, const std::string& b) {
-  std::error_code error;
-  if (std::filesystem::exists(a, error) && std::filesystem::exists(b, error))
-    return std::filesystem::equivalent(a, b, error);
-  return std::filesystem::weakly_canonical(a, error) == std::filesystem::weakly_canonical(b, error);
-}
 
 // Two ports that are one device (a link, a by-id name), or whose uploads
 // into a folder would get one file name.
@@ -226,9 +253,10 @@ std::string SharedPortProblem(const TransferArgs& args, const CliStreams& io) {
 std::string OverwriteProblem(const TransferArgs& args, const CliStreams& io) {
   if (args.kind == Kind::Download && !args.backup.empty() && SameFile(args.backup, args.file))
     return "--backup names " + args.backup + ", the file being downloaded";
-  if (!args.trace.empty() && !NamesStandardInput(args.file) && SameFile(args.trace, args.file))
-    return "--trace names " + args.trace + ", the file being " +
-           (args.kind == Kind::Upload ? "written" : "read");
+  if (std::string problem =
+          TraceOverwrites(args.trace, args.file, args.kind == Kind::Upload ? "written" : "read");
+      !problem.empty())
+    return problem;
   if (!args.trace.empty() && !args.backup.empty() && SameFile(args.trace, args.backup))
     return "--trace and --backup name one file";
   return SharedPortProblem(args, io);
@@ -247,6 +275,9 @@ std::string UsageProblem(const TransferArgs& args, const CliStreams& io) {
   if (args.watch && !args.serials.empty()) return "--watch takes ports by name (-p), not --serial";
   if (args.watch && std::count(args.ports.begin(), args.ports.end(), kAutoPort) != 0)
     return "--watch takes ports by name or pattern, not -p auto";
+  if (args.dry_run && args.watch) return "--dry-run reads each board once: not with --watch";
+  if (args.dry_run && !args.backup.empty())
+    return "--dry-run writes nothing, so it keeps no backup in --backup FILE";
   if (args.wait_seconds < 0) return "option '--wait' takes a whole number of seconds, 1 or more";
   if (!args.backup.empty() && args.take_backup == false)
     return "--backup and --no-backup exclude each other";
@@ -295,6 +326,8 @@ std::optional<PortJob> MakeJob(const TransferArgs& args, CliStreams& io, int& co
   job.request.write_all = args.every;
   job.request.backup_file = args.backup;
   job.request.retries = args.retries.value_or(0);
+  // A dry run is a read and a compare: it never sends "K", "W" or "S".
+  if (args.dry_run) job.request.kind = Kind::Verify;
   job.force_open = args.force;
   const Refuser who{KindName(args.kind), args.json};
   if (const std::string problem = UsageProblem(args, io); !problem.empty()) {
@@ -447,8 +480,12 @@ int RunTransferCommand(const TransferArgs& given, CliStreams& io) {
   const bool to_stdout = args.kind == Kind::Upload && args.file == "-";
   for (const PortReport& r : reports) {
     PrintNotes(r, args, io.err);
-    if (args.json) {
-      (to_stdout ? io.err : io.out) << JsonLine(JsonOf(r, args.kind));
+    if (args.dry_run && DryRunRead(r)) {
+      PrintDryRun(r, args, io.out);
+    } else if (args.json) {
+      Json j = JsonOf(r, args.kind);
+      if (args.dry_run) j["dry_run"] = true;
+      (to_stdout ? io.err : io.out) << JsonLine(j);
     } else {
       PrintReport(r, args, to_stdout ? io.err : io.out, io.err);
     }
@@ -457,7 +494,7 @@ int RunTransferCommand(const TransferArgs& given, CliStreams& io) {
   }
   io.out.flush();
   if (signals.Signal() != 0) return FinishTraces(traces, io, 128 + signals.Signal());
-  return FinishTraces(traces, io, ExitCodeOf(reports));
+  return FinishTraces(traces, io, args.dry_run ? DryRunExit(reports) : ExitCodeOf(reports));
 }
 
 void AddCommonOptions(CLI::App* sub, TransferArgs& args) {
@@ -570,6 +607,10 @@ void AddTransferCommand(CLI::App& app, CliAction& chosen, Kind kind, const char*
   AddCommonOptions(sub, *args);
   if (kind == Kind::Download) {
     AddDownloadChecks(sub, *args);
+    sub->add_flag("--dry-run", args->dry_run,
+                  "read the device and say what would change (the places as diff\n"
+                  "names them, and the bytes), sending no K, W or S; exit 0 when\n"
+                  "nothing would change, 1 when something would");
     sub->add_flag("--watch", args->watch,
                   "keep running and program every board that appears among the\n"
                   "ports (paths, by-id names, glob patterns), once until it is\n"
@@ -616,7 +657,9 @@ int RunPorts(const std::vector<std::string>& named, bool json, CliStreams& io) {
   if (json) {
     nlohmann::json list = nlohmann::json::array();
     for (const SerialDeviceInfo& d : devices) list.push_back(PortJson(d));
-    io.out << list.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+    io.out << JsonControlsEscaped(
+                  list.dump(2, ' ', false, nlohmann::json::error_handler_t::replace))
+           << "\n";
   } else {
     for (const SerialDeviceInfo& d : devices) io.out << PortLine(d) << "\n";
   }

@@ -9,7 +9,16 @@
 namespace qt77 {
 
 std::string JsonLine(const nlohmann::ordered_json& j) {
-  return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+  return JsonControlsEscaped(
+             j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)) +
+         "\n";
+}
+
+nlohmann::ordered_json ChangesJson(const std::vector<Change>& changes) {
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (const Change& c : changes)
+    list.push_back({{"place", c.place}, {"from", c.from}, {"to", c.to}});
+  return list;
 }
 
 const char* RefusalReason(Refusal kind) {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "cli/command.h"
+#include "text/show_text.h"
 
 namespace qt77 {
 
@@ -17,6 +18,9 @@ enum class Refusal { Usage, File };
 // `j` on one line, ending in a newline; text that is not UTF-8 (a file or
 // port name in another encoding) comes out with U+FFFD in its place.
 std::string JsonLine(const nlohmann::ordered_json& j);
+
+// The changes as diff --json gives them: [{"place", "from", "to"}, ...].
+nlohmann::ordered_json ChangesJson(const std::vector<Change>& changes);
 
 // The stable reason code of a refusal for scripts: "usage" or "file".
 const char* RefusalReason(Refusal kind);

@@ -112,12 +112,9 @@ int Import(const TextArgs& args, CliStreams& io) {
 // "from", "to"}, ...], "warnings": [...]}.
 nlohmann::ordered_json DiffJson(const std::vector<Change>& changes,
                                 const std::vector<std::string>& warnings) {
-  nlohmann::ordered_json list = nlohmann::ordered_json::array();
-  for (const Change& c : changes)
-    list.push_back({{"place", c.place}, {"from", c.from}, {"to", c.to}});
   return WithWarnings({{"command", "diff"},
                        {"status", changes.empty() ? "same" : "different"},
-                       {"changes", std::move(list)}},
+                       {"changes", ChangesJson(changes)}},
                       warnings);
 }
 

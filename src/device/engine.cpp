@@ -22,13 +22,20 @@ std::string AddressedCommand(char letter, int address) {
   return command;
 }
 
+// The line failed at this step: the port went away, or its server broke it.
+DeviceFailure LineGone(const SerialPort& port, Step step) {
+  if (port.Trouble() != LineTrouble::None)
+    return ServerFault{step.address, step.command, port.Trouble()};
+  return Vanished{step.address, step.command};
+}
+
 // Nothing may be waiting: a byte there is a reply no command asked for.
 // What came in with the last reply is what counts; right after a reply, or
 // right before the next command, asking the line again would only add a
 // system call per command and see the same queue.
 Outcome CheckQuiet(SerialPort& port, Step step) {
   const int waiting = port.Pending();
-  if (waiting < 0) return Vanished{step.address, step.command};
+  if (waiting < 0) return LineGone(port, step);
   if (waiting > 0) return ExtraByte{step.address, step.command};
   return std::nullopt;
 }
@@ -69,6 +76,12 @@ PortReason ReasonOf(int error) {
       return PortReason::NoPortControl;
     case kOpenErrorBadLock:
       return PortReason::BadLock;
+    case kOpenErrorFlood:
+      return PortReason::Flooded;
+    case kOpenErrorProtocol:
+      return PortReason::ProtocolError;
+    case kOpenErrorNoBinary:
+      return PortReason::NoBinary;
     case ECONNRESET:
     case EPIPE:
       return PortReason::ServerClosed;
@@ -111,16 +124,21 @@ Outcome OpenDevice(SerialPort& port, const std::string& device, int attempts) {
 
 StepReply Ping(SerialPort& port) {
   Flush(port);
-  if (!port.Write("E")) return {0, NoAnswer{}};
+  if (!port.Write("E")) {
+    if (port.Trouble() != LineTrouble::None) return {0, LineGone(port, Step{'E', kNoAddress})};
+    return {0, NoAnswer{}};
+  }
   const WaitResult wait = ShortWait(port);
   if (wait == WaitResult::Timeout) return {0, NoAnswer{}};
   const int byte = wait == WaitResult::Ready ? port.ReadByte() : -1;
-  if (byte < 0) return {0, Vanished{kNoAddress, 'E'}};
+  if (byte < 0) return {0, LineGone(port, Step{'E', kNoAddress})};
   return {static_cast<uint8_t>(byte), std::nullopt};
 }
 
 void Flush(SerialPort& port) {
-  while (port.Waiting() > 0) {
+  // What is waiting now, not what keeps coming: a server that sends
+  // without end does not hold the flush.
+  for (int waiting = port.Waiting(); waiting > 0; --waiting) {
     if (port.ReadByte() < 0) return;
   }
 }
@@ -140,7 +158,7 @@ StepReply AwaitReply(SerialPort& port, char command, int address) {
   const WaitResult wait = port.WaitForByte(kReplyTimeLimitMs);
   if (wait == WaitResult::Timeout) return {0, NoReply{address, command}};
   const int byte = wait == WaitResult::Ready ? port.ReadByte() : -1;
-  if (byte < 0) return {0, Vanished{address, command}};
+  if (byte < 0) return {0, LineGone(port, step)};
   return {static_cast<uint8_t>(byte), CheckQuiet(port, step)};  // exactly one reply byte
 }
 
@@ -152,7 +170,7 @@ StepReply Exchange(SerialPort& port, std::string_view bytes, char command, int a
     // later byte one address off.
     if (Outcome stale = CheckQuiet(port, Step{command, address})) return {0, stale};
     if (!port.Write(bytes)) {
-      if (port.Waiting() < 0) return {0, Vanished{address, command}};
+      if (port.Waiting() < 0) return {0, LineGone(port, Step{command, address})};
       return {0, NoReply{address, command}};
     }
     StepReply reply = AwaitReply(port, command, address);
@@ -223,7 +241,7 @@ Outcome AwaitQuiet(SerialPort& port, char command, int address) {
     case WaitResult::Failed:
       break;
   }
-  return Vanished{address, command};
+  return LineGone(port, Step{command, address});
 }
 
 void CloseTransfer(SerialPort& port) { port.Write("Q"); }

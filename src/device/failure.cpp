@@ -2,6 +2,7 @@
 #include "device/failure.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace qt77 {
 
@@ -72,6 +73,12 @@ std::string ReasonText(const PortError& e) {
       return "its lock file " + e.lock_file + " " + e.lock_problem +
              ", which no serial program writes: remove it, or use --force to go on without a "
              "lock file";
+    case PortReason::Flooded:
+      return "the server floods the line";
+    case PortReason::ProtocolError:
+      return "the server breaks the Telnet protocol";
+    case PortReason::NoBinary:
+      return "the server does not offer an 8-bit line";
     case PortReason::Other:
       break;
   }
@@ -117,8 +124,11 @@ struct Describer {
         line == LineKind::Network ? "the connection was dropped at " : "the device went away at ";
     return went + StepText(e.command, e.address);
   }
-  std::string operator()(const WrongReply& e) const {
-    return "a wrong reply " + Hex(e.byte) + " at address " + std::to_string(e.address);
+  std::string operator()(const ServerFault& e) const {
+    const char* what = e.trouble == LineTrouble::Protocol
+                           ? "the server broke the Telnet protocol at "
+                           : "the server floods the line at ";
+    return what + StepText(e.command, e.address);
   }
   std::string operator()(const Mismatch& m) const { return MismatchText(m); }
   std::string operator()(const Interrupted& e) const {
@@ -151,6 +161,12 @@ Reason PortReasonOf(PortReason reason) {
       return Reason::NoRoute;
     case PortReason::BadLock:
       return Reason::BadLock;
+    case PortReason::Flooded:
+      return Reason::ServerFloods;
+    case PortReason::ProtocolError:
+      return Reason::ProtocolError;
+    case PortReason::NoBinary:
+      return Reason::NoBinary;
     case PortReason::Other:
       break;
   }
@@ -163,20 +179,22 @@ struct Reasoner {
   Reason operator()(const NoReply&) const { return Reason::NoReply; }
   Reason operator()(const ExtraByte&) const { return Reason::ExtraByte; }
   Reason operator()(const Vanished&) const { return Reason::DeviceGone; }
-  Reason operator()(const WrongReply&) const { return Reason::WrongReply; }
+  Reason operator()(const ServerFault& e) const {
+    return e.trouble == LineTrouble::Protocol ? Reason::ProtocolError : Reason::ServerFloods;
+  }
   Reason operator()(const Mismatch&) const { return Reason::Mismatch; }
   Reason operator()(const Interrupted&) const { return Reason::Interrupted; }
 };
 
-struct Addresser {
-  int operator()(const NoReply& e) const { return e.address; }
-  int operator()(const ExtraByte& e) const { return e.address; }
-  int operator()(const Vanished& e) const { return e.address; }
-  int operator()(const WrongReply& e) const { return e.address; }
-  int operator()(const Interrupted& e) const { return e.address; }
-  template <typename Other>
-  int operator()(const Other&) const {
-    return kNoAddress;
+// The step of the failures that name one: its address and its letter.
+struct StepOf {
+  template <typename Failure>
+  std::pair<int, char> operator()(const Failure& e) const {
+    if constexpr (requires { e.command; }) {
+      return {e.address, e.command};
+    } else {
+      return {kNoAddress, 0};
+    }
   }
 };
 }  // namespace
@@ -198,7 +216,9 @@ std::string Describe(const DeviceFailure& failure, LineKind line) {
   return std::visit(Describer{line}, failure);
 }
 
-int AddressOf(const DeviceFailure& failure) { return std::visit(Addresser{}, failure); }
+int AddressOf(const DeviceFailure& failure) { return std::visit(StepOf{}, failure).first; }
+
+char CommandOf(const DeviceFailure& failure) { return std::visit(StepOf{}, failure).second; }
 
 const char* ReasonCode(Reason reason) {
   switch (reason) {
@@ -238,8 +258,12 @@ const char* ReasonCode(Reason reason) {
       return "extra-byte";
     case Reason::DeviceGone:
       return "device-gone";
-    case Reason::WrongReply:
-      return "wrong-reply";
+    case Reason::ServerFloods:
+      return "server-floods";
+    case Reason::ProtocolError:
+      return "protocol-error";
+    case Reason::NoBinary:
+      return "no-binary";
     case Reason::Mismatch:
       return "mismatch";
     case Reason::Interrupted:

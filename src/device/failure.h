@@ -9,6 +9,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/serial_port.h"
+
 namespace qt77 {
 
 // The port could not be opened.
@@ -30,6 +32,11 @@ enum class PortReason {
   // Something that is no lock file (a folder, a FIFO, a link, a huge file)
   // stands at the name of the port's lock file.
   BadLock,
+  // A network port's server sends more than a serial line would, breaks the
+  // Telnet protocol, or will not give an 8-bit line both ways.
+  Flooded,
+  ProtocolError,
+  NoBinary,
 };
 struct PortError {
   std::string device;
@@ -61,9 +68,10 @@ struct Vanished {  // the port went away (unplugged, hung up) at this address
   int address = kNoAddress;
   char command = 0;
 };
-struct WrongReply {  // the one reply byte was not the one the command expects
+struct ServerFault {  // a network port's server broke the line at this address
   int address = kNoAddress;
-  uint8_t byte = 0;
+  char command = 0;
+  LineTrouble trouble = LineTrouble::Flood;
 };
 struct Difference {
   int address = 0;
@@ -78,7 +86,7 @@ struct Interrupted {  // asked to stop before the step `command` at this address
   char command = 0;
 };
 
-using DeviceFailure = std::variant<PortError, NoAnswer, NoReply, ExtraByte, Vanished, WrongReply,
+using DeviceFailure = std::variant<PortError, NoAnswer, NoReply, ExtraByte, Vanished, ServerFault,
                                    Mismatch, Interrupted>;
 
 // What the line to the device is: over the network, a port that went away
@@ -95,6 +103,8 @@ std::string Describe(const DeviceFailure& failure, LineKind line = LineKind::Dev
 std::string AddressRanges(const std::vector<int>& addresses);
 // The image address a failure names, or kNoAddress.
 int AddressOf(const DeviceFailure& failure);
+// The letter of the step a failure names (E, K, R, W, S), or 0.
+char CommandOf(const DeviceFailure& failure);
 // Every reason the program gives for a failure, each with its stable code
 // for scripts (--json, the record of each transfer): the command line's and
 // the files' beside the device's own.
@@ -112,12 +122,14 @@ enum class Reason {
   ServerClosed,       // "server-closed"
   NoRoute,            // "no-route"
   BadLock,            // "bad-lock"
+  ServerFloods,       // "server-floods"
+  ProtocolError,      // "protocol-error"
+  NoBinary,           // "no-binary"
   PortError,          // "port-error"
   NoAnswer,           // "no-answer"
   NoReply,            // "no-reply"
   ExtraByte,          // "extra-byte"
   DeviceGone,         // "device-gone"
-  WrongReply,         // "wrong-reply"
   Mismatch,           // "mismatch"
   Interrupted,        // "interrupted"
 };

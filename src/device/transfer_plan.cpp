@@ -94,6 +94,16 @@ void Download(Run& run) {
   if (WritePhase(run, EveryAddress())) VerifyPhase(run);
 }
 
+// A step that failed as a stop was asked failed for the stop: a wait that
+// the stop request cut short looks like a silent device.
+Outcome StoppedAt(Outcome failure, const StopRequest& stop) {
+  if (!failure || std::holds_alternative<Interrupted>(*failure) ||
+      std::holds_alternative<Mismatch>(*failure) || !stop || !stop())
+    return failure;
+  const char command = CommandOf(*failure);
+  return Interrupted{AddressOf(*failure), command != 0 ? command : 'E'};
+}
+
 void Serve(Run& run) {
   switch (run.plan.kind) {
     case TransferKind::Upload:
@@ -142,11 +152,15 @@ const char* PhaseName(Phase phase) {
 TransferResult RunTransfer(SerialPort& port, const std::string& device, const TransferPlan& plan,
                            const PhaseProgress& progress) {
   Run run{port, plan, progress, {}, {plan.retries, 0}};
+  // A stop request ends the port's waits too, not only the steps between.
+  port.EndWaitsWhen(plan.stop);
   run.result.failure = OpenDevice(port, device, plan.open_attempts);
-  if (run.result.failure) return run.result;
-  Begin(run, Phase::Checking);
-  run.result.failure = Ping(port).failure;
+  if (!run.result.failure) {
+    Begin(run, Phase::Checking);
+    run.result.failure = Ping(port).failure;
+  }
   if (!run.result.failure) Serve(run);
+  run.result.failure = StoppedAt(run.result.failure, plan.stop);
   // "Q" tells the device that a transfer ended as it should, so it follows
   // only a transfer that succeeded. A read-back that differs is a failed
   // transfer like any other (the device does not hold what it should, or
@@ -155,6 +169,7 @@ TransferResult RunTransfer(SerialPort& port, const std::string& device, const Tr
   // and a trace of the line tells a good transfer from a bad one by it.
   if (!run.result.failure && !run.result.backup_refused) CloseTransfer(port);
   port.Close();
+  port.EndWaitsWhen({});
   run.result.retries = run.retries.used;
   return run.result;
 }

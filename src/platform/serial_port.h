@@ -26,6 +26,15 @@ inline constexpr int kOpenErrorNoTelnet = -2;     // the server does not speak T
 inline constexpr int kOpenErrorNoComPort = -3;    // it refuses serial port control
 // Something that is no lock file stands at the port's lock file's name.
 inline constexpr int kOpenErrorBadLock = -4;
+// The server sends more than a serial line would, or breaks the Telnet
+// protocol, or will not give an 8-bit line both ways.
+inline constexpr int kOpenErrorFlood = -5;
+inline constexpr int kOpenErrorProtocol = -6;
+inline constexpr int kOpenErrorNoBinary = -7;
+
+// What broke a line beyond its going away: a server that sends more than
+// the receive queue holds, or that breaks its protocol.
+enum class LineTrouble { None, Flood, Protocol };
 
 // Why an Open refused, and what it found out beyond the errno.
 struct OpenRefusal {
@@ -81,6 +90,11 @@ class SerialPort {
   // Timeout after timeout_ms without one, Failed at once on an error. Blocks
   // while it waits; never spins.
   virtual WaitResult WaitForByte(int timeout_ms) = 0;
+  // Why the line failed, when it did for more than going away.
+  virtual LineTrouble Trouble() const { return LineTrouble::None; }
+  // From now on a wait of this port (an open's included) also ends, within
+  // half a second, once `stop` says so; an empty `stop` ends that.
+  virtual void EndWaitsWhen(std::function<bool()> stop) { (void)stop; }
 };
 
 // Makes the serial ports that one command talks over: one for each of

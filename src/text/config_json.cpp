@@ -11,6 +11,7 @@
 #include "model/encodings.h"
 #include "model/image.h"
 #include "model/option_values.h"
+#include "text/printable.h"
 
 namespace qt77 {
 
@@ -78,7 +79,9 @@ Json ConfigJson(const ConfigText& config) {
   return json;
 }
 
-std::string ExportJson(const ConfigText& config) { return ConfigJson(config).dump(2) + "\n"; }
+std::string ExportJson(const ConfigText& config) {
+  return JsonControlsEscaped(ConfigJson(config).dump(2)) + "\n";
+}
 
 namespace {
 // The member names of one kind of object, numbered: the signal titles

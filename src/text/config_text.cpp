@@ -64,6 +64,17 @@ void ReadCodes(const ConfigModel& model, const ImageBytes& image, ConfigText& co
         CodeAt(model, image, InputPositionIndex(model, k), InputCell(model, k)));
 }
 
+// Calls `at(p, cell)` for every key position p and the image cell of its code.
+template <typename At>
+void ForEachPositionCell(const ConfigModel& model, At at) {
+  for (int r = 0; r < model.RowCount(); ++r) {
+    for (int c = 0; c < model.ColumnCount(); ++c)
+      at(PositionIndex(model, r, c), CrossingCell(model, r, c));
+  }
+  for (int k = 0; k < DiscreteInputCount(model); ++k)
+    at(InputPositionIndex(model, k), InputCell(model, k));
+}
+
 // Positions whose signals share a pin share a cell, and send what it holds:
 // the decoder puts the cell's macro into the lowest of them, and the others
 // are given it too, so that saving writes the cell's macro again whichever
@@ -71,17 +82,84 @@ void ReadCodes(const ConfigModel& model, const ImageBytes& image, ConfigText& co
 void ShareCellMacros(ConfigModel& model) {
   if (UsesRs232Codes(model)) return;
   std::map<int, int> owners;  // cell -> its lowest position
-  const auto share = [&](int p, int cell) {
+  ForEachPositionCell(model, [&](int p, int cell) {
     if (!IsMacroMarker(model.codes[p])) return;
     const auto [owner, first] = owners.emplace(cell, p);
     if (!first) model.macros[p] = model.macros[owner->second];
-  };
-  for (int r = 0; r < model.RowCount(); ++r) {
-    for (int c = 0; c < model.ColumnCount(); ++c)
-      share(PositionIndex(model, r, c), CrossingCell(model, r, c));
+  });
+}
+
+// Leftover macros: code area cells that no position reads but that carry a
+// macro, past the last cell whose position sends one (a save with a larger
+// layout left them there). Saving would pack a block for each again from
+// whichever position its value names; the readable form keeps them, with
+// their blocks after the packed ones, as reserved bytes instead.
+// The leftover cells of `model`, whose cells hold `cells`.
+std::vector<int> LeftoverCells(const ConfigModel& model, const ImageBytes& cells) {
+  if (UsesRs232Codes(model)) return {};
+  std::array<bool, kMaxPositions> read{};
+  int last = -1;
+  ForEachPositionCell(model, [&](int p, int cell) {
+    if (cell > kCodeAreaEnd) return;
+    read[static_cast<size_t>(cell)] = true;
+    if (IsMacroMarker(model.codes[p])) last = std::max(last, cell);
+  });
+  std::vector<int> leftovers;
+  for (int c = last + 1; c <= kCodeAreaEnd; ++c) {
+    if (!read[static_cast<size_t>(c)] && IsMacroMarker(cells[c])) leftovers.push_back(c);
   }
-  for (int k = 0; k < DiscreteInputCount(model); ++k)
-    share(InputPositionIndex(model, k), InputCell(model, k));
+  return leftovers;
+}
+
+// The first byte past the blocks of the macro cells of `image` below
+// `end_cell`, as the decoder reads them.
+int BlocksEnd(const ImageBytes& image, int end_cell) {
+  int q = kMacroAreaStart;
+  for (int a = 0; a < end_cell; ++a) {
+    if (!IsMacroMarker(image[a])) continue;
+    for (int list = 0; list < 2; ++list) q += 1 + (q <= kMacroAreaEnd ? image[q] : 0);
+  }
+  return q;
+}
+
+// `model` encoded with no blocks for its leftover cells, which are returned.
+std::vector<int> EncodeWithoutLeftovers(ConfigModel& model) {
+  const std::vector<int> leftovers = LeftoverCells(model, WorkingBytes(model));
+  for (int c : leftovers) model.working[c] = 0;
+  EncodeImage(model);
+  return leftovers;
+}
+
+// Calls `at(a)` for the bytes of `count` leftover blocks from `start` in
+// `image`, up to the end of the macro area.
+template <typename At>
+void ForEachBlockByte(const ImageBytes& image, int start, size_t count, At at) {
+  int q = start;
+  for (size_t list = 0; list < 2 * count && q <= kMacroAreaEnd; ++list) {
+    const int next = q + 1 + image[q];
+    for (; q < next && q <= kMacroAreaEnd; ++q) at(q);
+  }
+}
+
+// The leftover blocks of `image` as reserved bytes of `config`, where
+// writing it puts them: after the blocks it packs.
+void KeepLeftoverBlocks(const ImageBytes& image, ConfigText& config) {
+  ConfigModel written = BuildModel(config);
+  const std::vector<int> leftovers = EncodeWithoutLeftovers(written);
+  if (leftovers.empty()) return;
+  const int to = BlocksEnd(WorkingBytes(written), kCodeAreaEnd + 1);
+  const int from = BlocksEnd(image, leftovers.front());
+  ForEachBlockByte(image, from, leftovers.size(), [&](int a) {
+    const int at = a - from + to;
+    if (at <= kMacroAreaEnd && image[a] != 0) config.reserved[at] = image[a];
+  });
+}
+
+// The reserved bytes of `config` as an image, 0 where it has none.
+ImageBytes ReservedImage(const ConfigText& config) {
+  ImageBytes bytes{};
+  for (const auto& [address, byte] : config.reserved) bytes[address] = byte;
+  return bytes;
 }
 
 ConfigText Fields(const ConfigModel& model, const ImageBytes& image) {
@@ -198,8 +276,15 @@ ConfigModel BuildModel(const ConfigText& config) {
 
 ImageBytes BuildImage(const ConfigText& config) {
   ConfigModel model = BuildModel(config);
-  EncodeImage(model);
-  return WorkingBytes(model);
+  const ImageBytes before = WorkingBytes(model);
+  const std::vector<int> leftovers = EncodeWithoutLeftovers(model);
+  ImageBytes image = WorkingBytes(model);
+  if (leftovers.empty()) return image;
+  const int end = BlocksEnd(image, kCodeAreaEnd + 1);
+  for (int c : leftovers) image[c] = before[c];
+  const ImageBytes reserved = ReservedImage(config);
+  ForEachBlockByte(reserved, end, leftovers.size(), [&](int a) { image[a] = reserved[a]; });
+  return image;
 }
 
 std::optional<ConfigText> ReadConfig(const ImageBytes& image) {
@@ -216,6 +301,7 @@ std::optional<ConfigText> ReadConfig(const ImageBytes& image) {
     if (((fields.working[a] ^ loaded->working[a]) & ~shown[a]) != 0)
       config.reserved[a] = static_cast<uint8_t>(loaded->working[a] & ~shown[a]);
   }
+  KeepLeftoverBlocks(image, config);
   return config;
 }
 
@@ -226,6 +312,14 @@ ReservedBits ReservedBitsOf(const ConfigText& config) {
   for (int a = 0; a < kImageSize; ++a) {
     bits.open[a] = static_cast<uint8_t>(~shown[a]);
     bits.value[a] = static_cast<uint8_t>(model.working[a] & ~shown[a]);
+  }
+  // Past the packed blocks the macro area holds the leftover blocks.
+  ConfigModel written = model;
+  EncodeWithoutLeftovers(written);
+  const ImageBytes reserved = ReservedImage(config);
+  for (int a = BlocksEnd(WorkingBytes(written), kCodeAreaEnd + 1); a <= kMacroAreaEnd; ++a) {
+    bits.open[a] = 0xFF;
+    bits.value[a] = reserved[a];
   }
   return bits;
 }

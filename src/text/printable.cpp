@@ -85,4 +85,25 @@ std::string EscapedText(std::string_view text) {
   return out;
 }
 
+std::string JsonControlsEscaped(std::string_view json) {
+  std::string out;
+  out.reserve(json.size());
+  constexpr char kDigits[] = "0123456789abcdef";
+  for (size_t i = 0; i < json.size(); ++i) {
+    const auto byte = static_cast<uint8_t>(json[i]);
+    const bool c1 = byte == 0xC2 && i + 1 < json.size() &&
+                    static_cast<uint8_t>(json[i + 1]) >= 0x80 &&
+                    static_cast<uint8_t>(json[i + 1]) < 0xA0;
+    if (byte != 0x7F && !c1) {
+      out.push_back(json[i]);
+      continue;
+    }
+    const uint8_t code = c1 ? static_cast<uint8_t>(json[++i]) : byte;
+    out += "\\u00";
+    out.push_back(kDigits[code >> 4]);
+    out.push_back(kDigits[code & 15]);
+  }
+  return out;
+}
+
 }  // namespace qt77

@@ -20,5 +20,10 @@ std::string ValidUtf8(std::string_view text);
 // control characters as \n, \r, \t or \xNN, and bytes that are not UTF-8 as
 // \xNN; a backslash stays as it is.
 std::string EscapedText(std::string_view text);
+// A JSON text as the JSON library writes it (C0 controls escaped already)
+// with the controls it leaves as they are, DEL and U+0080 to U+009F, written
+// as \u007f-style escapes: they only ever stand inside strings, and a
+// terminal would act on them.
+std::string JsonControlsEscaped(std::string_view json);
 
 }  // namespace qt77

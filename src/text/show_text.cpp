@@ -226,11 +226,21 @@ Changes DiffChanges(const ConfigText& a, const ConfigText& b) {
   return lines;
 }
 
+std::string ChangeLine(const Change& c) {
+  return EscapedText(c.place) + ": " + EscapedText(c.from) + " -> " + EscapedText(c.to);
+}
+
 std::vector<std::string> DiffLines(const ConfigText& a, const ConfigText& b) {
   std::vector<std::string> lines;
-  for (const Change& c : DiffChanges(a, b))
-    lines.push_back(EscapedText(c.place) + ": " + EscapedText(c.from) + " -> " + EscapedText(c.to));
+  for (const Change& c : DiffChanges(a, b)) lines.push_back(ChangeLine(c));
   return lines;
+}
+
+std::optional<std::vector<Change>> ImageChanges(const ImageBytes& from, const ImageBytes& to) {
+  const std::optional<ConfigText> before = ReadConfig(from);
+  const std::optional<ConfigText> after = before ? ReadConfig(to) : std::nullopt;
+  if (!after) return std::nullopt;
+  return DiffChanges(*before, *after);
 }
 
 }  // namespace qt77

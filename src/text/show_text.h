@@ -2,6 +2,7 @@
 // changes between two, by name.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,5 +30,9 @@ std::vector<Change> DiffChanges(const ConfigText& before, const ConfigText& afte
 // One line a change, "matrix ROW 01 / COL 00: S -> F", printable as the
 // show text is.
 std::vector<std::string> DiffLines(const ConfigText& before, const ConfigText& after);
+std::string ChangeLine(const Change& change);
+// The changes that make the image `from` into `to`, by name (a device's
+// image and a file's); nullopt when the decoder refuses either.
+std::optional<std::vector<Change>> ImageChanges(const ImageBytes& from, const ImageBytes& to);
 
 }  // namespace qt77

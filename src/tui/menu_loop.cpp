@@ -3,6 +3,8 @@
 
 #include <utility>
 
+#include "model/image.h"
+#include "platform/cp437.h"
 #include "tui/config/config_editor.h"
 #include "tui/files/config_file.h"
 #include "tui/help/help_page.h"
@@ -21,6 +23,24 @@ void StartUp(Session& s) {
   ResetConfiguration(s);
   MarkConfigurationKept(s);
   ResetScreen(s);
+}
+
+bool OpenStartFile(Session& s, MenuState& menu, const std::string& path, const ImageBytes& image,
+                   const std::string& note) {
+  const ConfigModel before = s.model;
+  const std::string name = LocaleToCp437(path);
+  s.model.received = image;
+  if (!DecodeImage(s.model)) {
+    s.model = before;
+    menu.notice = RejectedNotice(name, image[kRowCount], image[kColumnCount]);
+    return false;
+  }
+  MarkConfigurationKept(s);
+  s.StartFile = path;
+  menu.history.Record(ChangeWords(0, before, s.model, name), before, s.model);
+  menu.notice = note.empty() ? "opened " + FitNotice(name, "", kNoticeWidth - 7)
+                             : FitNotice(LocaleToCp437(note), "");
+  return true;
 }
 
 namespace {
@@ -70,7 +90,8 @@ CommandEnd UndoOrRedo(Session& s, MenuState& menu, bool undo) {
     Beep(s);
     return {MenuEntry::MenuKeyWait, undo ? "nothing to undo" : "nothing to redo"};
   }
-  return {MenuEntry::MenuFullRedraw, FitNotice((undo ? "undone: " : "redone: ") + *words, "")};
+  const std::string done = undo ? "undone: " : "redone: ";
+  return {MenuEntry::MenuFullRedraw, done + FitNotice(*words, "", kNoticeWidth - done.size())};
 }
 
 // The command of a menu letter; nothing for a key that names none.
@@ -108,6 +129,7 @@ std::optional<CommandEnd> RunKey(Session& s, MenuState& menu, std::string_view k
   if (ScanCode(key) == kScanF1) return ShowHelpPage(s);
   if (key.size() != 1) return std::nullopt;
   if (key[0] == kCtrlZ || key[0] == kCtrlY) return UndoOrRedo(s, menu, key[0] == kCtrlZ);
+  if (key[0] == kCtrlS) return SaveStartFile(s);
   return RunCommand(s, menu, key[0]);
 }
 

@@ -23,6 +23,13 @@ struct MenuState {
 };
 
 void StartUp(Session& s);
+// Takes the configuration of the file the command line named (`path`; its
+// `image`, read from it) as the working configuration, kept, and as the
+// first change undo takes back; Ctrl-S saves to it. The notice line names
+// the file, or says how it was taken (`note`). False when the image is
+// refused: the start-up configuration stays, and the notice line says why.
+bool OpenStartFile(Session& s, MenuState& menu, const std::string& path, const ImageBytes& image,
+                   const std::string& note);
 // Runs from MenuFullRedraw until the exit command; leaves the screen cleared.
 void RunMainMenu(Session& s, MenuState& menu);
 // The command a menu key names, run; Exit for Q; MenuKeyWait after a beep.

@@ -6,6 +6,7 @@
 
 #include "model/image.h"
 #include "platform/cp437.h"
+#include "text/printable.h"
 #include "tui/screen.h"
 #include "tui/status_box.h"
 
@@ -14,6 +15,13 @@ namespace qt77 {
 namespace {
 
 constexpr const char* kEllipsis = "...";
+
+// A name or text from outside (a device, a process, the system) in the
+// screen's code page, its control characters, C1 ones too, escaped as the
+// command line shows them; a byte that is no character is a "?".
+std::string Shown(const std::string& text) {
+  return LocaleToCp437(EscapedText(ValidUtf8(text)));
+}
 
 std::string Lowered(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
@@ -34,17 +42,18 @@ std::string AtStep(const std::string& what, int address, const char* joiner, cha
 }
 
 std::string PortErrorNotice(const PortError& e, const std::string& group) {
-  const std::string device = e.device.empty() ? "port" : LocaleToCp437(e.device);
+  const std::string device = e.device.empty() ? "port" : Shown(e.device);
   switch (e.reason) {
     case PortReason::NoSuchDevice:
       return FitNotice(device, ": no such device");
     case PortReason::PermissionDenied:
-      return FitNotice(
-          device, group.empty() ? ": permission denied" : ": permission denied (" + group + ")");
+      return FitNotice(device, group.empty() ? ": permission denied"
+                                             : ": permission denied (" + Shown(group) + ")");
     case PortReason::InUse:
       if (e.holder_pid == 0) return FitNotice(device, ": in use by another program");
-      return FitNotice(device, ": in use by " + (e.holder_name.empty() ? "pid" : e.holder_name) +
-                                   " (" + std::to_string(e.holder_pid) + ")");
+      return FitNotice(device, ": in use by " +
+                                   (e.holder_name.empty() ? "pid" : Shown(e.holder_name)) + " (" +
+                                   std::to_string(e.holder_pid) + ")");
     case PortReason::NotSerial:
       return FitNotice(device, ": not a serial port");
     case PortReason::Refused:
@@ -60,11 +69,18 @@ std::string PortErrorNotice(const PortError& e, const std::string& group) {
     case PortReason::NoRoute:
       return FitNotice(device, ": no route to host");
     case PortReason::BadLock:
-      return FitNotice(device, ": lock file " + LocaleToCp437(e.lock_problem));
+      return FitNotice(device, ": lock file " + Shown(e.lock_problem));
+    case PortReason::Flooded:
+      return FitNotice(device, ": server floods the line");
+    case PortReason::ProtocolError:
+      return FitNotice(device, ": server breaks Telnet");
+    case PortReason::NoBinary:
+      return FitNotice(device, ": no 8-bit line");
     case PortReason::Other:
       break;
   }
-  return FitNotice(device, ": " + (e.system_text.empty() ? "cannot open" : Lowered(e.system_text)));
+  return FitNotice(device,
+                   ": " + (e.system_text.empty() ? "cannot open" : Lowered(Shown(e.system_text))));
 }
 
 // The reason of a failure's message, after its last ": ", in lower case and
@@ -72,7 +88,7 @@ std::string PortErrorNotice(const PortError& e, const std::string& group) {
 std::string ReasonOf(const std::string& error) {
   const size_t colon = error.rfind(": ");
   const std::string reason = colon == std::string::npos ? error : error.substr(colon + 2);
-  return Lowered(LocaleToCp437(reason));
+  return Lowered(Shown(reason));
 }
 
 std::string MismatchNotice(const Mismatch& m) {
@@ -87,9 +103,7 @@ struct FailureText {
   const std::string& device;
   const std::string& group;
   std::string operator()(const PortError& e) const { return PortErrorNotice(e, group); }
-  std::string operator()(const NoAnswer&) const {
-    return FitNotice(LocaleToCp437(device), ": no answer");
-  }
+  std::string operator()(const NoAnswer&) const { return FitNotice(Shown(device), ": no answer"); }
   std::string operator()(const NoReply& e) const {
     return AtStep("no reply", e.address, " to ", e.command);
   }
@@ -97,11 +111,12 @@ struct FailureText {
     return AtStep("extra byte", e.address, " after ", e.command);
   }
   std::string operator()(const Vanished& e) const {
-    if (e.address == kNoAddress) return FitNotice(LocaleToCp437(device), ": device gone");
+    if (e.address == kNoAddress) return FitNotice(Shown(device), ": device gone");
     return "device gone at " + PercentAt(e.address);
   }
-  std::string operator()(const WrongReply& e) const {
-    return AtStep("wrong reply " + std::to_string(e.byte), e.address, "", 0);
+  std::string operator()(const ServerFault& e) const {
+    return AtStep(e.trouble == LineTrouble::Protocol ? "server broke Telnet" : "server flood",
+                  e.address, " at ", e.command);
   }
   std::string operator()(const Mismatch& m) const { return MismatchNotice(m); }
   std::string operator()(const Interrupted& e) const {
@@ -121,7 +136,7 @@ std::string FitNotice(const std::string& subject, const std::string& rest, size_
 
 std::string PortNotice(int port_number, const std::string& device) {
   const std::string port = "COM" + std::to_string(port_number) + " ";
-  return port + FitNotice(LocaleToCp437(device), "", kNoticeWidth - port.size());
+  return port + FitNotice(Shown(device), "", kNoticeWidth - port.size());
 }
 
 std::string DeviceNotice(const DeviceFailure& failure, const std::string& device,
@@ -144,7 +159,7 @@ std::string LayoutProblem(int rows, int columns) {
 
 std::string FileNotice(FileStep step, const std::string& name, const std::string& reason) {
   if (name.empty()) return "no file name given";
-  const std::string why = Lowered(LocaleToCp437(reason));
+  const std::string why = Lowered(Shown(reason));
   switch (step) {
     case FileStep::CannotOpen:
       return FitNotice(name, why.empty() ? ": cannot open" : ": cannot open, " + why);
@@ -164,8 +179,17 @@ std::string UnsavedNotice(const std::string& error) {
 std::string KeptWorkNotice(const KeptImage& kept) {
   if (kept.error)
     return "work not kept: " + FitNotice(ReasonOf(kept.error->Message()), "; Ctrl-Z", 24);
-  const std::string name = LocaleToCp437(kept.path.substr(kept.path.rfind('/') + 1));
+  const std::string name = Shown(kept.path.substr(kept.path.rfind('/') + 1));
   return "kept " + FitNotice(name, "", kNoticeWidth - 5);
+}
+
+std::string TypedNameNotice(const std::string& name, int width, bool cut, bool blanks_dropped) {
+  if (!cut && !blanks_dropped) return "";
+  const std::string why = !blanks_dropped ? "cut to " + std::to_string(width)
+                          : cut           ? "cut, no blanks"
+                                          : "no blanks";
+  const std::string head = why + ": used ";
+  return head + FitNotice(name, "", kNoticeWidth - head.size());
 }
 
 std::string TooLongNotice(const std::string& name, long long length) {

@@ -48,6 +48,10 @@ std::string FileNotice(FileStep step, const std::string& name, const std::string
 std::string UnsavedNotice(const std::string& error);
 // R or U kept the work it replaced (its file named), or could not.
 std::string KeptWorkNotice(const KeptImage& kept);
+// The file name W or R used when the name field lost something of what was
+// typed (`cut` to the field's `width`, blanks dropped), and why; empty when
+// it lost nothing.
+std::string TypedNameNotice(const std::string& name, int width, bool cut, bool blanks_dropped);
 // A file longer than an image; `length` -1 when it was not counted to its end.
 std::string TooLongNotice(const std::string& name, long long length);
 // A file whose row and column counts describe no layout.

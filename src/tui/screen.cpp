@@ -95,16 +95,18 @@ bool Accepted(const FieldSpec& field, char ch) {
   return field.digits_only ? (code >= '0' && code <= '9') : code > 31;
 }
 
-// Reads keys until one ends the entry: whether a character was accepted, and
-// the ending key.
+// Reads keys until one ends the entry: whether a character was accepted,
+// whether one replaced the last cell's for want of room, and the ending key.
 struct EntryEnd {
   bool typed = false;
+  bool cut = false;
   std::string key;
 };
 
 EntryEnd RunEntryKeys(Session& s, const FieldSpec& field, int row, int first) {
   const int last = first + field.width - 1;
   EntryEnd end;
+  bool held = false;  // the last cell was written and the cursor kept on it
   for (;;) {
     const std::string key = WaitKey(s);
     if (const char scan = ScanCode(key); scan != 0) {
@@ -117,13 +119,27 @@ EntryEnd RunEntryKeys(Session& s, const FieldSpec& field, int row, int first) {
     if (ch == kEnter || ch == kEsc) return end;
     if (ch == kBackspace && s.screen.CursorColumn() > first) {
       Locate(s, row, s.screen.CursorColumn() - 1);
+      held = false;
       continue;
     }
     if (!Accepted(field, ch)) continue;
     s.screen.WriteChar(static_cast<uint8_t>(ch));
     end.typed = true;
-    if (s.screen.CursorColumn() > last || s.screen.CursorRow() != row) Locate(s, row, last);
+    end.cut = end.cut || held;
+    held = s.screen.CursorColumn() > last || s.screen.CursorRow() != row;
+    if (held) Locate(s, row, last);
   }
+}
+
+// True when a blank cell stands before the last non-blank one.
+bool BlankInside(const Session& s, int row, int first, int last) {
+  bool blank = false;
+  for (int c = first; c <= last; ++c) {
+    const bool is_blank = s.screen.CharAt(row, c) == ' ';
+    if (!is_blank && blank) return true;
+    blank = blank || is_blank;
+  }
+  return false;
 }
 
 std::string FieldContent(const Session& s, int row, int first, int last) {
@@ -148,6 +164,8 @@ FieldResult EditField(Session& s, const FieldSpec& field) {
   result.typed = end.typed;
   result.text = FieldContent(s, row, first, first + field.width - 1);
   result.last_key = std::move(end.key);
+  result.cut = end.cut;
+  result.blanks_dropped = BlankInside(s, row, first, first + field.width - 1);
   SetColor(s, kYellow, kBlack);
   Locate(s, row, first);
   s.screen.ShowCursor(false);

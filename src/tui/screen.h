@@ -79,11 +79,15 @@ struct FieldSpec {
 
 // What an entry gave: the non-blank characters of its cells, whether any
 // character was accepted, and the key that ended it (Enter, Esc, or the
-// single scan character "H" or "P").
+// single scan character "H" or "P"). Also what the text lost: a character
+// typed past the last cell took that cell's place (`cut`), or blanks stood
+// before its last character and were left out (`blanks_dropped`).
 struct FieldResult {
   std::string text;
   bool typed = false;
   std::string last_key;
+  bool cut = false;
+  bool blanks_dropped = false;
 };
 
 // Runs one single-line entry at the cursor, which stands on its first cell.

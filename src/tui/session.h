@@ -72,6 +72,9 @@ struct Session {
   ImageBytes KeptImage{};
   // Where Q keeps unsaved work (unsaved-<time>.cfg); empty: nowhere.
   std::string UnsavedFolder;
+  // The file the command line named, in the locale's encoding, which Ctrl-S
+  // saves back to in its own form; empty: none.
+  std::string StartFile;
 };
 
 // The configuration's start-up state; also selects COM1.

@@ -34,6 +34,7 @@ struct TestOutcome {
   int status = 0;
   std::string error;
   bool ran = true;
+  std::string reason;  // with `error`: its stable code ("no-device", "device-gone")
 };
 // Runs the full-screen test page until the user ends it; `port` is the
 // serial device the RS-232 codes come from (unused in PC keycode mode).

@@ -3,6 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "text/printable.h"
+
 namespace qt77 {
 
 namespace {
@@ -115,7 +117,8 @@ std::string SummaryJson(const PressMatcher& matcher) {
       {"complete", AllSeen(matcher)},
       {"passed", Passed(matcher)},
   };
-  return summary.dump();
+  return JsonControlsEscaped(
+      summary.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 bool AllSeen(const PressMatcher& matcher) {

@@ -236,9 +236,13 @@ TEST(CliE2E, VerifyListsTheDifferingAddressesAndEndsWithFour) {
   ASSERT_FALSE(sim.device().empty());
   CliRun r = Cli(dir, "verify file.cfg -p " + sim.device());
   EXPECT_EQ(r.code, 4);
+  // The places follow the addresses; a macro area byte no code refers to
+  // has no place.
   EXPECT_EQ(r.err, sim.device() +
                        ": 3 bytes differ: address 17 (device 0x1f, file 0x20), 18 (device 0x01, "
-                       "file 0x02), 300 (device 0x41, file 0x42)\n");
+                       "file 0x02), 300 (device 0x41, file 0x42)\n" +
+                       sim.device() + ":   reserved byte 17: 31 -> 32\n" + sim.device() +
+                       ":   reserved byte 18: 1 -> 2\n");
   r = Cli(dir, "verify file.cfg --json -p " + sim.device());
   EXPECT_EQ(r.code, 4);
   const nlohmann::json j = nlohmann::json::parse(r.out);

@@ -163,6 +163,8 @@ TEST(UnsavedE2E, QuittingAtTheTooSmallPageKeepsTheWorkAsQDoes) {
     ASSERT_TRUE(p.WaitForTextAnywhere("this one is 80 by 24", kTimeout)) << p.Dump();
     EXPECT_TRUE(p.WaitForTextAnywhere("at least 80 columns by 25 rows", kTimeout)) << p.Dump();
     EXPECT_TRUE(p.WaitForTextAnywhere("q, Esc or Ctrl-C  quits", kTimeout)) << p.Dump();
+    p.Key("\x0c");  // Ctrl-L shows the page anew
+    EXPECT_TRUE(p.WaitForTextAnywhere("this one is 80 by 24", kTimeout)) << p.Dump();
     p.Send(key);
     EXPECT_EQ(p.WaitExit(kTimeout), 0) << int(key[0]);
     const std::vector<std::filesystem::path> kept = UnsavedFiles(dir);
@@ -285,6 +287,36 @@ TEST(HelpE2E, F1ShowsTheKeysAndCtrlLRedrawsTheScreen) {
   EXPECT_TRUE(p.WaitForText(5, "CONFIGURATION TABLE", kTimeout)) << p.Dump();
   p.Send("q");
   EXPECT_EQ(p.WaitExit(kTimeout), 0);
+}
+
+// qt77-config FILE: the JSON file opens (its path longer than the name
+// field could hold), Ctrl-S saves the edit back as JSON, and Q then has
+// nothing to keep. A file that cannot be read ends the program before the
+// screen.
+TEST(StartFileE2E, TheFileOpensAndCtrlSSavesItBack) {
+  TempDir dir;
+  const std::string folder = dir.File("a-folder-with-a-long-name/and-another-one");
+  std::filesystem::create_directories(folder);
+  const std::string path = folder + "/keypad-rs232.json";
+  std::filesystem::copy_file(QT77_SOURCE_DIR "/examples/keypad-rs232.json", path);
+  Program p(dir, {path});
+  ASSERT_TRUE(p.WaitForMainMenu(kTimeout)) << p.Dump();
+  EXPECT_TRUE(p.WaitForText(25, "opened ...", kTimeout)) << p.Dump();
+  EXPECT_NE(p.Notice().find("/keypad-rs232.json"), std::string::npos) << p.Dump();
+  p.EditRows();
+  p.Key("\x13");
+  ASSERT_TRUE(p.WaitForText(25, "saved ...", kTimeout)) << p.Dump();
+  const std::string saved = ReadWholeFile(path);
+  EXPECT_EQ(saved.rfind("{", 0), 0u) << "still the JSON form";
+  EXPECT_NE(saved.find("\"rows\""), std::string::npos);
+  p.Send("q");
+  EXPECT_EQ(p.WaitExit(kTimeout), 0);
+  EXPECT_TRUE(UnsavedFiles(dir).empty());
+
+  Program missing(dir, {dir.File("no-such.cfg")});
+  EXPECT_EQ(missing.WaitExit(kTimeout), 3);
+  missing.Pump(100);
+  EXPECT_NE(missing.Dump().find("cannot read "), std::string::npos) << missing.Dump();
 }
 
 TEST(UnsavedE2E, NothingIsKeptAfterASave) {

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "support/cli_run.h"
+#include "support/local_server.h"
 #include "support/pty_app.h"
 #include "support/ser2net_process.h"
 #include "support/sim_process.h"
@@ -90,43 +91,8 @@ TEST(Ser2netCharDelay, RepliesHeldBackAreSaidOnceUnlessQuiet) {
   EXPECT_EQ(r.err, "");
 }
 
-// A local server that takes connections and does what `serve` does with
-// each (nothing: it never answers).
-class LocalServer {
- public:
-  template <typename Serve>
-  explicit LocalServer(Serve serve) {
-    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof a;
-    bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    listen(fd_, 4);
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &size);
-    port_ = ntohs(a.sin_port);
-    thread_ = std::thread([this, serve] {
-      const int client = accept(fd_, nullptr, nullptr);
-      if (client < 0) return;
-      serve(client);
-      close(client);
-    });
-  }
-  ~LocalServer() {
-    shutdown(fd_, SHUT_RDWR);
-    thread_.join();
-    close(fd_);
-  }
-  int port() const { return port_; }
-
- private:
-  int fd_ = -1;
-  int port_ = 0;
-  std::thread thread_;
-};
-
-// Answers the ping and the first `reads` R commands, and hangs up when the
-// next command comes.
+// Answers the ping and the `reads` commands after it (R with a zero byte,
+// K, W and S with their letter), and hangs up when the next command comes.
 void AnswerThenHangUp(int client, int reads) {
   std::string pending;
   char buffer[64];
@@ -136,7 +102,7 @@ void AnswerThenHangUp(int client, int reads) {
     if (n <= 0) return;
     pending.append(buffer, static_cast<size_t>(n));
     while (!pending.empty()) {
-      const size_t length = pending[0] == 'R' ? 3 : 1;
+      const size_t length = pending[0] == 'R' ? 3 : pending[0] == 'W' ? 4 : 1;
       if (pending.size() < length) break;
       if (answered == reads) return;
       const char reply = pending[0] == 'R' ? '\0' : pending[0];
@@ -198,6 +164,23 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"ClosedDuringSetUp", "rfc2217://", 3, "127.0.0.1",
                     "cannot open rfc2217://127.0.0.1:PORT: the server closed the connection"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A connection dropped while a download writes says what an interrupted
+// write says: the device may hold a partial image, and where the old one is.
+TEST(NetworkPorts, AConnectionDroppedWhileWritingSaysWhereTheOldImageIs) {
+  TempDir dir;
+  WriteWholeFile(dir.File("new.cfg"), ImageWith255());
+  // The backup's 512 reads, K and ten writes are answered.
+  LocalServer server([](int client) { AnswerThenHangUp(client, 512 + 1 + 10); });
+  const std::string name = "tcp://127.0.0.1:" + std::to_string(server.port());
+  const CliRun r = RunCli(
+      {"download", dir.File("new.cfg"), "-p", name, "--all", "--backup", dir.File("old.cfg")});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, name +
+                       ": the connection was dropped at W at address 10; the device may hold a "
+                       "partial image; its old image is in " +
+                       dir.File("old.cfg") + "\n");
+}
 
 TEST(NetworkPorts, PortsListsThemWithoutConnecting) {
   const CliRun r = RunCli({"ports", "tcp://qt77-none.invalid:3001", "rfc2217://[::1]:1"});

@@ -115,7 +115,7 @@ TEST(WiringE2E, LineModePrintsEachArrivalThenTheSummary) {
   TempDir dir;
   const std::string out = dir.File("out.txt");
   PtyApp app(Shell(std::string(QT77_CONFIG_BIN) + " test " + kRs232Keypad + " -p " + sim.device() +
-                       " --plain --json",
+                       " --plain --json --trace line.txt",
                    out),
              InFolder(dir.path()));
   ASSERT_TRUE(app.WaitUntil([&] { return Lines(ReadWholeFile(out)).size() >= 19; }, kTimeout))
@@ -137,6 +137,12 @@ TEST(WiringE2E, LineModePrintsEachArrivalThenTheSummary) {
        {R"("crossings":{"seen":16,"total":16})", R"("complete":true)",
         R"("unexpected":[{"count":1,"releases":0,"what":"0x51"}])", R"("passed":false)"})
     EXPECT_NE(lines.back().find(part), std::string::npos) << part << " in " << lines.back();
+  // The trace holds the codes as they arrived.
+  const std::string trace = ReadWholeFile(dir.File("line.txt"));
+  EXPECT_EQ(trace.rfind("0.", 0), 0u) << trace;
+  EXPECT_NE(trace.find(" # open " + sim.device() + "\n"), std::string::npos) << trace;
+  EXPECT_NE(trace.find(" ! arrived: 1 byte 0x38\n"), std::string::npos) << trace;
+  EXPECT_NE(trace.find(" # closed\n"), std::string::npos) << trace;
 }
 
 // Ctrl-C at the terminal ends the line mode with the summary, and the exit

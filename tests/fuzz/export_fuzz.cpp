@@ -47,14 +47,19 @@ bool SharedMacroCell(const ImageBytes& image) {
   return false;
 }
 
-// A macro cell that no position reads (left by a save with a larger layout,
-// or in a gap that signals sharing a pin leave): saving packs a block for
-// it again from whichever position its value names, which the readable form
-// does not keep.
-bool UnreadMacroCell(const ImageBytes& image) {
+// A macro cell that no position reads (left by a save with a larger
+// layout): saving packs a block for it again from whichever position its
+// value names, where the readable form keeps its block as it stands. With
+// `before_read`, only one that lies before a macro cell a position reads
+// (in a gap that signals of one kind on one pin leave), which the readable
+// form does not keep.
+bool UnreadMacroCell(const ImageBytes& image, bool before_read) {
   const std::vector<int> readers = Readers(image);
+  bool unread = false;
   for (int a = 0; a <= qt77::kCodeAreaEnd; ++a) {
-    if (readers[static_cast<size_t>(a)] == 0 && qt77::IsMacroMarker(image[a])) return true;
+    if (!qt77::IsMacroMarker(image[a])) continue;
+    if (readers[static_cast<size_t>(a)] == 0) unread = true;
+    if (unread && (!before_read || readers[static_cast<size_t>(a)] > 0)) return true;
   }
   return false;
 }
@@ -78,8 +83,9 @@ void CheckImage(const uint8_t* data, size_t size) {
     return;
   }
   const ImageBytes written = qt77::BuildImage(*back.config);
-  Require(written == saved || SharedMacroCell(image), "export and import differ from R then W");
-  if (UnreadMacroCell(written)) return;
+  Require(written == saved || SharedMacroCell(image) || UnreadMacroCell(image, false),
+          "export and import differ from R then W");
+  if (UnreadMacroCell(written, true)) return;
   // What import wrote is an image the program saves: it comes back as it is.
   const qt77::ImportResult again = qt77::ImportJson(qt77::ExportJson(*qt77::ReadConfig(written)));
   Require(again.config.has_value(), "import refused the export of a saved image");

@@ -223,5 +223,36 @@ TEST_F(NoticeLineScreen, AFileThatCannotBeOpened) {
   EXPECT_EQ(Notice(), Padded("missing.cfg: cannot open"));
 }
 
+// A name the field took otherwise than typed: the notice line names the name
+// used and why, after W and after R; a name taken as typed says nothing.
+TEST_F(NoticeLineScreen, ANameTheFieldChangedIsNamed) {
+  const struct {
+    std::string typed;
+    std::string used;
+    std::string expected;
+  } cases[] = {
+      {"my panel.cfg", "mypanel.cfg", "no blanks: used mypanel.cfg"},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXY", "ABCDEFGHIJKLMNOPQRSTUY",
+       "cut to 22: used ABCDEFGHIJKLMNOPQRSTUY"},
+      {"a b c d e f g h i j k l m", "abcdefghijkm", "cut, no blanks: used abcdefghijkm"},
+      {" lead.cfg", "lead.cfg", "no blanks: used lead.cfg"},
+      {"plain.cfg", "plain.cfg", "COM1 /dev/ttyS0"},
+  };
+  for (const auto& c : cases) {
+    SessionFixture run;
+    run.terminal.Type("W" + c.typed + "\rx");
+    run.RunMenu();
+    EXPECT_EQ(run.files.files.count(c.used), 1u) << c.typed;
+    EXPECT_EQ(run.Text(25, 41, 79), Padded(c.expected)) << c.typed;
+    run.terminal.Type("R" + c.typed + "\rx");
+    run.RunMenu();
+    EXPECT_EQ(run.Text(25, 41, 79), Padded(c.expected)) << "R " << c.typed;
+  }
+  SessionFixture failed;
+  failed.terminal.Type("Rno such\r");
+  failed.RunMenu();
+  EXPECT_EQ(failed.Text(25, 41, 79), Padded("nosuch: cannot open")) << "the failure says more";
+}
+
 }  // namespace
 }  // namespace qt77::test

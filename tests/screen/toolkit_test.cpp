@@ -81,9 +81,31 @@ TEST_F(Toolkit, EditFieldCases) {
 
 TEST_F(Toolkit, TypingPastTheWidthKeepsReplacingTheLastCell) {
   f.terminal.Type("ABCDEFGHIJKLMNOPQRSTUVWXY\r");
-  EXPECT_EQ(Edit(21, 53, 22).text, "ABCDEFGHIJKLMNOPQRSTUY");
+  const FieldResult r = Edit(21, 53, 22);
+  EXPECT_EQ(r.text, "ABCDEFGHIJKLMNOPQRSTUY");
+  EXPECT_TRUE(r.cut);
+  EXPECT_FALSE(r.blanks_dropped);
   EXPECT_EQ(s.screen.At(21, 74).bg, kLightGrey);
   EXPECT_EQ(s.screen.CharAt(21, 75), ' ') << "nothing is written past the field";
+}
+
+// Filling the field to its last cell cuts nothing; a character after that,
+// or blanks before the last character, are said.
+TEST_F(Toolkit, WhatTheFieldLostIsSaid) {
+  const struct {
+    std::string keys;
+    bool cut, blanks;
+  } cases[] = {{"ABCDE\r", false, false},       {"ABCDEF\r", true, false},
+               {"ABCDE\b\bXY\r", false, false}, {"A B\r", false, true},
+               {" AB\r", false, true},          {"AB \r", false, false}};
+  for (const auto& c : cases) {
+    SessionFixture g;
+    g.terminal.Type(c.keys);
+    Locate(g.session, 21, 53);
+    const FieldResult r = EditField(g.session, FieldSpec{.width = 5});
+    EXPECT_EQ(r.cut, c.cut) << c.keys;
+    EXPECT_EQ(r.blanks_dropped, c.blanks) << c.keys;
+  }
 }
 
 TEST_F(Toolkit, FieldAtTheScreenEdgeDoesNotWrap) {

@@ -170,12 +170,20 @@ TEST(UnsavedWork, KeptBeforeAnUploadReplacesIt) {
   EXPECT_EQ(rig.files.files[kept[0]], FileBytes(EncodedConfiguration(edited)));
   EXPECT_EQ(menu.notice, "kept " + kept[0].substr(std::string("state/").size()));
   EXPECT_FALSE(HasUnsavedWork(s)) << "the uploaded configuration is the kept one";
+  const ConfigModel uploaded = s.model;
   rig.terminal.Type(kUndo);
   try {
     RunMainMenu(s, menu);
   } catch (const ScriptEnded&) {
   }
   EXPECT_TRUE(SameConfiguration(s.model, edited));
+  EXPECT_EQ(menu.notice, "undone: U, upload");
+  rig.terminal.Type(kRedo);
+  try {
+    RunMainMenu(s, menu);
+  } catch (const ScriptEnded&) {
+  }
+  EXPECT_TRUE(SameConfiguration(s.model, uploaded));
 }
 
 TEST(UnsavedWork, AFolderThatCannotTakeTheWorkSaysSo) {

@@ -26,7 +26,12 @@ TEST(Args, DevicesDefaultsAndErrors) {
   EXPECT_EQ(ParseArgs({"-x"}).error, "unknown option '-x'");
   EXPECT_EQ(ParseArgs({"--com2"}).error, "option '--com2' needs a device file");
   EXPECT_EQ(ParseArgs({"--com1="}).error, "option '--com1' needs a device file");
-  EXPECT_EQ(ParseArgs({"stray"}).error, "unknown subcommand 'stray'");
+  EXPECT_EQ(ParseArgs({"stray"}).file, "stray") << "a word that names no subcommand is a file";
+  EXPECT_EQ(ParseArgs({"stray", "more"}).error, "unexpected argument 'more'");
+  EXPECT_EQ(ParseArgs({"--com1", "/dev/ttyUSB0", "long/path/board.json"}).file,
+            "long/path/board.json");
+  EXPECT_EQ(ParseArgs({"board.cfg", "show", "x.cfg"}).error,
+            "unexpected argument 'board.cfg' before the subcommand");
   EXPECT_EQ(ParseArgs({}).backups_kept, std::nullopt);
   EXPECT_EQ(ParseArgs({"--keep-backups", "7"}).backups_kept, 7);
   for (const char* bad : {"0", "-1", "x", "100001"})

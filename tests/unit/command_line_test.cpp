@@ -85,7 +85,8 @@ TEST(CommandLine, EachSubcommandsHelpHasItsUsageAndItsExitCodes) {
   const std::string diff = ParseCommandLine({"diff", "--help"}).help_text;
   EXPECT_NE(diff.find("  0      A and B are the same\n  1      A and B differ\n"),
             std::string::npos);
-  EXPECT_NE(ProgramHelp().find("Usage: qt77-config [OPTIONS] [SUBCOMMAND]"), std::string::npos);
+  EXPECT_NE(ProgramHelp().find("Usage: qt77-config [OPTIONS] [FILE] [SUBCOMMAND]"),
+            std::string::npos);
 }
 
 // A refused command line gets one line in the program's own words and the
@@ -101,7 +102,7 @@ TEST(CommandLine, ComplaintsNameWhatIsWrongAndWhereToLook) {
       {{"download", "a.cfg", "--bogus=1", "-p", "x"}, "unknown option '--bogus'", "download"},
       {{"download", "a.cfg", "b.cfg", "-p", "x"}, "unexpected argument 'b.cfg'", "download"},
       {{"diff", "a", "b", "c"}, "unexpected argument 'c'", "diff"},
-      {{"stray"}, "unknown subcommand 'stray'", ""},
+      {{"stray", "more"}, "unexpected argument 'more'", ""},
       {{"-x"}, "unknown option '-x'", ""},
       {{"import", "a.json"}, "import needs -o OUT.cfg", "import"},
       {{"upload", "-p", "x"}, "upload needs -o FILE", "upload"},

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
@@ -134,6 +135,35 @@ TEST_F(DeviceCommands, AMalformedNetworkNameIsAUsageErrorBeforeAnyPortOpens) {
   EXPECT_EQ(ports_made_, 0);
 }
 
+// A port name that is no text, C0 and C1 controls in it, is shown escaped
+// by every device command, the wiring test among them, and written with
+// \u escapes in their JSON; each failure with --json is one object.
+TEST_F(DeviceCommands, OutsideNamesAreShownAsTextInEveryForm) {
+  fake_.open_failures = -1;
+  fake_.open_errno = ENOENT;
+  const std::string name = "/dev/x\x1b]0;pwn\x07\xc2\x9b\xc2\x9d";
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"upload", "-p", name, "-o", "up.cfg", "--json"},
+                                             {"test", "-p", name, "--plain", "--json"}}) {
+    const test::CliRun r = Run(args);
+    EXPECT_EQ(r.code, kExitDevice) << args[0];
+    // upload --json says it in its JSON only.
+    if (args[0] == "test") {
+      EXPECT_NE(r.err.find("/dev/x\\x1b]0;pwn\\x07\\xc2\\x9b\\xc2\\x9d: cannot open"),
+                std::string::npos)
+          << r.err;
+    }
+    for (const char* raw : {"\x1b", "\x07", "\xc2\x9b", "\xc2\x9d"}) {
+      EXPECT_EQ(r.err.find(raw), std::string::npos) << args[0];
+      EXPECT_EQ(r.out.find(raw), std::string::npos) << args[0];
+    }
+    EXPECT_NE(r.out.find("\\u001b]0;pwn\\u0007\\u009b\\u009d"), std::string::npos) << r.out;
+    const nlohmann::json j = nlohmann::json::parse(r.out, nullptr, false);
+    ASSERT_TRUE(j.is_object()) << args[0] << ": " << r.out;
+    EXPECT_EQ(j.value("reason", ""), "no-device") << args[0];
+  }
+}
+
 TEST_F(DeviceCommands, AFailedBackupSaveWritesNothing) {
   files_.files["new.cfg"] = AsText(start_up_);
   files_.folders.insert("old.cfg");
@@ -204,6 +234,10 @@ TEST_F(DeviceCommands, TraceWritesTheExchangeToItsFile) {
   const test::CliRun input = Run({"download", "new.cfg", "-p", "/dev/fake", "--trace", "new.cfg"});
   EXPECT_EQ(input.code, kExitUsage);
   EXPECT_EQ(input.err, "qt77-config: --trace names new.cfg, the file being read\n");
+  const test::CliRun wiring =
+      Run({"test", "new.cfg", "-p", "/dev/fake", "--plain", "--trace", "new.cfg"});
+  EXPECT_EQ(wiring.code, kExitUsage);
+  EXPECT_EQ(wiring.err, input.err);
   EXPECT_EQ(files_.files["new.cfg"], AsText(start_up_));
 }
 
@@ -226,6 +260,84 @@ TEST_F(DeviceCommands, RetriesSendADroppedStepAgain) {
   const test::CliRun many = Run({"verify", "new.cfg", "-p", "/dev/fake", "--retries", "11"});
   EXPECT_EQ(many.code, kExitUsage);
   EXPECT_NE(many.err.find("takes a whole number from 0 to 10"), std::string::npos) << many.err;
+}
+
+// A verify that differs names the places as diff does, from the device to
+// the file, beside the addresses, in text and in --json; a download's
+// read-back that differs does the same. A device image that describes no
+// matrix has no places to name.
+TEST_F(DeviceCommands, AMismatchNamesThePlaces) {
+  files_.files["new.cfg"] = AsText(start_up_);
+  fake_.image = start_up_;
+  fake_.image[kSerialSettings] ^= 1;  // another baud rate
+  const test::CliRun text = Run({"verify", "new.cfg", "-p", "/dev/fake"});
+  EXPECT_EQ(text.code, kExitMismatch);
+  const std::string place = "options baud rate setting: 4800 -> 9600";
+  EXPECT_NE(text.err.find("\n/dev/fake:   " + place + "\n"), std::string::npos) << text.err;
+  const test::CliRun json = Run({"verify", "new.cfg", "-p", "/dev/fake", "--json"});
+  EXPECT_NE(json.out.find(
+                R"("changes":[{"place":"options baud rate setting","from":"4800","to":"9600"}])"),
+            std::string::npos)
+      << json.out;
+
+  // A device that keeps the old baud rate whatever is written.
+  fake_.respond = [](const test::SentCommand& c) -> std::optional<test::Reply> {
+    if (c.letter() == 'W' && c.address() == kSerialSettings) return test::Reply{{1, 'W'}};
+    return std::nullopt;
+  };
+  fake_.image[0] ^= 1;
+  const test::CliRun download = Run({"download", "new.cfg", "-p", "/dev/fake", "--no-backup"});
+  EXPECT_EQ(download.code, kExitMismatch);
+  EXPECT_NE(download.err.find("/dev/fake:   " + place + "\n"), std::string::npos) << download.err;
+
+  fake_.respond = {};
+  fake_.image[kRowCount] = 24;
+  const test::CliRun refused = Run({"verify", "new.cfg", "-p", "/dev/fake", "--json"});
+  EXPECT_NE(refused.out.find(R"("changes":null)"), std::string::npos) << refused.out;
+  EXPECT_NE(Run({"verify", "new.cfg", "-p", "/dev/fake"})
+                .err.find("/dev/fake:   the device's image describes no matrix: its places have "
+                          "no names\n"),
+            std::string::npos);
+}
+
+// download --dry-run reads the device and says what would change, the
+// places as diff names them and the bytes; the device sees no K, W or S.
+// Exit 0 when nothing would change, 1 when something would.
+TEST_F(DeviceCommands, ADryRunSendsNoKAndSaysWhatWouldChange) {
+  files_.files["new.cfg"] = AsText(start_up_);
+  fake_.image = start_up_;
+  fake_.image[kSerialSettings] ^= 1;
+  const ImageBytes held = fake_.image;
+  const auto written = [this] {
+    return std::count_if(fake_.commands.begin(), fake_.commands.end(), [](const auto& c) {
+      return c.letter() == 'K' || c.letter() == 'W' || c.letter() == 'S';
+    });
+  };
+  const test::CliRun text = Run({"download", "new.cfg", "-p", "/dev/fake", "--dry-run"});
+  EXPECT_EQ(text.code, 1) << text.err;
+  EXPECT_EQ(text.out,
+            "/dev/fake: would change 1 byte at 505\n"
+            "/dev/fake:   options baud rate setting: 4800 -> 9600\n");
+  EXPECT_EQ(text.err, "");
+  const test::CliRun json = Run({"download", "new.cfg", "-p", "/dev/fake", "--dry-run", "--json"});
+  EXPECT_EQ(json.code, 1);
+  EXPECT_NE(json.out.find(R"("dry_run":true,"status":"different","reason":null,"bytes":1,)"
+                          R"("changes":[{"place":"options baud rate setting","from":"4800",)"
+                          R"("to":"9600"}])"),
+            std::string::npos)
+      << json.out;
+  EXPECT_EQ(fake_.image, held);
+  EXPECT_EQ(written(), 0);
+
+  fake_.image = start_up_;
+  const test::CliRun same = Run({"download", "new.cfg", "-p", "/dev/fake", "--dry-run"});
+  EXPECT_EQ(same.code, kExitOk) << same.err;
+  EXPECT_EQ(same.out, "/dev/fake: would change nothing (already holds this image)\n");
+  EXPECT_EQ(written(), 0);
+  const test::CliRun bench =
+      Run({"download", "new.cfg", "-p", "/dev/fake", "--dry-run", "--watch"});
+  EXPECT_EQ(bench.code, kExitUsage);
+  EXPECT_EQ(bench.err, "qt77-config: --dry-run reads each board once: not with --watch\n");
 }
 
 // The port's warnings (a slow USB adapter) reach stderr beside every form of

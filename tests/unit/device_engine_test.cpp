@@ -285,8 +285,9 @@ TEST(Describe, SaysWhatWentAwayByTheKindOfLine) {
   EXPECT_EQ(Describe(NoReply{9, 'R'}, LineKind::Network), "no reply to R at address 9");
 }
 
-// The reason list is the program's one: every code distinct, and every one
-// in the README's table for the people who script against it.
+// The reason list is the program's one: every code distinct, every one in
+// the README's table for the people who script against it, and the table
+// holds no other.
 TEST(Reasons, EveryCodeIsDistinctAndInTheReadme) {
   std::ifstream in(std::string(QT77_SOURCE_DIR) + "/README.md");
   const std::string readme((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -295,6 +296,14 @@ TEST(Reasons, EveryCodeIsDistinctAndInTheReadme) {
     const std::string code = ReasonCode(static_cast<Reason>(r));
     EXPECT_TRUE(seen.insert(code).second) << code;
     EXPECT_NE(readme.find("| `" + code + "` |"), std::string::npos) << code;
+  }
+  // And the table lists no reason the program never gives.
+  const size_t table = readme.find("| reason | what failed |");
+  ASSERT_NE(table, std::string::npos);
+  const std::string rows = readme.substr(table, readme.find("\n\n", table) - table);
+  for (size_t at = rows.find("\n| `"); at != std::string::npos; at = rows.find("\n| `", at + 1)) {
+    const std::string code = rows.substr(at + 4, rows.find('`', at + 4) - at - 4);
+    EXPECT_TRUE(seen.count(code) == 1 || code == "usage" || code == "file") << code;
   }
 }
 

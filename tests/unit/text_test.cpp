@@ -172,13 +172,37 @@ ConfigModel EditedModel(std::mt19937& random) {
   return m;
 }
 
-// Every image the program saves comes back byte for byte, shared pins
-// included; the import warns just where an input is on a matrix pin.
+// True when two rows, two columns or two inputs of `m` share a pin.
+bool OneKindSharesAPin(const ConfigModel& m) {
+  const int rows = m.RowCount(), columns = m.ColumnCount();
+  for (const auto& [first, count] :
+       {std::pair{0, rows}, {rows, columns}, {rows + columns, kSignalCount - rows - columns}}) {
+    std::vector<int> pins(m.working.begin() + kPinAssignment + first,
+                          m.working.begin() + kPinAssignment + first + count);
+    std::sort(pins.begin(), pins.end());
+    if (std::adjacent_find(pins.begin(), pins.end()) != pins.end()) return true;
+  }
+  return false;
+}
+
+// Every image the program saves comes back byte for byte, shared pins and
+// macros left over from a larger layout included; the import warns just
+// where an input is on a matrix pin.
 TEST(TextRoundTrip, GeneratedSavedImagesComeBackByteForByte) {
   std::mt19937 random(2027);
-  int shared = 0;
+  int shared = 0, leftover = 0;
   for (int n = 0; n < 600; ++n) {
     ConfigModel m = EditedModel(random);
+    if (n % 3 == 0 && !OneKindSharesAPin(m)) {
+      // Saved before with a larger matrix: the code cells past the
+      // positions keep the macros that save wrote there. (Where signals of
+      // one kind share a pin, such a macro may lie between the cells of the
+      // positions, and is not kept.)
+      ConfigModel wide = m;
+      wide.working[kRowCount] = wide.working[kColumnCount] = 12;
+      EncodeImage(wide);
+      std::copy(wide.working.begin(), wide.working.begin() + kCodeAreaEnd + 1, m.working.begin());
+    }
     EncodeImage(m);
     const ImageBytes image = WorkingBytes(m);
     const ConfigText config = Read(image);
@@ -193,8 +217,10 @@ TEST(TextRoundTrip, GeneratedSavedImagesComeBackByteForByte) {
     }
     EXPECT_EQ(!back.warnings.empty(), on_matrix_pin) << n;
     shared += on_matrix_pin ? 1 : 0;
+    leftover += config.reserved.lower_bound(kMacroAreaStart) != config.reserved.end() ? 1 : 0;
   }
   EXPECT_GT(shared, 100) << "the images share pins often enough";
+  EXPECT_GT(leftover, 50) << "and keep leftover macros often enough";
 }
 
 TEST(TextRoundTrip, OtherImagesComeBackAsLoadAndSaveWrite) {
@@ -439,6 +465,27 @@ TEST(TextPrintable, ReplacesBadBytesAndEscapesControls) {
     EXPECT_EQ(ValidUtf8(c.text), c.valid) << c.text;
     EXPECT_EQ(EscapedText(c.text), c.escaped) << c.text;
   }
+}
+
+// JSON as the library writes it keeps DEL and C1 controls raw; they leave
+// as \u escapes, and every other character as it is.
+TEST(TextPrintable, JsonLeavesNoControlRaw) {
+  struct Case {
+    std::string json, escaped;
+  };
+  const std::vector<Case> cases = {
+      {"{\"a\":\"\xc2\x9b"
+       "2J\xc2\x9d"
+       "0;x\"}",
+       "{\"a\":\"\\u009b2J\\u009d0;x\"}"},
+      {"\"\x7f\xc2\x80\xc2\x9f\"", "\"\\u007f\\u0080\\u009f\""},
+      {"\"\xc2\xa0"
+       "caf\xc3\xa9 \xe2\x82\xac\"",
+       "\"\xc2\xa0"
+       "caf\xc3\xa9 \xe2\x82\xac\""},
+      {"\"\\u001b\"", "\"\\u001b\""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(JsonControlsEscaped(c.json), c.escaped) << c.json;
 }
 
 TEST(TextShow, ExampleReadsAsLayoutOptionsTableAndMemory) {

@@ -184,6 +184,10 @@ void NcursesTerminal::ShowTooSmall() {
 
 void NcursesTerminal::TooSmallKey(const std::string& key) {
   if (key == "q" || key == "Q" || key == "\033" || key == "\003") throw QuitRequested();
+  if (key == "\x0c") {  // Ctrl-L: the page anew
+    clearok(curscr, TRUE);
+    return ShowTooSmall();
+  }
   if (key != "\r") return;  // other keys typed at the page are dropped
   const std::string request =
       ResizeRequest(std::max(LINES, kScreenRows), std::max(COLS, kScreenColumns));

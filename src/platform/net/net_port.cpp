@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 
@@ -24,14 +25,19 @@ constexpr int kNegotiateMs = 2000;  // a server that never answers Telnet
 constexpr int kWriteRoomMs = 1000;
 constexpr int kLingerMs = 200;  // lets the last command reach the server
 
-constexpr unsigned char kIac = 255, kDont = 254, kDo = 253, kWont = 252, kWill = 251, kSb = 250,
-                        kSe = 240;
-constexpr unsigned char kBinary = 0, kSuppressGoAhead = 3, kComPort = 44;
-// COM-PORT-CONTROL commands from the client; the server answers each with
-// the same command plus 100.
+// A stop request ends a wait within this.
+constexpr int kStopSliceMs = 100;
+// What one look at the socket reads at most, so that a server that sends
+// without end (Telnet commands that never reach the queue, say) cannot hold
+// a wait past its deadline.
+constexpr size_t kPumpBytes = 2 * kReceiveLimit;
+
+constexpr unsigned char kIac = 255, kDo = 253, kWill = 251, kSb = 250, kSe = 240;
+constexpr unsigned char kBinary = kTelnetBinary, kSuppressGoAhead = kTelnetSuppressGoAhead,
+                        kComPort = kTelnetComPort;
+// COM-PORT-CONTROL commands from the client.
 constexpr unsigned char kSetBaudRate = 1, kSetDataSize = 2, kSetParity = 3, kSetStopSize = 4,
                         kSetControl = 5;
-constexpr unsigned char kServerOffset = 100;
 constexpr unsigned char kParityNone = 1, kOneStopBit = 1, kNoFlowControl = 1, kDtrOn = 8,
                         kRtsOff = 12;
 
@@ -43,10 +49,6 @@ int MsLeft(SteadyClock::time_point deadline) {
   const auto left = deadline - SteadyClock::now();
   if (left <= SteadyClock::duration::zero()) return 0;
   return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
-}
-
-bool Accepted(unsigned char option) {
-  return option == kBinary || option == kSuppressGoAhead || option == kComPort;
 }
 
 // One COM-PORT-CONTROL command with its value bytes, 255 doubled.
@@ -79,6 +81,8 @@ int LookupError(int code) {
 }
 }  // namespace
 
+NetSerialPort::NetSerialPort() : queue_(std::make_unique<ReceiveQueue>()) {}
+
 NetSerialPort::~NetSerialPort() { Close(); }
 
 OpenResult NetSerialPort::Open(const std::string& device) {
@@ -104,17 +108,21 @@ bool NetSerialPort::FailOpen(int error) {
   open_error_ = error;
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
+  closed_ = false;
+  queue_->Clear();
+  decoder_.Reset();
   return false;
 }
 
 bool NetSerialPort::Connect(const NetAddress& address) {
   addrinfo hints{};
   hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_NUMERICSERV;
   addrinfo* found = nullptr;
   const int code = getaddrinfo(address.host.c_str(), address.port.c_str(), &hints, &found);
   if (code != 0) return FailOpen(LookupError(code));
   bool connected = false;
-  for (addrinfo* a = found; a != nullptr && !connected; a = a->ai_next)
+  for (addrinfo* a = found; a != nullptr && !connected && !Stopped(); a = a->ai_next)
     connected = ConnectTo(a->ai_addr, a->ai_addrlen, a->ai_family);
   freeaddrinfo(found);
   return connected;
@@ -127,12 +135,8 @@ bool NetSerialPort::ConnectTo(const void* address, unsigned length, int family) 
   if (fd_ < 0) return FailOpen(errno);
   if (connect(fd_, static_cast<const sockaddr*>(address), length) != 0) {
     if (errno != EINPROGRESS) return FailOpen(errno);
-    pollfd p{fd_, POLLOUT, 0};
-    int r;
-    do {
-      r = poll(&p, 1, kConnectMs);
-    } while (r < 0 && errno == EINTR);
-    if (r == 0) return FailOpen(ETIMEDOUT);
+    const int r = AwaitSocket(POLLOUT, SteadyClock::now() + std::chrono::milliseconds(kConnectMs));
+    if (r == 0) return FailOpen(Stopped() ? EINTR : ETIMEDOUT);
     int error = 0;
     socklen_t size = sizeof error;
     if (r < 0 || getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &size) != 0) return FailOpen(errno);
@@ -143,31 +147,65 @@ bool NetSerialPort::ConnectTo(const void* address, unsigned length, int family) 
   return true;
 }
 
+int NetSerialPort::AwaitSocket(short events, SteadyClock::time_point deadline) {
+  for (;;) {
+    if (Stopped()) return 0;
+    const int left = MsLeft(deadline);
+    pollfd p{fd_, events, 0};
+    const int r = poll(&p, 1, std::min(left, kStopSliceMs));
+    if (r < 0 && errno == EINTR) continue;
+    if (r != 0 || left <= kStopSliceMs) return r;
+  }
+}
+
+// The open's failure once the stream broke: what broke it, else `error`.
+int NetSerialPort::SetUpError(int error) const {
+  switch (decoder_.fault()) {
+    case StreamFault::Flood:
+      return kOpenErrorFlood;
+    case StreamFault::Protocol:
+      return kOpenErrorProtocol;
+    case StreamFault::None:
+      break;
+  }
+  return error;
+}
+
 // Offers COM-PORT-CONTROL and an 8-bit clean line both ways, waits for the
-// server to agree, sets the line and waits until the server says the baud
-// rate is set.
+// server to agree to all of it, sets the line and waits until the server
+// says the baud rate is set.
 bool NetSerialPort::Negotiate() {
   for (const unsigned char option : {kComPort, kBinary, kSuppressGoAhead}) {
-    Send(kWill, option);
-    if (option != kComPort) Send(kDo, option);
+    SendRaw(decoder_.Offer(kWill, option));
+    if (option != kComPort) SendRaw(decoder_.Offer(kDo, option));
   }
-  if (!PumpUntil(kNegotiateMs, [this] { return com_port_ != 0; })) return FailOpen(ECONNRESET);
-  if (com_port_ == 0) return FailOpen(kOpenErrorNoTelnet);
-  if (com_port_ < 0) return FailOpen(kOpenErrorNoComPort);
+  const auto answered = [this] {
+    return decoder_.com_port() != OptionState::Open && decoder_.binary_out() != OptionState::Open &&
+           decoder_.binary_in() != OptionState::Open;
+  };
+  if (!PumpUntil(kNegotiateMs, answered)) return FailOpen(SetUpError(ECONNRESET));
+  if (decoder_.com_port() == OptionState::Open) return FailOpen(kOpenErrorNoTelnet);
+  if (decoder_.com_port() == OptionState::Refused) return FailOpen(kOpenErrorNoComPort);
+  if (!answered() || decoder_.binary_out() == OptionState::Refused ||
+      decoder_.binary_in() == OptionState::Refused)
+    return FailOpen(kOpenErrorNoBinary);
   if (!SendRaw(LineSettings())) return FailOpen(ECONNRESET);
-  if (!PumpUntil(kNegotiateMs, [this] { return baud_set_; })) return FailOpen(ECONNRESET);
-  if (!baud_set_) return FailOpen(kOpenErrorNoTelnet);
+  if (!PumpUntil(kNegotiateMs, [this] { return decoder_.baud_set(); }))
+    return FailOpen(SetUpError(ECONNRESET));
+  if (!decoder_.baud_set()) return FailOpen(kOpenErrorNoTelnet);
   return true;
 }
 
+// Every turn looks at the clock, so a server that keeps sending does not
+// hold the wait past its deadline; a stop request ends it within
+// kStopSliceMs.
 template <typename Done>
 bool NetSerialPort::PumpUntil(int ms, Done done) {
   const auto deadline = SteadyClock::now() + std::chrono::milliseconds(ms);
-  while (!done()) {
-    pollfd p{fd_, POLLIN, 0};
-    const int r = poll(&p, 1, MsLeft(deadline));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return r == 0;
+  while (!done() && MsLeft(deadline) > 0) {
+    const int r = AwaitSocket(POLLIN, deadline);
+    if (r < 0) return false;
+    if (r == 0) return true;
     if (!Pump()) return false;
   }
   return true;
@@ -177,18 +215,19 @@ void NetSerialPort::Close() {
   if (fd_ < 0) return;
   if (!closed_) {
     // A half close and a short wait for the server's end let the last
-    // command reach the line before the connection goes.
+    // command reach the line before the connection goes; what comes
+    // meanwhile is dropped.
     shutdown(fd_, SHUT_WR);
-    PumpUntil(kLingerMs, [] { return false; });
+    PumpUntil(kLingerMs, [this] {
+      queue_->Clear();
+      return false;
+    });
   }
   close(fd_);
   fd_ = -1;
   closed_ = false;
-  received_.clear();
-  state_ = State::Data;
-  sent_.clear();
-  com_port_ = 0;
-  baud_set_ = false;
+  queue_->Clear();
+  decoder_.Reset();
 }
 
 bool NetSerialPort::SendRaw(std::string_view bytes) {
@@ -200,11 +239,14 @@ bool NetSerialPort::SendRaw(std::string_view bytes) {
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EAGAIN) {
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       pollfd p{fd_, POLLOUT, 0};
-      if (poll(&p, 1, MsLeft(deadline)) > 0 && (p.revents & (POLLERR | POLLHUP)) == 0) continue;
+      if (AwaitSocket(POLLOUT, deadline) > 0 && poll(&p, 1, 0) > 0 &&
+          (p.revents & (POLLERR | POLLHUP)) == 0)
+        continue;
+      return false;
     }
-    if (n < 0 && errno != EAGAIN) closed_ = true;
+    closed_ = true;
     return false;
   }
   return true;
@@ -222,102 +264,53 @@ bool NetSerialPort::Write(std::string_view bytes) {
   return SendRaw(escaped);
 }
 
+// Reads what has come, at most kPumpBytes, into the queue, and sends the
+// Telnet answers it calls for. A stream that broke (a flood, a bad
+// subnegotiation) fails the line as a dropped connection does.
 bool NetSerialPort::Pump() {
-  unsigned char bytes[256];
-  for (;;) {
+  char bytes[4096];
+  for (size_t taken = 0; taken < kPumpBytes;) {
     const ssize_t n = recv(fd_, bytes, sizeof bytes, MSG_DONTWAIT);
-    if (n > 0) {
-      const size_t before = received_.size();
-      for (ssize_t i = 0; i < n; ++i) {
-        if (telnet_) {
-          Decode(bytes[i]);
-        } else {
-          received_ += static_cast<char>(bytes[i]);
-        }
-      }
-      if (received_.size() > before) delays_.Came(NowMs());
-      continue;
-    }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
-    closed_ = true;  // the server ended the connection, or it broke
-    return false;
+    if (n <= 0) break;  // the server ended the connection, or it broke
+    taken += static_cast<size_t>(n);
+    const size_t before = queue_->size();
+    const StreamFault fault =
+        decoder_.Feed(std::string_view(bytes, static_cast<size_t>(n)), *queue_, telnet_);
+    if (queue_->size() > before) delays_.Came(NowMs());
+    if (const std::string answers = decoder_.TakeAnswers(); !answers.empty()) SendRaw(answers);
+    if (fault != StreamFault::None) break;
+    if (taken >= kPumpBytes) return true;  // the rest waits for the next look
   }
+  closed_ = true;
+  return false;
 }
 
-// Telnet's stream: data, with IAC IAC for a 255 byte, option commands
-// (IAC DO x), subnegotiations (IAC SB ... IAC SE) and one-byte commands.
-void NetSerialPort::Decode(unsigned char byte) {
-  switch (state_) {
-    case State::Data:
-      if (byte == kIac) {
-        state_ = State::Command;
-      } else {
-        received_ += static_cast<char>(byte);
-      }
-      return;
-    case State::Command:
-      state_ = State::Data;
-      if (byte == kIac) {
-        received_ += static_cast<char>(byte);
-      } else if (byte == kSb) {
-        sub_.clear();
-        state_ = State::Sub;
-      } else if (byte >= kWill && byte <= kDont) {
-        command_ = byte;
-        state_ = State::Option;
-      }
-      return;
-    case State::Option:
-      AnswerOption(command_, byte);
-      state_ = State::Data;
-      return;
-    case State::Sub:
-      if (byte == kIac) {
-        state_ = State::SubCommand;
-      } else {
-        sub_ += static_cast<char>(byte);
-      }
-      return;
-    case State::SubCommand:
-      state_ = byte == kSe ? State::Data : State::Sub;
-      if (byte == kIac) sub_ += static_cast<char>(byte);
-      if (byte == kSe && sub_.size() >= 2 && static_cast<unsigned char>(sub_[0]) == kComPort &&
-          static_cast<unsigned char>(sub_[1]) == kSetBaudRate + kServerOffset)
-        baud_set_ = true;
-      return;
+LineTrouble NetSerialPort::Trouble() const {
+  switch (decoder_.fault()) {
+    case StreamFault::Flood:
+      return LineTrouble::Flood;
+    case StreamFault::Protocol:
+      return LineTrouble::Protocol;
+    case StreamFault::None:
+      break;
   }
-}
-
-// Agrees to the options this port offers, refuses every other one.
-void NetSerialPort::AnswerOption(unsigned char command, unsigned char option) {
-  const bool wanted = Accepted(option);
-  if (option == kComPort && (command == kDo || command == kDont))
-    com_port_ = command == kDo ? 1 : -1;
-  if (command == kDo) Send(wanted ? kWill : kWont, option);
-  if (command == kWill) Send(wanted ? kDo : kDont, option);
-}
-
-void NetSerialPort::Send(unsigned char command, unsigned char option) {
-  if (!sent_.insert(command * 256 + option).second) return;
-  SendRaw(
-      std::string{static_cast<char>(kIac), static_cast<char>(command), static_cast<char>(option)});
+  return LineTrouble::None;
 }
 
 int NetSerialPort::Waiting() {
   if (fd_ < 0) return -1;
   if (!closed_) Pump();
-  if (received_.empty() && closed_) return -1;
-  return static_cast<int>(received_.size());
+  if (closed_ && (queue_->empty() || decoder_.fault() != StreamFault::None)) return -1;
+  return static_cast<int>(queue_->size());
 }
 
 int NetSerialPort::ReadByte() {
   if (fd_ < 0) return -1;
-  if (received_.empty() && !closed_) Pump();
-  if (received_.empty()) return -1;
-  const auto byte = static_cast<unsigned char>(received_.front());
-  received_.erase(0, 1);
-  return byte;
+  if (queue_->empty() && !closed_) Pump();
+  if (decoder_.fault() != StreamFault::None) return -1;
+  return queue_->Pop();
 }
 
 std::vector<std::string> NetSerialPort::TakeNotes() {
@@ -328,11 +321,12 @@ std::vector<std::string> NetSerialPort::TakeNotes() {
 }
 
 WaitResult NetSerialPort::WaitForByte(int timeout_ms) {
-  if (fd_ < 0) return WaitResult::Failed;
-  if (!received_.empty()) return WaitResult::Ready;
+  if (fd_ < 0 || decoder_.fault() != StreamFault::None) return WaitResult::Failed;
+  if (!queue_->empty()) return WaitResult::Ready;
   if (closed_) return WaitResult::Failed;
-  PumpUntil(timeout_ms, [this] { return !received_.empty(); });
-  if (!received_.empty()) return WaitResult::Ready;
+  PumpUntil(timeout_ms, [this] { return !queue_->empty(); });
+  if (decoder_.fault() != StreamFault::None) return WaitResult::Failed;
+  if (!queue_->empty()) return WaitResult::Ready;
   return closed_ ? WaitResult::Failed : WaitResult::Timeout;
 }
 

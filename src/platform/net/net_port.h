@@ -4,12 +4,15 @@
 // to 9600 8N1 and needs every 255 byte in the data doubled.
 #pragma once
 
+#include <chrono>
+#include <functional>
+#include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/net/reply_delay.h"
+#include "platform/net/telnet_stream.h"
 #include "platform/net_name.h"
 #include "platform/serial_port.h"
 
@@ -17,7 +20,7 @@ namespace qt77 {
 
 class NetSerialPort : public SerialPort {
  public:
-  NetSerialPort() = default;
+  NetSerialPort();
   ~NetSerialPort() override;
   NetSerialPort(const NetSerialPort&) = delete;
   NetSerialPort& operator=(const NetSerialPort&) = delete;
@@ -26,39 +29,39 @@ class NetSerialPort : public SerialPort {
   void Close() override;
   bool Write(std::string_view bytes) override;
   int Waiting() override;
-  int ReadByte() override;
+  int ReadByte() override;  // constant time
   WaitResult WaitForByte(int timeout_ms) override;
+  LineTrouble Trouble() const override;
+  void EndWaitsWhen(std::function<bool()> stop) override { stop_ = std::move(stop); }
   // Says once that the server holds replies back, when they all came late.
   std::vector<std::string> TakeNotes() override;
 
  private:
+  using SteadyClock = std::chrono::steady_clock;
   bool Reach(const std::string& device);  // false: open_error_ says why
   bool Connect(const NetAddress& address);
   bool ConnectTo(const void* address, unsigned length, int family);
   bool Negotiate();
   bool FailOpen(int error);
+  int SetUpError(int error) const;
   bool SendRaw(std::string_view bytes);
+  // poll() for `events` until the deadline, a stop request (0) or an error.
+  int AwaitSocket(short events, SteadyClock::time_point deadline);
   // Takes what has come without waiting; false when the connection ended.
   bool Pump();
-  void Decode(unsigned char byte);
-  void AnswerOption(unsigned char command, unsigned char option);
-  void Send(unsigned char command, unsigned char option);  // once per pair
-  // Waits until `done` holds or `ms` pass; false on a dropped connection.
+  // Waits until `done` holds, `ms` pass or a stop is asked; false on a
+  // dropped connection or a broken stream.
   template <typename Done>
   bool PumpUntil(int ms, Done done);
+  bool Stopped() const { return stop_ && stop_(); }
 
   int fd_ = -1;
   int open_error_ = 0;
   bool telnet_ = false;
-  bool closed_ = false;  // the far side ended the connection or it broke
-  std::string received_;
-  // Telnet: the decoder's state, the options sent, and what the server said.
-  enum class State { Data, Command, Option, Sub, SubCommand } state_ = State::Data;
-  unsigned char command_ = 0;
-  std::string sub_;
-  std::set<int> sent_;
-  int com_port_ = 0;  // 1 the server agreed to COM-PORT-CONTROL, -1 it refused
-  bool baud_set_ = false;
+  bool closed_ = false;  // the far side ended the connection, it broke, or the stream did
+  std::unique_ptr<ReceiveQueue> queue_;
+  TelnetDecoder decoder_;  // raw or Telnet: the queue's bound and the stream's fault
+  std::function<bool()> stop_;
   std::string device_;  // the port's name, for its note
   ReplyDelays delays_;  // how late the replies come
   bool noted_ = false;  // the note on late replies was said

@@ -25,6 +25,15 @@ constexpr int kNameWidth = 22;
 constexpr int kCannotOpenPauseMs = 2000;
 constexpr Box kFileBox{20, 30, 22, 75};
 
+// What a file of `name` holds of `image`: its 512 bytes, or for a name
+// ending in .json the readable form of them.
+std::string SavedBytes(const ImageBytes& image, const std::string& name) {
+  if (IsJsonName(name)) {
+    if (const std::optional<ConfigText> config = ReadConfig(image)) return ExportJson(*config);
+  }
+  return std::string(image.begin(), image.end());
+}
+
 // The name followed by blanks up to the width of the name field.
 std::string PaddedName(const std::string& name) {
   const int blanks = kNameWidth - static_cast<int>(name.size());
@@ -33,12 +42,12 @@ std::string PaddedName(const std::string& name) {
 
 // The file box with its prompt and the name field: the name typed, or nothing
 // when Esc ended the entry, after the file box has been cleared again.
-std::optional<std::string> AskFileName(Session& s, const char* prompt) {
+std::optional<FieldResult> AskFileName(Session& s, const char* prompt) {
   ClearBox(s, kFileBox);
   DrawBox(s, kFileBox);
   WriteAt(s, 21, 32, prompt);
   const FieldResult name = EditField(s, FieldSpec{.width = kNameWidth});
-  if (name.last_key != std::string(1, kEsc)) return name.text;
+  if (name.last_key != std::string(1, kEsc)) return name;
   ClearBox(s, kFileBox);
   DrawConfigTable(s);
   return std::nullopt;
@@ -87,13 +96,7 @@ std::string WriteFileBytes(Session& s, OpenConfigFile& file, std::string_view by
 std::string WriteConfigFile(Session& s, OpenConfigFile& file, const std::string& name) {
   DrawBox(s, kStatusBox);
   const bool dropped = EncodeImage(s);
-  const ImageBytes image = WorkingBytes(s.model);
-  std::string bytes(image.begin(), image.end());
-  if (IsJsonName(name)) {
-    const std::optional<ConfigText> config = ReadConfig(image);
-    if (config) bytes = ExportJson(*config);
-  }
-  return WriteFileBytes(s, file, bytes, dropped);
+  return WriteFileBytes(s, file, SavedBytes(WorkingBytes(s.model), name), dropped);
 }
 
 // Reads the open file into the received image and decodes it, the progress
@@ -145,30 +148,39 @@ void LoadJsonFile(Session& s, OpenConfigFile& file) {
   DecodeImage(s);
 }
 
+// The command's notice, or when it has none and the name field lost
+// something of what was typed, the name used and why.
+CommandEnd EndFileCommand(const FieldResult& name, std::string notice) {
+  if (notice.empty())
+    notice = TypedNameNotice(name.text, kNameWidth, name.cut, name.blanks_dropped);
+  return {MenuEntry::MenuKeyWait, notice};
+}
 }  // namespace
 
 CommandEnd SaveConfigFile(Session& s) {
   s.screen.ShowCursor(false);
-  const std::optional<std::string> name = AskFileName(s, " SAVE TO FILE    ==> ");
-  if (!name) return {};
+  const std::optional<FieldResult> typed = AskFileName(s, " SAVE TO FILE    ==> ");
+  if (!typed) return {};
+  const std::string& name = typed->text;
   OpenConfigFile file;
-  const FileStepResult opened = OpenForWrite(s, file, *name);
+  const FileStepResult opened = OpenForWrite(s, file, name);
   CloseFileBox(s);
   std::string notice = opened.notice;
-  if (opened.done) notice = WriteConfigFile(s, file, *name);
+  if (opened.done) notice = WriteConfigFile(s, file, name);
   EndInStatusBox(s);
-  return {MenuEntry::MenuKeyWait, notice};
+  return EndFileCommand(*typed, notice);
 }
 
 CommandEnd LoadConfigFile(Session& s) {
   s.screen.ShowCursor(false);
-  const std::optional<std::string> name = AskFileName(s, " READ FROM FILE  ==> ");
-  if (!name) return {};
+  const std::optional<FieldResult> typed = AskFileName(s, " READ FROM FILE  ==> ");
+  if (!typed) return {};
+  const std::string& name = typed->text;
   OpenConfigFile file;
-  const FileStepResult opened = OpenForRead(s, file, *name);
+  const FileStepResult opened = OpenForRead(s, file, name);
   CloseFileBox(s);
   std::string notice = opened.notice;
-  if (opened.done && IsJsonName(*name)) {
+  if (opened.done && IsJsonName(name)) {
     LoadJsonFile(s, file);
   } else if (opened.done) {
     notice = LoadImageFile(s, file);
@@ -177,7 +189,25 @@ CommandEnd LoadConfigFile(Session& s) {
   }
   EndInStatusBox(s);
   DrawConfigTable(s);
-  return {MenuEntry::MenuKeyWait, notice};
+  return EndFileCommand(*typed, notice);
+}
+
+CommandEnd SaveStartFile(Session& s) {
+  if (s.StartFile.empty()) {
+    Beep(s);
+    return {MenuEntry::MenuKeyWait, "no file named at start: W saves"};
+  }
+  const bool dropped = EncodeImage(s.model);
+  const std::string name = LocaleToCp437(s.StartFile);
+  const FileOutcome failed =
+      SaveFile(s.platform.files, s.StartFile, SavedBytes(WorkingBytes(s.model), s.StartFile));
+  if (failed) {
+    Beep(s);
+    return {MenuEntry::MenuKeyWait, FileNotice(FileStep::WriteFailed, name, failed->reason)};
+  }
+  MarkConfigurationKept(s);
+  if (dropped) return {MenuEntry::MenuKeyWait, FitNotice(name, ": saved, macro area full")};
+  return {MenuEntry::MenuKeyWait, "saved " + FitNotice(name, "", kNoticeWidth - 6)};
 }
 
 FileStepResult OpenForWrite(Session& s, OpenConfigFile& file, const std::string& name) {

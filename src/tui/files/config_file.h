@@ -22,6 +22,10 @@ struct OpenConfigFile {
 
 CommandEnd SaveConfigFile(Session& s);
 CommandEnd LoadConfigFile(Session& s);
+// Ctrl-S: saves the working configuration to the file the program was
+// started with, in that file's form, through the file store's safe save;
+// the notice line says it did or why not. No such file: a beep.
+CommandEnd SaveStartFile(Session& s);
 
 // What a file step did: `done` when it succeeded; otherwise `notice` is the
 // notice line's text saying why (empty where the screens say it all).

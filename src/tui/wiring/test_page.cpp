@@ -309,7 +309,7 @@ TestOutcome RunTestPage(Session& s, PressMatcher& matcher, const std::string& po
   const bool rs232 = matcher.rs232();
   if (rs232) {
     if (const Outcome failure = OpenDevice(s.platform.serial.For(port), port))
-      return {1, port + ": " + Describe(*failure), false};
+      return {1, port + ": " + Describe(*failure), false, ReasonCode(*failure)};
   }
   PageView v{matcher, port, matcher.rows(), matcher.columns(), matcher.inputs()};
   if (v.inputs == 0 && v.rows > kVisibleRows) v.visible_rows = kRowsWithoutInputs;
@@ -322,7 +322,10 @@ TestOutcome RunTestPage(Session& s, PressMatcher& matcher, const std::string& po
     if (rs232) {
       const std::string key = s.platform.terminal.PollKey();
       done = !key.empty() ? TakeKey(s, v, key) : !TakeCodes(s, v);
-      if (done && key.empty()) outcome.error = port + ": the line failed; the test ended there";
+      if (done && key.empty()) {
+        outcome.error = port + ": the line failed; the test ended there";
+        outcome.reason = ReasonCode(Reason::DeviceGone);
+      }
     } else if (const std::string key = NextKey(s, v); !key.empty()) {
       done = TakeKey(s, v, key);
     }
