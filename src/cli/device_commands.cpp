@@ -30,6 +30,8 @@ namespace qt77 {
 
 namespace {
 using Kind = TransferKind;
+// The longest --wait: a day.
+constexpr int kMaxWaitSeconds = 86400;
 
 struct TransferArgs {
   Kind kind = Kind::Upload;
@@ -481,7 +483,9 @@ int RunTransferCommand(const TransferArgs& given, CliStreams& io) {
     if (args.dry_run && DryRunRead(r)) {
       PrintDryRun(r, args, io.out);
     } else if (args.json) {
-      (to_stdout ? io.err : io.out) << JsonLine(JsonOf(r, args.kind));
+      Json j = JsonOf(r, args.kind);
+      if (args.dry_run) j["dry_run"] = true;
+      (to_stdout ? io.err : io.out) << JsonLine(j);
     } else {
       PrintReport(r, args, to_stdout ? io.err : io.out, io.err);
     }
@@ -505,9 +509,10 @@ void AddCommonOptions(CLI::App* sub, TransferArgs& args) {
                   "(as ports lists it); give it again for more")
       ->type_name("SERIAL");
   sub->add_flag("--wait{30}", args.wait_seconds,
-                "wait up to SECONDS (default 30) for the ports to appear\n"
+                "wait up to SECONDS (1 to 86400, default 30) for the ports to appear\n"
                 "and open, then go on")
-      ->type_name("[=SECONDS]");
+      ->type_name("[=SECONDS]")
+      ->check(WholeNumber(1, kMaxWaitSeconds));
   sub->add_flag("-q,--quiet", args.quiet, "print failures only");
   sub->add_flag("--force", args.force,
                 "open the port even when another program is seen holding it open");
