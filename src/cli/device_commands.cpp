@@ -481,7 +481,9 @@ int RunTransferCommand(const TransferArgs& given, CliStreams& io) {
     if (args.dry_run && DryRunRead(r)) {
       PrintDryRun(r, args, io.out);
     } else if (args.json) {
-      (to_stdout ? io.err : io.out) << JsonLine(JsonOf(r, args.kind));
+      Json j = JsonOf(r, args.kind);
+      if (args.dry_run) j["dry_run"] = true;
+      (to_stdout ? io.err : io.out) << JsonLine(j);
     } else {
       PrintReport(r, args, to_stdout ? io.err : io.out, io.err);
     }
