@@ -29,6 +29,8 @@ namespace qt77 {
 
 namespace {
 using Kind = TransferKind;
+// The longest --wait: a day.
+constexpr int kMaxWaitSeconds = 86400;
 
 struct TransferArgs {
   Kind kind = Kind::Upload;
@@ -222,15 +224,6 @@ int ExitCodeOf(const std::vector<PortReport>& reports) {
 // The ports named, by path and by serial number.
 size_t PortCount(const TransferArgs& args) { return args.ports.size() + args.serials.size(); }
 
-// Whether two file names name one file: the same file where both exist,
-// the same path otherwise.
-bool SameFile(const std::string& a, const std::string& b) {
-  std::error_code error;
-  if (std::filesystem::exists(a, error) && std::filesystem::exists(b, error))
-    return std::filesystem::equivalent(a, b, error);
-  return std::filesystem::weakly_canonical(a, error) == std::filesystem::weakly_canonical(b, error);
-}
-
 // Two ports that are one device (a link, a by-id name), or whose uploads
 // into a folder would get one file name.
 std::string SharedPortProblem(const TransferArgs& args, const CliStreams& io) {
@@ -260,9 +253,10 @@ std::string SharedPortProblem(const TransferArgs& args, const CliStreams& io) {
 std::string OverwriteProblem(const TransferArgs& args, const CliStreams& io) {
   if (args.kind == Kind::Download && !args.backup.empty() && SameFile(args.backup, args.file))
     return "--backup names " + args.backup + ", the file being downloaded";
-  if (!args.trace.empty() && !NamesStandardInput(args.file) && SameFile(args.trace, args.file))
-    return "--trace names " + args.trace + ", the file being " +
-           (args.kind == Kind::Upload ? "written" : "read");
+  if (std::string problem =
+          TraceOverwrites(args.trace, args.file, args.kind == Kind::Upload ? "written" : "read");
+      !problem.empty())
+    return problem;
   if (!args.trace.empty() && !args.backup.empty() && SameFile(args.trace, args.backup))
     return "--trace and --backup name one file";
   return SharedPortProblem(args, io);
@@ -489,7 +483,9 @@ int RunTransferCommand(const TransferArgs& given, CliStreams& io) {
     if (args.dry_run && DryRunRead(r)) {
       PrintDryRun(r, args, io.out);
     } else if (args.json) {
-      (to_stdout ? io.err : io.out) << JsonLine(JsonOf(r, args.kind));
+      Json j = JsonOf(r, args.kind);
+      if (args.dry_run) j["dry_run"] = true;
+      (to_stdout ? io.err : io.out) << JsonLine(j);
     } else {
       PrintReport(r, args, to_stdout ? io.err : io.out, io.err);
     }
@@ -513,9 +509,10 @@ void AddCommonOptions(CLI::App* sub, TransferArgs& args) {
                   "(as ports lists it); give it again for more")
       ->type_name("SERIAL");
   sub->add_flag("--wait{30}", args.wait_seconds,
-                "wait up to SECONDS (default 30) for the ports to appear\n"
+                "wait up to SECONDS (1 to 86400, default 30) for the ports to appear\n"
                 "and open, then go on")
-      ->type_name("[=SECONDS]");
+      ->type_name("[=SECONDS]")
+      ->check(WholeNumber(1, kMaxWaitSeconds));
   sub->add_flag("-q,--quiet", args.quiet, "print failures only");
   sub->add_flag("--force", args.force,
                 "open the port even when another program is seen holding it open");

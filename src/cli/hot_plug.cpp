@@ -43,7 +43,7 @@ class BoardBook {
   void Start(const std::string& identity, const std::string& path) {
     ReapFinished();
     threads_.emplace(identity, std::thread([this, identity, path] {
-                       const bool ok = job_(path);
+                       const bool ok = Served(path);
                        std::lock_guard<std::mutex> lock(mutex_);
                        ++(ok ? counts_.done : counts_.failed);
                        ended_.push_back(identity);
@@ -60,6 +60,14 @@ class BoardBook {
     for (const std::string& identity : ended) {
       threads_.at(identity).join();
       threads_.erase(identity);
+    }
+  }
+  // The board's job; an error out of it fails that board alone.
+  bool Served(const std::string& path) {
+    try {
+      return job_(path);
+    } catch (...) {
+      return false;
     }
   }
   BenchCounts JoinAll() {

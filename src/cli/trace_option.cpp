@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 #include <ostream>
 
+#include "storage/config_files.h"
 #include "text/printable.h"
 
 namespace qt77 {
@@ -24,6 +25,12 @@ int FinishTraces(const TraceOption& traces, CliStreams& io, int code) {
   for (const std::string& problem : traces.files->Problems())
     io.err << "qt77-config: " << EscapedText(problem) << "\n";
   return code;
+}
+
+std::string TraceOverwrites(const std::string& trace, const std::string& file, const char* being) {
+  if (trace.empty() || file.empty() || NamesStandardInput(file) || !SameFile(trace, file))
+    return {};
+  return "--trace names " + trace + ", the file being " + being;
 }
 
 void AddTraceOption(CLI::App& sub, std::string& name) {

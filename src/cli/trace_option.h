@@ -28,6 +28,10 @@ TraceOption OpenTraces(const std::string& name, const std::vector<std::string>& 
 // Says on stderr what went wrong writing the traces; returns `code`.
 int FinishTraces(const TraceOption& traces, CliStreams& io, int code);
 
+// The usage complaint when the trace would write over `file`, the
+// configuration being `being` ("read", "written"); empty otherwise.
+std::string TraceOverwrites(const std::string& trace, const std::string& file, const char* being);
+
 void AddTraceOption(CLI::App& sub, std::string& name);
 
 }  // namespace qt77

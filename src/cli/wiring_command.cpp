@@ -2,11 +2,13 @@
 #include "cli/wiring_command.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <memory>
 #include <ostream>
 
 #include "cli/auto_port.h"
 #include "cli/script_output.h"
+#include "cli/trace_option.h"
 #include "jobs/transfer_job.h"
 #include "platform/key_decoding.h"
 #include "platform/machine.h"
@@ -22,6 +24,7 @@ namespace {
 struct WiringArgs {
   std::string file;  // empty: upload the configuration from the port
   std::string port;
+  std::string trace;  // --trace FILE: the upload's exchange, and the codes in line mode
   bool plain = false, json = false;
 };
 
@@ -29,6 +32,12 @@ struct WiringArgs {
 constexpr int kWakeMs = 200;
 // A lone Esc is told from the start of a key sequence by this pause.
 constexpr int kEscPauseMs = 25;
+
+// Why the wiring test's line ended it: a server's flood is named as such.
+std::string LineFailedText(bool flood) {
+  return flood ? "the server floods the line; the test ended there"
+               : "the line failed; the test ended there";
+}
 
 LineKind LineKindOf(const std::string& port) {
   return IsNetworkName(port) ? LineKind::Network : LineKind::Device;
@@ -49,7 +58,8 @@ int TestFailed(CliStreams& io, bool json, const std::string& reason, const std::
 
 // The configuration from the file, or read from the device; nullopt after
 // the complaint, with the exit code in `code`.
-std::optional<ConfigText> TestConfig(const WiringArgs& args, CliStreams& io, int& code) {
+std::optional<ConfigText> TestConfig(const WiringArgs& args, CliStreams& io, LineTrace* trace,
+                                     int& code) {
   if (!args.file.empty()) {
     ConfigFile file = ReadConfigByName(io.files, args.file);
     if (!file.config) code = Refuse(io, {"test", args.json}, Refusal::File, file.error->Message());
@@ -62,7 +72,9 @@ std::optional<ConfigText> TestConfig(const WiringArgs& args, CliStreams& io, int
   request.port = args.port;
   const StopWatch signals = ListenForStop(io);
   request.stop = signals.Request();
-  const TransferReport result = RunJob(*serial.front(), {io.files, io.clock, io.jobs}, request);
+  JobSetup setup = io.jobs;
+  if (trace != nullptr) setup.trace = [trace](const std::string&) { return trace; };
+  const TransferReport result = RunJob(*serial.front(), {io.files, io.clock, setup}, request);
   code = kExitDevice;
   if (result.failure) {
     code = TestFailed(io, args.json, ReasonCode(*result.failure),
@@ -98,7 +110,7 @@ bool TakeCodes(PressMatcher& matcher, SerialPort& serial, int wait_ms, std::ostr
   const WaitResult result = serial.WaitForByte(wait_ms);
   if (result == WaitResult::Failed) return false;
   if (result == WaitResult::Timeout && matcher.Pending()) Print(matcher, matcher.Flush(), out);
-  for (int n = serial.Waiting(); n > 0; --n) {
+  for (int n = std::min(serial.Waiting(), kCodesPerTurn); n > 0; --n) {
     const int byte = serial.ReadByte();
     if (byte < 0) return false;
     Print(matcher, matcher.Feed(std::string(1, static_cast<char>(byte))), out);
@@ -108,10 +120,13 @@ bool TakeCodes(PressMatcher& matcher, SerialPort& serial, int wait_ms, std::ostr
 
 // One line per arrival until the end key, the end of the input (standard
 // input in PC keycode mode, the line in RS-232 mode) or a signal.
-TestOutcome RunLineMode(PressMatcher& matcher, const std::string& port, CliStreams& io) {
+TestOutcome RunLineMode(PressMatcher& matcher, const std::string& port, CliStreams& io,
+                        LineTrace* trace) {
   std::ostream& out = io.out;
   const std::vector<std::unique_ptr<SerialPort>> port_made = io.ports({port}, false);
-  SerialPort& serial = *port_made.front();
+  std::optional<TracingPort> traced;
+  if (trace != nullptr) traced.emplace(*port_made.front(), *trace, "arrived");
+  SerialPort& serial = traced ? static_cast<SerialPort&>(*traced) : *port_made.front();
   if (matcher.rs232()) {
     if (const Outcome failure = OpenDevice(serial, port))
       return {kExitDevice, port + ": " + Describe(*failure, LineKindOf(port)), false,
@@ -144,11 +159,12 @@ TestOutcome RunLineMode(PressMatcher& matcher, const std::string& port, CliStrea
     }
     going = TakeKeys(matcher, keys, out) && going;
   }
+  const bool flood = serial.Trouble() == LineTrouble::Flood;
+  const std::string failed = line_failed ? port + ": " + LineFailedText(flood) : "";
   serial.Close();
   Print(matcher, matcher.Flush(), out);
-  return {signals.Signal() != 0 ? 128 + signals.Signal() : 0,
-          line_failed ? port + ": the line failed; the test ended there" : "", true,
-          line_failed ? ReasonCode(Reason::DeviceGone) : ""};
+  return {signals.Signal() != 0 ? 128 + signals.Signal() : 0, failed, true,
+          line_failed ? ReasonCode(flood ? Reason::ServerFloods : Reason::DeviceGone) : ""};
 }
 
 // The arguments with the settings file's port when none is given; the
@@ -173,12 +189,11 @@ std::string ChoosePort(WiringArgs& args, CliStreams& io) {
   return choice.error;
 }
 
-int RunWiringTest(WiringArgs args, CliStreams& io) {
+// The test once its port and trace are settled.
+int TestWith(const WiringArgs& args, CliStreams& io, LineTrace* trace) {
   const Refuser who{"test", args.json};
-  if (const std::string problem = ChoosePort(args, io); !problem.empty())
-    return Refuse(io, who, Refusal::Usage, problem);
   int code = kExitOk;
-  const std::optional<ConfigText> config = TestConfig(args, io, code);
+  const std::optional<ConfigText> config = TestConfig(args, io, trace, code);
   if (!config) return code;
   if (config->rs232 && args.port.empty())
     return Refuse(io, who, Refusal::Usage,
@@ -187,7 +202,7 @@ int RunWiringTest(WiringArgs args, CliStreams& io) {
   PressMatcher matcher(*config);
   TestOutcome outcome;
   if (args.plain || !io.test_page) {
-    outcome = RunLineMode(matcher, args.port, io);
+    outcome = RunLineMode(matcher, args.port, io, trace);
   } else {
     outcome = io.test_page(matcher, args.port);
   }
@@ -196,6 +211,20 @@ int RunWiringTest(WiringArgs args, CliStreams& io) {
   io.out << (args.json ? SummaryJson(matcher) : SummaryText(matcher)) << "\n";
   io.out.flush();
   return Passed(matcher) ? kExitOk : kExitDevice;
+}
+
+int RunWiringTest(WiringArgs args, CliStreams& io) {
+  const Refuser who{"test", args.json};
+  if (const std::string problem = ChoosePort(args, io); !problem.empty())
+    return Refuse(io, who, Refusal::Usage, problem);
+  if (!args.trace.empty() && args.port.empty())
+    return Refuse(io, who, Refusal::Usage, "--trace traces the line of -p PORT: give one");
+  if (const std::string problem = TraceOverwrites(args.trace, args.file, "read"); !problem.empty())
+    return Refuse(io, who, Refusal::Usage, problem);
+  const TraceOption traces = OpenTraces(args.trace, {args.port}, io);
+  if (!traces.error.empty()) return Refuse(io, who, Refusal::File, traces.error);
+  LineTrace* trace = traces.files != nullptr ? traces.files->For(args.port) : nullptr;
+  return FinishTraces(traces, io, TestWith(args, io, trace));
 }
 }  // namespace
 
@@ -218,6 +247,7 @@ void AddWiringCommand(CLI::App& app, CliAction& chosen) {
   sub->add_flag("--plain", args->plain,
                 "no full screen: one line per arrival on standard output, then the summary");
   sub->add_flag("--json", args->json, "print the summary as one JSON object");
+  AddTraceOption(*sub, args->trace);
   sub->footer(ExitStatusText(
       {{"0", "every position the configuration uses was seen, and nothing else"},
        {"1", "a position was not seen, an unexpected key or code came, or the port failed"},

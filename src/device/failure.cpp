@@ -135,6 +135,11 @@ struct Describer {
     if (e.address != kNoAddress) return "interrupted at address " + std::to_string(e.address);
     return std::string("interrupted before ") + e.command;
   }
+  std::string operator()(const Unexpected& e) const {
+    const std::string at =
+        e.command != 0 && e.address != kNoAddress ? " after " + StepText(e.command, e.address) : "";
+    return "the transfer ended on an error of the program's own" + at + ": " + e.what;
+  }
 };
 
 Reason PortReasonOf(PortReason reason) {
@@ -184,6 +189,7 @@ struct Reasoner {
   }
   Reason operator()(const Mismatch&) const { return Reason::Mismatch; }
   Reason operator()(const Interrupted&) const { return Reason::Interrupted; }
+  Reason operator()(const Unexpected&) const { return Reason::Unexpected; }
 };
 
 // The step of the failures that name one: its address and its letter.
@@ -266,6 +272,8 @@ const char* ReasonCode(Reason reason) {
       return "no-binary";
     case Reason::Mismatch:
       return "mismatch";
+    case Reason::Unexpected:
+      return "unexpected-error";
     case Reason::Interrupted:
       break;
   }

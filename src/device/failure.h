@@ -85,9 +85,18 @@ struct Interrupted {  // asked to stop before the step `command` at this address
   int address = kNoAddress;
   char command = 0;
 };
+// The transfer of one port ended on an error of the program's own (an
+// exception no step expects: memory, a library) after the step `command`
+// at this address, the last one done, or before any when `command` is 0;
+// the other ports go on.
+struct Unexpected {
+  int address = kNoAddress;
+  char command = 0;
+  std::string what;  // the error's own message
+};
 
 using DeviceFailure = std::variant<PortError, NoAnswer, NoReply, ExtraByte, Vanished, ServerFault,
-                                   Mismatch, Interrupted>;
+                                   Mismatch, Interrupted, Unexpected>;
 
 // What the line to the device is: over the network, a port that went away
 // is a connection that was dropped (the device may well be there).
@@ -131,6 +140,7 @@ enum class Reason {
   ExtraByte,          // "extra-byte"
   DeviceGone,         // "device-gone"
   Mismatch,           // "mismatch"
+  Unexpected,         // "unexpected-error"
   Interrupted,        // "interrupted"
 };
 const char* ReasonCode(Reason reason);

@@ -151,7 +151,8 @@ void TracingPort::TakeUnasked() {
     held_.push_back(static_cast<char>(byte));
     named += " 0x" + Hex(static_cast<uint8_t>(byte));
   }
-  trace_.Event("quiet window: " + Count(held_.size(), "byte", "bytes") + named);
+  trace_.Event(unasked_ + ": " + Count(held_.size(), "byte", "bytes") + named);
+  trace_.Flush();  // rare in a transfer; the only lines of a port that only listens
 }
 
 // The waits that passed without the awaited reply, said as one line.

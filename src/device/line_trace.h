@@ -57,7 +57,10 @@ std::string CommandText(std::string_view bytes);
 // is counted as a retry.
 class TracingPort : public SerialPort {
  public:
-  TracingPort(SerialPort& port, LineTrace& trace) : port_(port), trace_(trace) {}
+  // `unasked` names bytes no command asked for: "quiet window" in a
+  // transfer, "arrived" where the device sends of its own accord.
+  TracingPort(SerialPort& port, LineTrace& trace, std::string unasked = "quiet window")
+      : port_(port), trace_(trace), unasked_(std::move(unasked)) {}
 
   OpenResult Open(const std::string& device) override;
   std::vector<std::string> TakeNotes() override { return port_.TakeNotes(); }
@@ -74,6 +77,7 @@ class TracingPort : public SerialPort {
 
   SerialPort& port_;
   LineTrace& trace_;
+  const std::string unasked_;
   std::string held_;         // bytes read to be named, not yet taken
   std::string last_sent_;    // the last command
   bool awaiting_ = false;    // a command awaits its reply

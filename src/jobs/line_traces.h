@@ -45,6 +45,8 @@ class TraceFiles {
   std::mutex mutex_;
   std::map<std::string, std::unique_ptr<LineTrace>> traces_;  // by file name
   std::map<std::string, std::string> refused_;                // file name -> why
+  std::map<std::string, std::string> files_of_;               // port -> file name
+  std::map<std::string, std::string> port_of_;                // file name -> port
 };
 
 }  // namespace qt77

@@ -19,9 +19,7 @@ constexpr const char* kEllipsis = "...";
 // A name or text from outside (a device, a process, the system) in the
 // screen's code page, its control characters, C1 ones too, escaped as the
 // command line shows them; a byte that is no character is a "?".
-std::string Shown(const std::string& text) {
-  return LocaleToCp437(EscapedText(ValidUtf8(text)));
-}
+std::string Shown(const std::string& text) { return LocaleToCp437(EscapedText(ValidUtf8(text))); }
 
 std::string Lowered(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
@@ -121,6 +119,9 @@ struct FailureText {
   std::string operator()(const Mismatch& m) const { return MismatchNotice(m); }
   std::string operator()(const Interrupted& e) const {
     return AtStep("interrupted", e.address, " before ", e.command);
+  }
+  std::string operator()(const Unexpected& e) const {
+    return "error: " + FitNotice(Shown(e.what), "", kNoticeWidth - 7);
   }
 };
 

@@ -2,6 +2,7 @@
 // simulators, its output, exit code, files and the simulator's trace.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "platform/posix/posix_serial.h"
+#include "platform/posix/uucp_lock.h"
 #include "support/pty_app.h"
 #include "support/sim_process.h"
 
@@ -669,6 +671,63 @@ TEST(CliE2E, TheBenchProgramsEachBoardOncePerPlugging) {
   EXPECT_NE(err.find(dir.File("by-id/usb-QT77-S") + ": "), std::string::npos) << err;
   EXPECT_EQ(CountOf(Lines(ReadWholeFile(dir.File("trace-a"))), 'K'), 2u)
       << "the board left plugged in is not programmed again";
+}
+
+// The bench with one bad board: a folder at its lock's name (any local
+// user can make one in the shared lock folder) fails that board with its
+// line, the boards plugged in before and after it are served, and the one
+// being written when Ctrl-C comes says where it stopped and where its old
+// image is. (Before, the bad board's lock aborted the whole bench.)
+// Limits: 30 s for the whole bench; the memory of one program run.
+TEST(CliE2E, TheBenchWithOneBadBoardServesTheOthers) {
+  const std::string locks = DefaultLockFolders().front();
+  if (access(locks.c_str(), W_OK) != 0) GTEST_SKIP() << locks << " cannot be written here";
+  TempDir dir;
+  WriteWholeFile(dir.File("new.cfg"), Image(2));
+  std::filesystem::create_directories(dir.File("by-id"));
+  SimProcess good(QT77_SIM_BIN, {"--save", dir.File("good.bin")}), bad(QT77_SIM_BIN, {}),
+      slow(QT77_SIM_BIN, {"--baud", "9600", "--trace", dir.File("trace-slow")});
+  ASSERT_FALSE(good.device().empty() || bad.device().empty() || slow.device().empty());
+  const std::string bad_lock = locks + "/" + UucpLockName(bad.device());
+  std::filesystem::remove_all(bad_lock);
+  ASSERT_EQ(mkdir(bad_lock.c_str(), 0755), 0);
+  const pid_t cli =
+      StartCli(dir, {"download", "new.cfg", "--watch", "--all", "-p", dir.File("by-id") + "/*"});
+  const auto plug = [&dir](const std::string& device, const std::string& name) {
+    std::filesystem::create_symlink(device, dir.File("by-id/" + name));
+  };
+  const auto err_has = [&dir](const std::string& text) {
+    return WaitFor(
+        [&] { return ReadWholeFile(dir.File("err.txt")).find(text) != std::string::npos; }, 10000);
+  };
+  plug(good.device(), "good");
+  EXPECT_TRUE(WaitFor([&] { return !ReadWholeFile(dir.File("out.txt")).empty(); }, 10000));
+  plug(bad.device(), "bad");
+  EXPECT_TRUE(err_has(dir.File("by-id/bad") + ": cannot open"));
+  plug(slow.device(), "slow");
+  EXPECT_TRUE(WaitFor(
+      [&] { return CountOf(Lines(ReadWholeFile(dir.File("trace-slow"))), 'W') >= 50; }, 20000));
+  kill(cli, SIGINT);
+  const int code = ExitOf(cli);
+  rmdir(bad_lock.c_str());
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(Lines(ReadWholeFile(dir.File("out.txt"))),
+            (std::vector<std::string>{dir.File("by-id/good") + ": written and verified (512 bytes)",
+                                      "1 boards done, 2 failed"}));
+  const std::string err = ReadWholeFile(dir.File("err.txt"));
+  EXPECT_NE(err.find(dir.File("by-id/bad") + ": cannot open " + dir.File("by-id/bad") +
+                     ": its lock file " + bad_lock + " is a folder"),
+            std::string::npos)
+      << err;
+  const size_t written = CountOf(Lines(ReadWholeFile(dir.File("trace-slow"))), 'W');
+  EXPECT_NE(
+      err.find(dir.File("by-id/slow") + ": interrupted at address " + std::to_string(written) +
+               "; the device may hold a partial image; its old image is in " +
+               dir.File("state/qt77-config/backups/")),
+      std::string::npos)
+      << err;
+  EXPECT_EQ(good.Stop(), 0);
+  EXPECT_EQ(ReadWholeFile(dir.File("good.bin")), Image(2));
 }
 
 TEST(CliE2E, ThreeDevicesAreServedTogether) {

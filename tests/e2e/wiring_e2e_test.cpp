@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/local_server.h"
 #include "support/pty_app.h"
 #include "support/sim_process.h"
 
@@ -115,7 +116,7 @@ TEST(WiringE2E, LineModePrintsEachArrivalThenTheSummary) {
   TempDir dir;
   const std::string out = dir.File("out.txt");
   PtyApp app(Shell(std::string(QT77_CONFIG_BIN) + " test " + kRs232Keypad + " -p " + sim.device() +
-                       " --plain --json",
+                       " --plain --json --trace line.txt",
                    out),
              InFolder(dir.path()));
   ASSERT_TRUE(app.WaitUntil([&] { return Lines(ReadWholeFile(out)).size() >= 19; }, kTimeout))
@@ -137,6 +138,12 @@ TEST(WiringE2E, LineModePrintsEachArrivalThenTheSummary) {
        {R"("crossings":{"seen":16,"total":16})", R"("complete":true)",
         R"("unexpected":[{"count":1,"releases":0,"what":"0x51"}])", R"("passed":false)"})
     EXPECT_NE(lines.back().find(part), std::string::npos) << part << " in " << lines.back();
+  // The trace holds the codes as they arrived.
+  const std::string trace = ReadWholeFile(dir.File("line.txt"));
+  EXPECT_EQ(trace.rfind("0.", 0), 0u) << trace;
+  EXPECT_NE(trace.find(" # open " + sim.device() + "\n"), std::string::npos) << trace;
+  EXPECT_NE(trace.find(" ! arrived: 1 byte 0x38\n"), std::string::npos) << trace;
+  EXPECT_NE(trace.find(" # closed\n"), std::string::npos) << trace;
 }
 
 // Ctrl-C at the terminal ends the line mode with the summary, and the exit
@@ -187,6 +194,41 @@ TEST(WiringE2E, CtrlCEndsTheLineModeWithTheSummary) {
     ASSERT_EQ(lines.size(), c.arrivals + 1) << command << "\n" << ReadWholeFile(out);
     EXPECT_EQ(lines.front(), c.first);
     EXPECT_EQ(lines.back().substr(0, c.summary.size()), c.summary) << lines.back();
+  }
+}
+
+// A network port whose server floods the line: the page and the line mode
+// end at once with the flood named (or on q and Ctrl-C, which a flood does
+// not keep from being seen); before, the page froze for half a minute.
+// Limits: 10 s each; the memory of one program run.
+TEST(WiringE2E, AFloodingNetworkPortEndsTheTestAtOnce) {
+  for (const bool plain : {false, true}) {
+    LocalServer server([](int client) {
+      const std::string block(4096, '\x38');
+      while (SendAll(client, block)) {
+      }
+    });
+    TempDir dir;
+    const std::string out = dir.File("out.txt");
+    const std::string port = "tcp://127.0.0.1:" + std::to_string(server.port());
+    const std::string command =
+        std::string(QT77_CONFIG_BIN) + " test " + kRs232Keypad + " -p " + port + " --plain";
+    PtyApp app(plain ? Shell(command + " < /dev/null", out)
+                     : std::vector<std::string>{QT77_CONFIG_BIN, "test", kRs232Keypad, "-p", port},
+               InFolder(dir.path()));
+    // Once the flood is under way: the first arrival line, or the page.
+    app.WaitUntil(
+        [&] {
+          return !app.Running() || (plain ? !ReadWholeFile(out).empty()
+                                          : app.Dump().find("WIRING TEST") != std::string::npos);
+        },
+        kTimeout);
+    app.Write(plain ? "\003" : "q");
+    EXPECT_NE(app.WaitExit(kTimeout), -1) << command << app.Dump();
+    const std::string said = ReadWholeFile(out) + app.Dump();
+    EXPECT_TRUE(said.find("the server floods the line") != std::string::npos ||
+                said.find("crossings and") != std::string::npos)
+        << command << said;
   }
 }
 

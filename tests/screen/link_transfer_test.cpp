@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "jobs/line_traces.h"
 #include "model/image.h"
 #include "support/link_rig.h"
 #include "tui/main_screen.h"
@@ -146,6 +147,32 @@ TEST_F(Transfer, ProgressFiguresOfBothTransfers) {
     EXPECT_EQ(seen[255], "      50 %");
     EXPECT_EQ(colours, std::set<int>{kGreen * 16 + kBlack});
   }
+}
+
+// The settings file's trace: U and D on either port go to one file, each
+// transfer opening with its port's name; the screens and the wire are
+// those of an untraced run.
+TEST_F(Transfer, TheMenusTransfersAreTracedToOneFile) {
+  port.image = DeviceImage();
+  Upload();
+  const std::vector<SentCommand> untraced = port.commands;
+  const std::vector<StatusLines> shown = rig.terminal.at_keys;
+  port.commands.clear();
+  rig.terminal.at_keys.clear();
+  rig.terminal.Type("abcd");
+  TraceFiles traces(rig.files, rig.clock, "line.txt", false);
+  s.jobs.trace = traces.Source();
+  Upload();
+  EXPECT_EQ(rig.terminal.at_keys, shown);
+  ASSERT_EQ(port.commands.size(), untraced.size());
+  for (size_t i = 0; i < untraced.size(); ++i) EXPECT_EQ(port.commands[i].bytes, untraced[i].bytes);
+  s.PortNumber = 2;
+  Download();
+  const std::string& trace = rig.files.files["line.txt"];
+  const size_t second = trace.find(" # open /dev/com2\n");
+  EXPECT_EQ(trace.rfind("0.000 # open /dev/com1\n", 0), 0u) << trace.substr(0, 200);
+  ASSERT_NE(second, std::string::npos);
+  EXPECT_NE(trace.find(" > W 01 FF ", second), std::string::npos);
 }
 
 TEST_F(Transfer, PortSelectionFollowsPortNumber) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -164,6 +165,43 @@ TEST_F(DeviceCommands, OutsideNamesAreShownAsTextInEveryForm) {
   }
 }
 
+// An exception out of one port's transfer (here its device's script
+// throws at W 5) ends that port's job with its line and reason; the other
+// port's transfer goes on to its end.
+TEST_F(DeviceCommands, AnErrorOnOnePortEndsThatPortAlone) {
+  test::FakeClock own_clock;
+  test::FakeSerialPort throwing(own_clock);
+  throwing.respond = [](const test::SentCommand& c) -> std::optional<test::Reply> {
+    if (c.letter() == 'W' && c.address() == 5) throw std::runtime_error("out of luck");
+    return std::nullopt;
+  };
+  const SerialPortMaker ports = [&](const std::vector<std::string>& names, bool) {
+    std::vector<std::unique_ptr<SerialPort>> made;
+    for (const std::string& name : names) {
+      test::FakeSerialPort& fake = name == "/dev/bad" ? throwing : fake_;
+      made.push_back(std::make_unique<PortOnFake>(fake, PortOnFake::Notes{}));
+    }
+    return made;
+  };
+  files_.files["new.cfg"] = AsText(start_up_);
+  const test::CliRun r = test::RunCli({"download", "new.cfg", "--all", "--no-backup", "-p",
+                                       "/dev/good", "-p", "/dev/bad", "--json"},
+                                      files_, clock_, ports);
+  EXPECT_EQ(r.code, kExitDevice) << r.err;
+  const size_t end = r.out.find('\n');
+  ASSERT_NE(end, std::string::npos) << r.out;
+  const std::vector<std::string> lines = {r.out.substr(0, end), r.out.substr(end + 1)};
+  const nlohmann::json good = nlohmann::json::parse(lines[0]),
+                       bad = nlohmann::json::parse(lines[1]);
+  EXPECT_EQ(good.value("status", ""), "ok") << lines[0];
+  EXPECT_EQ(bad.value("reason", ""), "unexpected-error") << lines[1];
+  EXPECT_EQ(bad.value("message", ""),
+            "the transfer ended on an error of the program's own after W at address 4: out of luck; "
+            "the device may hold a partial image");
+  EXPECT_EQ(fake_.image, start_up_) << "the other port's device was written";
+  EXPECT_FALSE(throwing.is_open()) << "the port that failed is closed";
+}
+
 TEST_F(DeviceCommands, AFailedBackupSaveWritesNothing) {
   files_.files["new.cfg"] = AsText(start_up_);
   files_.folders.insert("old.cfg");
@@ -234,6 +272,10 @@ TEST_F(DeviceCommands, TraceWritesTheExchangeToItsFile) {
   const test::CliRun input = Run({"download", "new.cfg", "-p", "/dev/fake", "--trace", "new.cfg"});
   EXPECT_EQ(input.code, kExitUsage);
   EXPECT_EQ(input.err, "qt77-config: --trace names new.cfg, the file being read\n");
+  const test::CliRun wiring =
+      Run({"test", "new.cfg", "-p", "/dev/fake", "--plain", "--trace", "new.cfg"});
+  EXPECT_EQ(wiring.code, kExitUsage);
+  EXPECT_EQ(wiring.err, input.err);
   EXPECT_EQ(files_.files["new.cfg"], AsText(start_up_));
 }
 

@@ -96,6 +96,15 @@ TEST_F(LineTraceTest, WhatTheLineDidBesidesIsNamed) {
 TEST_F(LineTraceTest, EachPortHasItsFileAndTheWireIsTheSame) {
   EXPECT_EQ(TraceFileName("logs/t.txt", "/dev/ttyUSB1"), "logs/t.ttyUSB1.txt");
   EXPECT_EQ(TraceFileName("t", "/dev/ttyUSB1"), "t.ttyUSB1");
+  {
+    // Two ports whose names give one file name still get a file each.
+    TraceFiles two(files_, clock_, "two.txt", true);
+    LineTrace* first = two.For("/dev/ttyUSB0");
+    EXPECT_EQ(two.For("/dev/ttyUSB0"), first) << "a port's transfers share its file";
+    EXPECT_NE(two.For("ttyUSB0"), first) << "a relative name of another device";
+    EXPECT_EQ(files_.files.count("two.ttyUSB0.txt"), 1u);
+    EXPECT_EQ(files_.files.count("two.ttyUSB0-2.txt"), 1u);
+  }
   Upload(*std::make_unique<TraceFiles>(files_, clock_, "t", true));
   const std::vector<SentCommand> traced = fake_.commands;
   fake_.commands.clear();
