@@ -228,12 +228,15 @@ std::pair<std::string, std::string> PairOf(const std::string& what, const std::s
   return {what.substr(0, at), what.substr(at + verb.size())};
 }
 
-// CLI11's "Could not convert: --wait = abc": a word where a number belongs.
-std::string NotANumber(const std::string& what) {
+// CLI11's "Could not convert: --json = maybe": a value that the option does
+// not take, given to a switch ("--json=maybe") or where a number belongs.
+std::string NotConverted(const std::string& what, const CLI::App& command) {
   const std::string lead = "Could not convert: ";
   if (what.rfind(lead, 0) != 0) return what;
   const std::string option = what.substr(lead.size(), what.find(" = ") - lead.size());
-  return "option '" + option + "' takes a whole number";
+  const CLI::Option* found = command.get_option_no_throw(option);
+  const bool flag = found != nullptr && found->get_expected_max() == 0;
+  return "option '" + option + "' " + (flag ? "takes no value" : "takes a whole number");
 }
 
 std::string UsageComplaint(const CLI::ParseError& e, const CLI::App& app) {
@@ -242,6 +245,10 @@ std::string UsageComplaint(const CLI::ParseError& e, const CLI::App& app) {
   if (!extra.empty()) return Unexpected(extra.front());
   const std::string option = OptionOf(e);
   const bool device = option == "--com1" || option == "--com2";
+  // CLI11's "--port: At Most 1 required but received 2".
+  const bool again = std::string(e.what()).find(": At Most ") != std::string::npos;
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr && again)
+    return "option '" + option + "' is given more than once";
   if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr)
     return "option '" + option + "' needs " + (device ? "a device file" : "a value");
   if (dynamic_cast<const CLI::ValidationError*>(&e) != nullptr) {
@@ -254,7 +261,8 @@ std::string UsageComplaint(const CLI::ParseError& e, const CLI::App& app) {
     if (device) return "option '" + option + "' needs a device file";
     return (option.rfind('-', 0) == 0 ? "option '" + option + "' " : option + " ") + said;
   }
-  if (dynamic_cast<const CLI::ConversionError*>(&e) != nullptr) return NotANumber(e.what());
+  if (dynamic_cast<const CLI::ConversionError*>(&e) != nullptr)
+    return NotConverted(e.what(), command);
   if (dynamic_cast<const CLI::RequiredError*>(&e) != nullptr) return Missing(command);
   if (dynamic_cast<const CLI::ExcludesError*>(&e) != nullptr) {
     const auto [first, second] = PairOf(e.what(), " excludes ");

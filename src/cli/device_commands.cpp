@@ -29,6 +29,8 @@ namespace qt77 {
 
 namespace {
 using Kind = TransferKind;
+// The longest --wait: a day.
+constexpr int kMaxWaitSeconds = 86400;
 
 struct TransferArgs {
   Kind kind = Kind::Upload;
@@ -507,9 +509,10 @@ void AddCommonOptions(CLI::App* sub, TransferArgs& args) {
                   "(as ports lists it); give it again for more")
       ->type_name("SERIAL");
   sub->add_flag("--wait{30}", args.wait_seconds,
-                "wait up to SECONDS (default 30) for the ports to appear\n"
+                "wait up to SECONDS (1 to 86400, default 30) for the ports to appear\n"
                 "and open, then go on")
-      ->type_name("[=SECONDS]");
+      ->type_name("[=SECONDS]")
+      ->check(WholeNumber(1, kMaxWaitSeconds));
   sub->add_flag("-q,--quiet", args.quiet, "print failures only");
   sub->add_flag("--force", args.force,
                 "open the port even when another program is seen holding it open");
