@@ -2,6 +2,7 @@
 #include "cli/wiring_command.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <memory>
 #include <ostream>
 
@@ -31,6 +32,12 @@ struct WiringArgs {
 constexpr int kWakeMs = 200;
 // A lone Esc is told from the start of a key sequence by this pause.
 constexpr int kEscPauseMs = 25;
+
+// Why the wiring test's line ended it: a server's flood is named as such.
+std::string LineFailedText(bool flood) {
+  return flood ? "the server floods the line; the test ended there"
+               : "the line failed; the test ended there";
+}
 
 LineKind LineKindOf(const std::string& port) {
   return IsNetworkName(port) ? LineKind::Network : LineKind::Device;
@@ -103,7 +110,7 @@ bool TakeCodes(PressMatcher& matcher, SerialPort& serial, int wait_ms, std::ostr
   const WaitResult result = serial.WaitForByte(wait_ms);
   if (result == WaitResult::Failed) return false;
   if (result == WaitResult::Timeout && matcher.Pending()) Print(matcher, matcher.Flush(), out);
-  for (int n = serial.Waiting(); n > 0; --n) {
+  for (int n = std::min(serial.Waiting(), kCodesPerTurn); n > 0; --n) {
     const int byte = serial.ReadByte();
     if (byte < 0) return false;
     Print(matcher, matcher.Feed(std::string(1, static_cast<char>(byte))), out);
@@ -152,11 +159,12 @@ TestOutcome RunLineMode(PressMatcher& matcher, const std::string& port, CliStrea
     }
     going = TakeKeys(matcher, keys, out) && going;
   }
+  const bool flood = serial.Trouble() == LineTrouble::Flood;
+  const std::string failed = line_failed ? port + ": " + LineFailedText(flood) : "";
   serial.Close();
   Print(matcher, matcher.Flush(), out);
-  return {signals.Signal() != 0 ? 128 + signals.Signal() : 0,
-          line_failed ? port + ": the line failed; the test ended there" : "", true,
-          line_failed ? ReasonCode(Reason::DeviceGone) : ""};
+  return {signals.Signal() != 0 ? 128 + signals.Signal() : 0, failed, true,
+          line_failed ? ReasonCode(flood ? Reason::ServerFloods : Reason::DeviceGone) : ""};
 }
 
 // The arguments with the settings file's port when none is given; the

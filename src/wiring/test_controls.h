@@ -14,6 +14,10 @@ namespace qt77 {
 // A keystroke that arrives no later than this after the one before belongs
 // to the same macro or release; a longer pause ends the sequence.
 inline constexpr int kSequencePauseMs = 500;
+// RS-232 codes taken from the line between two looks at the keys: a line
+// that floods (a network port's server, say) cannot keep q, Esc or Ctrl-C
+// from being seen; the rest waits for the next turn.
+inline constexpr int kCodesPerTurn = 64;
 
 enum class TestControl { None, End, Clear };
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/local_server.h"
 #include "support/pty_app.h"
 #include "support/sim_process.h"
 
@@ -193,6 +194,41 @@ TEST(WiringE2E, CtrlCEndsTheLineModeWithTheSummary) {
     ASSERT_EQ(lines.size(), c.arrivals + 1) << command << "\n" << ReadWholeFile(out);
     EXPECT_EQ(lines.front(), c.first);
     EXPECT_EQ(lines.back().substr(0, c.summary.size()), c.summary) << lines.back();
+  }
+}
+
+// A network port whose server floods the line: the page and the line mode
+// end at once with the flood named (or on q and Ctrl-C, which a flood does
+// not keep from being seen); before, the page froze for half a minute.
+// Limits: 10 s each; the memory of one program run.
+TEST(WiringE2E, AFloodingNetworkPortEndsTheTestAtOnce) {
+  for (const bool plain : {false, true}) {
+    LocalServer server([](int client) {
+      const std::string block(4096, '\x38');
+      while (SendAll(client, block)) {
+      }
+    });
+    TempDir dir;
+    const std::string out = dir.File("out.txt");
+    const std::string port = "tcp://127.0.0.1:" + std::to_string(server.port());
+    const std::string command =
+        std::string(QT77_CONFIG_BIN) + " test " + kRs232Keypad + " -p " + port + " --plain";
+    PtyApp app(plain ? Shell(command + " < /dev/null", out)
+                     : std::vector<std::string>{QT77_CONFIG_BIN, "test", kRs232Keypad, "-p", port},
+               InFolder(dir.path()));
+    // Once the flood is under way: the first arrival line, or the page.
+    app.WaitUntil(
+        [&] {
+          return !app.Running() || (plain ? !ReadWholeFile(out).empty()
+                                          : app.Dump().find("WIRING TEST") != std::string::npos);
+        },
+        kTimeout);
+    app.Write(plain ? "\003" : "q");
+    EXPECT_NE(app.WaitExit(kTimeout), -1) << command << app.Dump();
+    const std::string said = ReadWholeFile(out) + app.Dump();
+    EXPECT_TRUE(said.find("the server floods the line") != std::string::npos ||
+                said.find("crossings and") != std::string::npos)
+        << command << said;
   }
 }
 

@@ -282,7 +282,7 @@ bool TakeCodes(Session& s, PageView& v) {
   const WaitResult result = serial.WaitForByte(kSerialWaitMs);
   if (result == WaitResult::Failed) return false;
   if (result == WaitResult::Timeout && v.matcher.Pending()) Show(s, v, v.matcher.Flush());
-  for (int n = serial.Waiting(); n > 0; --n) {
+  for (int n = std::min(serial.Waiting(), kCodesPerTurn); n > 0; --n) {
     const int byte = serial.ReadByte();
     if (byte < 0) return false;
     Show(s, v, v.matcher.Feed(std::string(1, static_cast<char>(byte))));
@@ -323,8 +323,10 @@ TestOutcome RunTestPage(Session& s, PressMatcher& matcher, const std::string& po
       const std::string key = s.platform.terminal.PollKey();
       done = !key.empty() ? TakeKey(s, v, key) : !TakeCodes(s, v);
       if (done && key.empty()) {
-        outcome.error = port + ": the line failed; the test ended there";
-        outcome.reason = ReasonCode(Reason::DeviceGone);
+        const bool flood = s.platform.serial.For(port).Trouble() == LineTrouble::Flood;
+        outcome.error = port + (flood ? ": the server floods the line; the test ended there"
+                                      : ": the line failed; the test ended there");
+        outcome.reason = ReasonCode(flood ? Reason::ServerFloods : Reason::DeviceGone);
       }
     } else if (const std::string key = NextKey(s, v); !key.empty()) {
       done = TakeKey(s, v, key);
