@@ -1,7 +1,9 @@
 // What the device link needs of a serial port: open a device file at the
 // fixed line settings, write bytes, see how many bytes are waiting, read one,
-// wait for one against a deadline. The POSIX termios backend and the tests'
-// fake port implement it.
+// wait for one against a deadline. The POSIX termios backend, the network
+// ports and the tests' fake port implement it; the faces get their ports by
+// name from what app/ hands in (a maker for a command's ports, or one port
+// of each kind for the menu).
 #pragma once
 
 #include <functional>
