@@ -5,9 +5,11 @@
 #include "jobs/history.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <map>
 #include <thread>
 #include <vector>
@@ -167,6 +169,24 @@ TEST(History, RotatesAtItsSizeKeepingOneOlderFile) {
   EXPECT_EQ(read.warnings.size(), 0u);
   EXPECT_EQ(read.records.size(), (now.size() + older.size()) / line_size);
   EXPECT_EQ(read.records.back()["file"], "up19.cfg") << "the newest last";
+}
+
+// A log that is no regular file (a FIFO with no reader, a folder) is
+// refused at once, never waited on; the history is still written.
+TEST(History, ALogThatIsNoRegularFileIsRefusedAtOnce) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir.File("folder"));
+  PosixFileStore files;
+  for (const char* log : {"fifo", "folder"}) {
+    HistorySetup history;
+    history.file = dir.File("history.jsonl");
+    history.log = dir.File(log);
+    const std::vector<FileError> failed = KeepRecord(files, history, "{}\n");
+    ASSERT_EQ(failed.size(), 1u) << log;
+    EXPECT_EQ(failed[0].name, dir.File(log));
+  }
+  EXPECT_EQ(ReadWholeFile(dir.File("history.jsonl")), "{}\n{}\n");
 }
 
 // A line cut short by a crash and a line some other program wrote are

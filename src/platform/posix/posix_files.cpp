@@ -333,20 +333,22 @@ namespace {
 int OpenLockedForAppend(const std::string& name) {
   constexpr int kAttempts = 40;  // rotations seen in a row before giving up
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    // Non-blocking, so that a FIFO with no reader fails instead of hanging.
     const int fd =
-        open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW, 0600);
+        open(name.c_str(),
+             O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (fd < 0) return -1;
+    struct stat open_st {};
+    if (fstat(fd, &open_st) != 0 || !S_ISREG(open_st.st_mode)) {
+      close(fd);
+      errno = EINVAL;  // a record goes only into a regular file
+      return -1;
+    }
     int locked;
     do {
       locked = flock(fd, LOCK_EX);
     } while (locked != 0 && errno == EINTR);
-    struct stat open_st {};
     struct stat named_st {};
-    if (locked == 0 && fstat(fd, &open_st) == 0 && !S_ISREG(open_st.st_mode)) {
-      close(fd);
-      errno = EINVAL;
-      return -1;
-    }
     if (locked == 0 && stat(name.c_str(), &named_st) == 0 && named_st.st_ino == open_st.st_ino &&
         named_st.st_dev == open_st.st_dev)
       return fd;
