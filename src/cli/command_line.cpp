@@ -91,7 +91,8 @@ void AddLogOption(CLI::App& app, std::string& log, const std::string& what) {
   app.add_option(
          "--log", log,
          "append the record of " + what + " to FILE too, as to\nthe history (qt77-config history)")
-      ->type_name("FILE");
+      ->type_name("FILE")
+      ->check(FileName());
 }
 
 namespace {

@@ -38,7 +38,8 @@ void AddTraceOption(CLI::App& sub, std::string& name) {
                  "write every command and reply on the line to FILE, timed in ms from\n"
                  "the start (several ports: a file each, named by the port, as\n"
                  "line.ttyUSB0.txt for line.txt)")
-      ->type_name("FILE");
+      ->type_name("FILE")
+      ->check(FileName());
 }
 
 }  // namespace qt77
