@@ -147,16 +147,17 @@ void PrintCallsPerCommand(const TempDir& dir, const std::string& self) {
   for (const auto& run : runs) {
     // A run the machine's other load spoils (a late reply) is run again.
     LineCalls c;
+    int status = 0;
     for (int attempt = 0; attempt < 3 && c.commands == 0; ++attempt) {
       SimProcess sim(QT77_SIM_BIN, {"--baud", "9600"});
       if (sim.device().empty()) continue;
-      const int status =
-          Traced(trace, "env XDG_STATE_HOME='" + dir.File("state") + "' " + run.command +
-                            sim.device() + " >/dev/null 2>" + dir.File("calls.err"));
-      if (status == 0) c = CallsOnLine(trace, sim.device());
+      // verify finds the byte that differs: its status says nothing here.
+      status = Traced(trace, "env XDG_STATE_HOME='" + dir.File("state") + "' " + run.command +
+                                 sim.device() + " >/dev/null 2>" + dir.File("calls.err"));
+      c = CallsOnLine(trace, sim.device());
     }
     if (c.commands == 0) {
-      std::printf("  %-26s did not complete: %s\n", run.name,
+      std::printf("  %-26s did not complete (status %d): %s\n", run.name, status,
                   ReadWholeFile(dir.File("calls.err")).c_str());
     } else {
       std::printf("  %-26s %.2f a command (%ld commands), and %ld other calls in all\n", run.name,
