@@ -112,8 +112,10 @@ void Finish(const JobServices& services, const TransferRequest& request, const B
   if (!history.file.empty() || !history.log.empty()) {
     const std::string line =
         RecordLine(request, report, board, history.host, services.clock.CalendarTime());
-    for (const FileError& error : KeepRecord(services.files, history, line))
+    for (const FileError& error : KeepRecord(services.files, history, line)) {
       report.notes.push_back("qt77-config: the transfer's record was not kept: " + error.Message());
+      if (!report.record_not_kept) report.record_not_kept = error;
+    }
   }
   if (services.setup.finished) services.setup.finished(request, report);
 }

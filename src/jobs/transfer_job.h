@@ -62,6 +62,9 @@ struct TransferReport {
   std::string backup_note;             // an old backup that could not be removed
   double seconds = 0;                  // from the start to the port's closing
   std::vector<std::string> notes;      // warnings (a slow USB adapter, a history not kept)
+  // The first file the record of the transfer could not be written to (the
+  // history, the log); the transfer itself is not failed by it.
+  std::optional<FileError> record_not_kept;
 };
 
 // The file failure of a report (the backup not kept, the upload not

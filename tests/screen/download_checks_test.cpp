@@ -145,5 +145,15 @@ TEST_F(DownloadChecks, ABoardsBackupAndRecordGoByItsAdapter) {
   EXPECT_EQ(rig.files.files["bench.log"], record);
 }
 
+// A record that cannot be kept fails nothing, and the notice line says so.
+TEST_F(DownloadChecks, ARecordNotKeptIsSaidOnTheNoticeLine) {
+  rig.files.files["state"] = "a file where the state folder should be";
+  s.jobs.history.file = "state/history.jsonl";
+  const CommandEnd end = DownloadConfig(s);
+  EXPECT_EQ(Letters(rig.port), "EKWSQ");
+  EXPECT_FALSE(HasUnsavedWork(s)) << "the download itself succeeded";
+  EXPECT_EQ(end.notice, "state/history.jsonl: record not kept");
+}
+
 }  // namespace
 }  // namespace qt77::test
