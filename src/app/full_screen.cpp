@@ -5,6 +5,7 @@
 
 #include <ostream>
 
+#include "app/machine.h"
 #include "jobs/line_traces.h"
 #include "platform/ncurses/ncurses_terminal.h"
 #include "platform/ports/port_kinds.h"
@@ -65,9 +66,9 @@ StartFileRead ReadStartFile(FileStore& files, const std::string& path) {
   return read;
 }
 
-int RunFullScreen(const TransferSettings& choices, const UserEnvironment& env,
-                  const TerminalEnvironment& terminal_env, const StartFileRead& start,
-                  std::ostream& err) {
+int RunFullScreen(const TransferSettings& choices, const std::string& log,
+                  const UserEnvironment& env, const TerminalEnvironment& terminal_env,
+                  const StartFileRead& start, std::ostream& err) {
   const std::string problem = TerminalProblem(terminal_env.term);
   if (!problem.empty()) {
     err << "qt77-config: " << problem << "\n";
@@ -81,7 +82,9 @@ int RunFullScreen(const TransferSettings& choices, const UserEnvironment& env,
   session.com1_device = Com1Of(choices);
   session.com2_device = Com2Of(choices);
   session.transfers = MenuChoices(choices);
-  session.jobs.backup_folder = BackupFolder(env);
+  session.jobs = MachineJobs(env);
+  session.jobs.history.rotate_at = HistoryBytesOf(choices);
+  session.jobs.history.log = log;
   // One file for the run's transfers on either port: each opens with the
   // port's name. It is made at the first transfer, timed from the start.
   std::optional<TraceFiles> traces;

@@ -48,10 +48,11 @@ StartFileRead ReadStartFile(FileStore& files, const std::string& path);
 // Runs the full-screen program, with `start`'s configuration when it names
 // a file; returns the process's exit status (0, 1 when the terminal cannot
 // show it, 128 + signal after a termination request). Messages go to
-// `err`, after the terminal is restored.
-int RunFullScreen(const TransferSettings& choices, const UserEnvironment& env,
-                  const TerminalEnvironment& terminal_env, const StartFileRead& start,
-                  std::ostream& err);
+// `err`, after the terminal is restored. `log` (--log FILE) gets the record
+// of every transfer, as the history does.
+int RunFullScreen(const TransferSettings& choices, const std::string& log,
+                  const UserEnvironment& env, const TerminalEnvironment& terminal_env,
+                  const StartFileRead& start, std::ostream& err);
 
 // Runs the wiring test's page on the terminal, which must be standard input
 // and output; the terminal is restored before it returns, however the page

@@ -28,9 +28,23 @@ SerialDeviceList MachineDevices() {
           [](const std::vector<std::string>& serials) { return PortsOfSerialNumbers(serials); },
           CharDeviceNumber};
 }
+
+BoardIdentity AdapterBehind(const std::string& port) {
+  const SerialDeviceInfo adapter = DescribeAdapter(port);
+  return {adapter.by_id, adapter.serial, adapter.usb_id};
+}
 }  // namespace
 
-MachineServices::MachineServices(const UserEnvironment& env) : backup_folder_(BackupFolder(env)) {}
+JobSetup MachineJobs(const UserEnvironment& env) {
+  JobSetup jobs;
+  jobs.backup_folder = BackupFolder(env);
+  jobs.board = AdapterBehind;
+  jobs.history.file = HistoryFile(env);
+  jobs.history.host = HostName();
+  return jobs;
+}
+
+MachineServices::MachineServices(const UserEnvironment& env) : jobs_(MachineJobs(env)) {}
 
 void MachineServices::HandTo(CliStreams& streams) {
   streams.ports = MakePorts;
@@ -38,7 +52,7 @@ void MachineServices::HandTo(CliStreams& streams) {
   streams.presence = &presence_;
   streams.stop = [] { return std::make_unique<SignalStop>(); };
   streams.keys = [] { return std::make_unique<LineInput>(STDIN_FILENO); };
-  streams.jobs.backup_folder = backup_folder_;
+  streams.jobs = jobs_;
 }
 
 }  // namespace qt77

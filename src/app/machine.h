@@ -12,6 +12,11 @@
 
 namespace qt77 {
 
+// What both faces hand every transfer: the backups folder, the adapter
+// behind a port (from sysfs), and the history in the state folder with the
+// machine's name.
+JobSetup MachineJobs(const UserEnvironment& env);
+
 class MachineServices {
  public:
   explicit MachineServices(const UserEnvironment& env);
@@ -21,7 +26,7 @@ class MachineServices {
 
  private:
   KindPresence presence_;
-  std::string backup_folder_;
+  JobSetup jobs_;
 };
 
 }  // namespace qt77

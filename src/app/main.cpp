@@ -107,5 +107,5 @@ int main(int argc, char** argv) {
                  "(it is a full-screen program)\n";
     return 1;
   }
-  return qt77::RunFullScreen(startup.settings, env, terminal, start, std::cerr);
+  return qt77::RunFullScreen(startup.settings, options.log, env, terminal, start, std::cerr);
 }

@@ -34,6 +34,14 @@ std::string TakeKey(const std::string& path, std::string_view key, const toml::n
     out.backups_kept = static_cast<int>(*count);
     return "";
   }
+  if (key == "history_max_bytes") {
+    const std::optional<int64_t> bytes = value.value_exact<int64_t>();
+    if (!bytes || *bytes < kMinHistoryBytes || *bytes > kMaxHistoryBytes)
+      return where + "'history_max_bytes' must be a whole number from " +
+             std::to_string(kMinHistoryBytes) + " to " + std::to_string(kMaxHistoryBytes);
+    out.history_max_bytes = *bytes;
+    return "";
+  }
   if (key == "trace") {
     const std::optional<std::string> file = value.value_exact<std::string>();
     if (!file || file->empty()) return where + "'trace' must name a file";
@@ -54,7 +62,8 @@ std::string TakeKey(const std::string& path, std::string_view key, const toml::n
     return "";
   }
   return Where(path, value.source()) + "unknown key '" + std::string(key) +
-         "' (known: com1, com2, port, verify, backup, backups_kept, trace, retries)";
+         "' (known: com1, com2, port, verify, backup, backups_kept, trace, retries, "
+         "history_max_bytes)";
 }
 
 // A settings file is a few lines; anything much longer is no settings file.

@@ -134,6 +134,9 @@ CLI::Validator DeviceName();
 
 // --keep-backups N, of the program and of download.
 void AddKeepBackups(CLI::App& app, std::optional<int>& kept);
+// --log FILE, of the program and of the transfer subcommands: the record of
+// `what` ("every U and D") goes there too.
+void AddLogOption(CLI::App& app, std::string& log, const std::string& what);
 
 // Each group of subcommands offers one registration function of this form:
 //   void AddDeviceCommands(CLI::App& app, CliAction& chosen);

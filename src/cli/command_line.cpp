@@ -7,6 +7,7 @@
 #include <charconv>
 
 #include "cli/device_commands.h"
+#include "cli/history_command.h"
 #include "cli/script_output.h"
 #include "cli/text_commands.h"
 #include "cli/wiring_command.h"
@@ -86,6 +87,13 @@ void AddKeepBackups(CLI::App& app, std::optional<int>& kept) {
       ->check(WholeNumber(1, kMaxBackupsKept));
 }
 
+void AddLogOption(CLI::App& app, std::string& log, const std::string& what) {
+  app.add_option(
+         "--log", log,
+         "append the record of " + what + " to FILE too, as to\nthe history (qt77-config history)")
+      ->type_name("FILE");
+}
+
 namespace {
 void DefineProgramOptions(CLI::App& app, CommandLine& line) {
   app.set_help_flag("-h,--help", "show this help and exit");
@@ -111,6 +119,7 @@ void DefineProgramOptions(CLI::App& app, CommandLine& line) {
           "$XDG_STATE_HOME/qt77-config/backups/");
   app.add_flag("--no-backup")->description("D saves no backup");
   AddKeepBackups(app, line.backups_kept);
+  AddLogOption(app, line.log, "every U and D");
   app.add_option("FILE", line.file,
                  "a configuration file (the 512-byte image, or the JSON form\n"
                  "for a name ending in .json) to open in the full-screen program;\n"
@@ -189,6 +198,7 @@ void DefineCommandLine(CLI::App& app, CommandLine& line) {
   AddDeviceCommands(app, line.action);
   AddTextCommands(app, line.action);
   AddWiringCommand(app, line.action);
+  AddHistoryCommand(app, line.action);
   app.footer(std::string("Without a subcommand qt77-config is the full-screen program.\n\n") +
              kMenuKeys + "\n" + kSubcommandFooter);
 }

@@ -24,6 +24,7 @@ struct CommandLine {
   std::optional<bool> verify;
   std::optional<bool> backup;
   std::optional<int> backups_kept;  // --keep-backups N: of each port, the newest
+  std::string log;                  // --log FILE: the record of every transfer there too
   // The configuration file the full-screen program opens (either form), as
   // given; empty when none was named.
   std::string file;

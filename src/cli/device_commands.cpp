@@ -18,6 +18,7 @@
 #include "cli/progress_board.h"
 #include "cli/script_output.h"
 #include "cli/trace_option.h"
+#include "jobs/history.h"
 #include "platform/clock.h"
 #include "platform/net_name.h"
 #include "platform/port_presence.h"
@@ -46,6 +47,7 @@ struct TransferArgs {
   std::optional<bool> verify, take_backup;
   std::optional<int> backups_kept;  // --keep-backups N
   TransferChoices choices;          // the checks settled over the settings file
+  std::string log;                  // --log FILE: each port's record there too
   std::string trace;                // --trace FILE: the exchange on the line
   std::optional<int> retries;       // --retries N
   bool dry_run = false;             // download --dry-run: read and compare, write nothing
@@ -53,14 +55,6 @@ struct TransferArgs {
   bool force = false;  // --force: open a port that another program is seen holding
   bool every = false;  // download --all: write every address, not only those that differ
 };
-
-const char* StatusOf(const TransferReport& r) {
-  if (r.failure && std::holds_alternative<Mismatch>(*r.failure)) return "mismatch";
-  if (r.failure && std::holds_alternative<Interrupted>(*r.failure)) return "interrupted";
-  if (r.failure) return "failed";
-  if (FileFailureOf(r) != nullptr) return "file error";
-  return "ok";
-}
 
 // Why the port's transfer failed; a download that ended while it wrote
 // (interrupted, the line gone, no reply) also says what the device may
@@ -120,9 +114,8 @@ Json AddressJson(int address) { return address == kNoAddress ? Json() : Json(add
 
 // The port's stable reason code, null after a success.
 Json ReasonJson(const TransferReport& r) {
-  if (r.failure) return ReasonCode(*r.failure);
-  if (FileFailureOf(r) != nullptr) return RefusalReason(Refusal::File);
-  return nullptr;
+  const char* reason = ReasonCodeOf(r);
+  return reason != nullptr ? Json(reason) : Json();
 }
 
 // The places where the device's image differs from the file's, by name
@@ -253,6 +246,11 @@ std::string SharedPortProblem(const TransferArgs& args, const CliStreams& io) {
 std::string OverwriteProblem(const TransferArgs& args, const CliStreams& io) {
   if (args.kind == Kind::Download && !args.backup.empty() && SameFile(args.backup, args.file))
     return "--backup names " + args.backup + ", the file being downloaded";
+  // The log grows by a line a port: it must not be the configuration.
+  if (!args.log.empty() && args.file != "-" && SameFile(args.log, args.file))
+    return "--log names " + args.log + ", the command's configuration file";
+  if (!args.log.empty() && !args.backup.empty() && SameFile(args.log, args.backup))
+    return "--log and --backup name one file";
   if (std::string problem =
           TraceOverwrites(args.trace, args.file, args.kind == Kind::Upload ? "written" : "read");
       !problem.empty())
@@ -464,6 +462,8 @@ int RunTransferCommand(const TransferArgs& given, CliStreams& io) {
   if (const std::string problem = SharedPortProblem(args, io); !problem.empty())
     return Refuse(io, {KindName(args.kind), args.json}, Refusal::Usage, problem);
   job->request.stop = stop;
+  io.jobs.history.rotate_at = HistoryBytesOf(defaults.settings);
+  io.jobs.history.log = args.log;
   // A bench's boards come and go under patterns: each has a file of its own.
   const TraceOption traces =
       OpenTraces(args.trace, args.watch ? std::vector<std::string>{} : args.ports, io);
@@ -517,6 +517,7 @@ void AddCommonOptions(CLI::App* sub, TransferArgs& args) {
   sub->add_flag("--force", args.force,
                 "open the port even when another program is seen holding it open");
   sub->add_flag("--json", args.json, "print one JSON object per port");
+  AddLogOption(*sub, args.log, "each port's transfer");
   AddTraceOption(*sub, args.trace);
   sub->add_option("--retries", args.retries,
                   "send R or W again up to N times (0 to " + std::to_string(kMaxRetries) +

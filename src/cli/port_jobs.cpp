@@ -80,6 +80,9 @@ PortReport RunPortJob(SerialPort& port, const JobPlatform& platform, const std::
                         request, noted)};
   });
   if (r.report.failure && std::holds_alternative<Unexpected>(*r.report.failure)) port.Close();
+  // The port's warnings (a slow USB adapter) go with its summary line.
+  const std::vector<std::string> notes = port.TakeNotes();
+  r.report.notes.insert(r.report.notes.begin(), notes.begin(), notes.end());
   return r;
 }
 

@@ -36,7 +36,8 @@ std::string TraceOverwrites(const std::string& trace, const std::string& file, c
 void AddTraceOption(CLI::App& sub, std::string& name) {
   sub.add_option("--trace", name,
                  "write every command and reply on the line to FILE, timed in ms from\n"
-                 "the start (several ports: one file each, FILE.ttyUSB0 and so on)")
+                 "the start (several ports: a file each, named by the port, as\n"
+                 "line.ttyUSB0.txt for line.txt)")
       ->type_name("FILE");
 }
 

@@ -123,16 +123,19 @@ bool TakeCodes(PressMatcher& matcher, SerialPort& serial, int wait_ms, std::ostr
 TestOutcome RunLineMode(PressMatcher& matcher, const std::string& port, CliStreams& io,
                         LineTrace* trace) {
   std::ostream& out = io.out;
+  // The stop listener outlives the port, whose waits it ends too (a network
+  // port's connect among them).
+  const StopWatch signals = ListenForStop(io);
   const std::vector<std::unique_ptr<SerialPort>> port_made = io.ports({port}, false);
   std::optional<TracingPort> traced;
   if (trace != nullptr) traced.emplace(*port_made.front(), *trace, "arrived");
   SerialPort& serial = traced ? static_cast<SerialPort&>(*traced) : *port_made.front();
+  serial.EndWaitsWhen(signals.Request());
   if (matcher.rs232()) {
     if (const Outcome failure = OpenDevice(serial, port))
       return {kExitDevice, port + ": " + Describe(*failure, LineKindOf(port)), false,
               ReasonCode(*failure)};
   }
-  const StopWatch signals = ListenForStop(io);
   const std::unique_ptr<KeyInput> input = io.keys ? io.keys() : nullptr;
   KeySequenceDecoder decoder;
   bool input_open = input != nullptr, line_failed = false;

@@ -70,6 +70,8 @@ class TracingPort : public SerialPort {
   int Pending() override;
   int ReadByte() override;
   WaitResult WaitForByte(int timeout_ms) override;
+  LineTrouble Trouble() const override { return port_.Trouble(); }
+  void EndWaitsWhen(std::function<bool()> stop) override { port_.EndWaitsWhen(std::move(stop)); }
 
  private:
   void TakeUnasked();

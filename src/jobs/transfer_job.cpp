@@ -2,6 +2,7 @@
 // and the upload saved through storage/, the report, and the hook.
 #include "jobs/transfer_job.h"
 
+#include "jobs/history.h"
 #include "platform/clock.h"
 #include "storage/image_file.h"
 #include "storage/kept_image.h"
@@ -9,11 +10,19 @@
 namespace qt77 {
 
 namespace {
+// The names a board's backups go by: its adapter's serial number when the
+// port has one (and its port's name, which its older backups went by),
+// else its port's name.
+std::vector<std::string> BackupStems(const TransferRequest& request, const BoardIdentity& board) {
+  if (board.serial.empty()) return {PortFileStem(request.port)};
+  return {SerialFileStem(board.serial), PortFileStem(request.port)};
+}
+
 // Keeps the device's old image where the request says, noting in `report`
 // where it went or why it did not.
 BackupKeeper KeepInto(const JobServices& services, const TransferRequest& request,
-                      TransferReport& report) {
-  return [&services, &request, &report](const ImageBytes& image) {
+                      const BoardIdentity& board, TransferReport& report) {
+  return [&services, &request, &board, &report](const ImageBytes& image) {
     if (!request.backup_file.empty()) {
       if (std::optional<FileError> error =
               SaveImageFile(services.files, request.backup_file, image))
@@ -22,9 +31,9 @@ BackupKeeper KeepInto(const JobServices& services, const TransferRequest& reques
         report.backup = request.backup_file;
       return !report.backup_not_kept;
     }
-    const KeptImage kept = KeepBackupImage(services.files, services.setup.backup_folder,
-                                           request.port, image, services.clock.CalendarTime(),
-                                           request.choices.backups_kept, services.backups);
+    const KeptImage kept = KeepBackupImage(
+        services.files, services.setup.backup_folder, BackupStems(request, board), image,
+        services.clock.CalendarTime(), request.choices.backups_kept, services.backups);
     report.backup = kept.path;
     report.backup_note = kept.note;
     if (kept.error) report.backup_not_kept = BackupNotKept{*kept.error};
@@ -35,7 +44,7 @@ BackupKeeper KeepInto(const JobServices& services, const TransferRequest& reques
 // The plan of the request. With both reads only what differs is written,
 // unless the request asks for every address.
 TransferPlan PlanOf(const JobServices& services, const TransferRequest& request,
-                    TransferReport& report) {
+                    const BoardIdentity& board, TransferReport& report) {
   TransferPlan plan;
   plan.kind = request.kind;
   plan.image = request.image;
@@ -46,7 +55,7 @@ TransferPlan PlanOf(const JobServices& services, const TransferRequest& request,
   plan.backup = request.choices.backup;
   plan.verify = request.choices.verify;
   plan.only_changes = plan.backup && plan.verify && !request.write_all;
-  plan.keep_backup = KeepInto(services, request, report);
+  plan.keep_backup = KeepInto(services, request, board, report);
   return plan;
 }
 
@@ -93,18 +102,38 @@ bool Succeeded(const TransferReport& report) {
   return !report.failure && FileFailureOf(report) == nullptr;
 }
 
+namespace {
+// The one place every finished transfer passes through: its record goes
+// to the history and the log (a record not kept is a warning, never a
+// failed transfer), then the report to the face's own hook.
+void Finish(const JobServices& services, const TransferRequest& request, const BoardIdentity& board,
+            TransferReport& report) {
+  const HistorySetup& history = services.setup.history;
+  if (!history.file.empty() || !history.log.empty()) {
+    const std::string line =
+        RecordLine(request, report, board, history.host, services.clock.CalendarTime());
+    for (const FileError& error : KeepRecord(services.files, history, line)) {
+      report.notes.push_back("qt77-config: the transfer's record was not kept: " + error.Message());
+      if (!report.record_not_kept) report.record_not_kept = error;
+    }
+  }
+  if (services.setup.finished) services.setup.finished(request, report);
+}
+}  // namespace
+
 TransferReport RunJob(SerialPort& port, const JobServices& services, const TransferRequest& request,
                       const PhaseProgress& progress) {
   const int64_t start = services.clock.NowMs();
+  const BoardIdentity board =
+      services.setup.board ? services.setup.board(request.port) : BoardIdentity{};
   TransferReport report;
   const TransferResult result =
-      Transfer(port, services, request, PlanOf(services, request, report), progress);
+      Transfer(port, services, request, PlanOf(services, request, board, report), progress);
   TakeResult(request, result, report);
-  report.notes = port.TakeNotes();
   if (Succeeded(report) && request.kind == TransferKind::Upload && !request.save_to.empty())
     report.not_saved = SaveImageFile(services.files, request.save_to, report.read);
   report.seconds = static_cast<double>(services.clock.NowMs() - start) / 1000;
-  if (services.setup.finished) services.setup.finished(request, report);
+  Finish(services, request, board, report);
   return report;
 }
 

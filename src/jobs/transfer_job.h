@@ -61,7 +61,10 @@ struct TransferReport {
   std::string backup;                  // where the device's old image was kept
   std::string backup_note;             // an old backup that could not be removed
   double seconds = 0;                  // from the start to the port's closing
-  std::vector<std::string> notes;      // the port's warnings (a slow USB adapter)
+  std::vector<std::string> notes;      // warnings (a slow USB adapter, a history not kept)
+  // The first file the record of the transfer could not be written to (the
+  // history, the log); the transfer itself is not failed by it.
+  std::optional<FileError> record_not_kept;
 };
 
 // The file failure of a report (the backup not kept, the upload not
@@ -73,11 +76,31 @@ bool Succeeded(const TransferReport& report);
 // Every finished transfer passes through it, from any thread of the run.
 using FinishedHook = std::function<void(const TransferRequest&, const TransferReport&)>;
 
+// The USB adapter behind a port, as far as the machine tells; empty where
+// it tells nothing (a built-in port, a pseudo-terminal, a network port).
+struct BoardIdentity {
+  std::string by_id;   // /dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K3T9Q-if00-port0
+  std::string serial;  // A10K3T9Q
+  std::string usb_id;  // 0403:6001
+};
+using BoardLookup = std::function<BoardIdentity(const std::string& port)>;
+
+// The history a record is a line of: history.jsonl in the state folder, one
+// older file kept beside it.
+struct HistorySetup {
+  std::string file;  // empty: no history kept
+  long long rotate_at = kDefaultHistoryBytes;
+  std::string log;   // --log FILE: the same lines there too; empty: none
+  std::string host;  // the machine's name, as each record gives it
+};
+
 // What a face hands every transfer of its run besides the port.
 struct JobSetup {
   std::string backup_folder;  // where backups are kept; empty: nowhere (HOME is not set)
-  FinishedHook finished;      // empty: nothing more is done
-  TraceSource trace;          // the trace of the line by port; empty: none
+  BoardLookup board;          // empty: every port is known by its name alone
+  HistorySetup history;
+  FinishedHook finished;  // also told of every finished transfer; empty: nothing more is done
+  TraceSource trace;      // the trace of the line by port; empty: none
 };
 
 struct JobServices {
@@ -90,7 +113,10 @@ struct JobServices {
 };
 
 // Runs `request` over `port` (closed again either way), with progress
-// through `progress`, and hands the report to the setup's hook.
+// through `progress`; then the record of the transfer goes to the history
+// and the log, and the report to the setup's hook. A board known by its
+// adapter's serial number keeps its backups under that name, wherever it is
+// plugged in.
 TransferReport RunJob(SerialPort& port, const JobServices& services, const TransferRequest& request,
                       const PhaseProgress& progress = {});
 

@@ -16,15 +16,24 @@ TransferChoices Settled(const TransferSettings& settings, bool checks) {
 }  // namespace
 
 TransferSettings Overlay(const TransferSettings& under, const TransferSettings& over) {
-  return {Either(over.com1, under.com1),     Either(over.com2, under.com2),
-          Either(over.port, under.port),     Either(over.verify, under.verify),
-          Either(over.backup, under.backup), Either(over.backups_kept, under.backups_kept),
-          Either(over.trace, under.trace),   Either(over.retries, under.retries)};
+  return {Either(over.com1, under.com1),
+          Either(over.com2, under.com2),
+          Either(over.port, under.port),
+          Either(over.verify, under.verify),
+          Either(over.backup, under.backup),
+          Either(over.backups_kept, under.backups_kept),
+          Either(over.history_max_bytes, under.history_max_bytes),
+          Either(over.trace, under.trace),
+          Either(over.retries, under.retries)};
 }
 
 TransferChoices MenuChoices(const TransferSettings& settings) { return Settled(settings, false); }
 
 TransferChoices CommandChoices(const TransferSettings& settings) { return Settled(settings, true); }
+
+long long HistoryBytesOf(const TransferSettings& settings) {
+  return settings.history_max_bytes.value_or(kDefaultHistoryBytes);
+}
 
 std::string Com1Of(const TransferSettings& settings) {
   return settings.com1.value_or(kDefaultCom1Device);

@@ -117,6 +117,14 @@ class FileStore {
   virtual std::vector<std::string> FilesIn(const std::string& folder) = 0;
   // Removes the file `name`; one that is not there is no error.
   virtual FileOutcome Remove(const std::string& name) = 0;
+  // Appends `record` (whole lines) to the file `name` in one write, under
+  // an exclusive lock that every program's appends take, so that appends
+  // from many threads and from other programs never interleave. When the
+  // file holds something and the record would take it past `rotate_at`
+  // bytes, it is first renamed to `name` + ".1" (replacing an older one)
+  // and a new file begun. A new file is private to the user.
+  virtual FileOutcome AppendRecord(const std::string& name, std::string_view record,
+                                   long long rotate_at) = 0;
 };
 
 // Saves `bytes` as the file `name` through the store's safe save; any old

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/file_store.h"
 #include "platform/file_error.h"
+#include "platform/file_store.h"
 #include "text/config_text.h"
 
 namespace qt77 {

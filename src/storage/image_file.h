@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "model/model.h"
-#include "platform/file_store.h"
 #include "platform/file_error.h"
+#include "platform/file_store.h"
 
 namespace qt77 {
 

@@ -47,15 +47,20 @@ std::optional<KeptOrder> OrderOf(const std::string& name, const std::string& pre
   return KeptOrder{time, std::stol(number)};
 }
 
-// Removes the files of `prefix` in `folder` beyond the newest `kept`, never
-// `keep`; the first error, none when every removal went well.
-FileOutcome RemoveOldest(FileStore& files, const std::string& folder, const std::string& prefix,
-                         size_t kept, const std::string& keep,
-                         const std::vector<std::string>& names) {
+// Removes the files of the prefixes among `names` (of `folder`) beyond the
+// newest `kept`, never `keep`; the first error, none when every removal
+// went well.
+FileOutcome RemoveOldest(FileStore& files, const std::string& folder,
+                         const std::vector<std::string>& prefixes, size_t kept,
+                         const std::string& keep, const std::vector<std::string>& names) {
   std::vector<std::pair<KeptOrder, std::string>> found;
   for (const std::string& name : names) {
-    if (const std::optional<KeptOrder> order = OrderOf(name, prefix))
-      found.emplace_back(*order, name);
+    for (const std::string& prefix : prefixes) {
+      if (const std::optional<KeptOrder> order = OrderOf(name, prefix)) {
+        found.emplace_back(*order, name);
+        break;
+      }
+    }
   }
   std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a > b; });
   FileOutcome error;
@@ -100,6 +105,16 @@ KeptImage KeepImage(FileStore& files, const std::string& folder, const std::stri
   return {path, std::nullopt};
 }
 
+std::string SerialFileStem(const std::string& serial) {
+  std::string name = serial;
+  for (char& c : name) {
+    const bool plain =
+        std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '.' || c == '_' || c == '-';
+    if (!plain) c = '_';
+  }
+  return name;
+}
+
 std::vector<std::string> BackupListing::StartingWith(const std::string& prefix) {
   std::call_once(listed_, [this] {
     sorted_ = files_.FilesIn(folder_);
@@ -112,16 +127,31 @@ std::vector<std::string> BackupListing::StartingWith(const std::string& prefix) 
   return names;
 }
 
-KeptImage KeepBackupImage(FileStore& files, const std::string& folder, const std::string& port,
-                          const ImageBytes& image, std::time_t when, int kept,
-                          BackupListing* listing) {
-  const std::string prefix = PortFileStem(port) + "-";
-  KeptImage result = KeepImage(files, folder, prefix, image, when);
+namespace {
+// The names in `folder` that may be backups of the prefixes: from the
+// listing made once for the command where there is one.
+std::vector<std::string> NamesOf(FileStore& files, const std::string& folder,
+                                 const std::vector<std::string>& prefixes, BackupListing* listing) {
+  if (listing == nullptr || listing->folder() != folder) return files.FilesIn(folder);
+  std::vector<std::string> names;
+  for (const std::string& prefix : prefixes) {
+    const std::vector<std::string> more = listing->StartingWith(prefix);
+    names.insert(names.end(), more.begin(), more.end());
+  }
+  return names;
+}
+}  // namespace
+
+KeptImage KeepBackupImage(FileStore& files, const std::string& folder,
+                          const std::vector<std::string>& stems, const ImageBytes& image,
+                          std::time_t when, int kept, BackupListing* listing) {
+  std::vector<std::string> prefixes;
+  for (const std::string& stem : stems) prefixes.push_back(stem + "-");
+  KeptImage result = KeepImage(files, folder, prefixes.front(), image, when);
   if (result.path.empty()) return result;
-  const bool listed = listing != nullptr && listing->folder() == folder;
   const FileOutcome error =
-      RemoveOldest(files, folder, prefix, static_cast<size_t>(std::max(kept, 1)), result.path,
-                   listed ? listing->StartingWith(prefix) : files.FilesIn(folder));
+      RemoveOldest(files, folder, prefixes, static_cast<size_t>(std::max(kept, 1)), result.path,
+                   NamesOf(files, folder, prefixes, listing));
   if (error)
     result.note = "an old backup was not removed: " +
                   FileError{FileError::Code::NotKept, error->name, error->reason}.Message();

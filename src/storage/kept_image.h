@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "model/model.h"
-#include "platform/file_store.h"
 #include "platform/file_error.h"
+#include "platform/file_store.h"
 
 namespace qt77 {
 
@@ -43,10 +43,10 @@ std::string KeptImageName(const std::string& prefix, std::time_t when);
 KeptImage KeepImage(FileStore& files, const std::string& folder, const std::string& prefix,
                     const ImageBytes& image, std::time_t when);
 
-// Keeps `image` as a backup of `port` (KeepImage with the prefix
-// "<PortFileStem>-"), then removes that port's oldest backups in `folder`
-// beyond the newest `kept` (at least 1). The one just written always stays;
-// other ports' backups and files of other names are left alone.
+// A board's name as part of a file name: its adapter's serial number with
+// anything but letters, digits, '.', '_' and '-' as '_'.
+std::string SerialFileStem(const std::string& serial);
+
 // The files of a backup folder, listed once, when the first of a command's
 // ports asks, for all of them: the backups of many ports cost one look at
 // the folder, not one each. Safe from the ports' threads.
@@ -64,10 +64,15 @@ class BackupListing {
   std::vector<std::string> sorted_;
 };
 
-// With `listing` (of `folder`), the port's old backups are looked for in it
-// instead of in the folder itself.
-KeptImage KeepBackupImage(FileStore& files, const std::string& folder, const std::string& port,
-                          const ImageBytes& image, std::time_t when, int kept,
-                          BackupListing* listing = nullptr);
+// Keeps `image` as a backup of a board (KeepImage with the prefix
+// "<stems[0]>-"), then removes the board's oldest backups in `folder` beyond
+// the newest `kept` (at least 1): those of every stem in `stems` count, so
+// that the backups a board's port was named by before still do. The one
+// just written always stays; other boards' backups and files of other
+// names are left alone. With `listing` (of `folder`), the old backups are
+// looked for in it instead of in the folder itself.
+KeptImage KeepBackupImage(FileStore& files, const std::string& folder,
+                          const std::vector<std::string>& stems, const ImageBytes& image,
+                          std::time_t when, int kept, BackupListing* listing = nullptr);
 
 }  // namespace qt77

@@ -90,22 +90,20 @@ void ShareCellMacros(ConfigModel& model) {
 }
 
 // Leftover macros: code area cells that no position reads but that carry a
-// macro, past the last cell whose position sends one (a save with a larger
-// layout left them there). Saving would pack a block for each again from
-// whichever position its value names; the readable form keeps them, with
-// their blocks after the packed ones, as reserved bytes instead.
+// macro (a save with a larger layout left them there). Saving would pack a
+// block for each again from whichever position its value names; the
+// readable form keeps each as the image holds it instead. The cell's value
+// and its block, where writing puts it, are reserved bytes, and writing
+// packs the block from a spare position past the layout's, given its steps.
 // The leftover cells of `model`, whose cells hold `cells`.
 std::vector<int> LeftoverCells(const ConfigModel& model, const ImageBytes& cells) {
   if (UsesRs232Codes(model)) return {};
   std::array<bool, kMaxPositions> read{};
-  int last = -1;
-  ForEachPositionCell(model, [&](int p, int cell) {
-    if (cell > kCodeAreaEnd) return;
-    read[static_cast<size_t>(cell)] = true;
-    if (IsMacroMarker(model.codes[p])) last = std::max(last, cell);
+  ForEachPositionCell(model, [&](int, int cell) {
+    if (cell <= kCodeAreaEnd) read[static_cast<size_t>(cell)] = true;
   });
   std::vector<int> leftovers;
-  for (int c = last + 1; c <= kCodeAreaEnd; ++c) {
+  for (int c = 0; c <= kCodeAreaEnd; ++c) {
     if (!read[static_cast<size_t>(c)] && IsMacroMarker(cells[c])) leftovers.push_back(c);
   }
   return leftovers;
@@ -122,37 +120,43 @@ int BlocksEnd(const ImageBytes& image, int end_cell) {
   return q;
 }
 
-// `model` encoded with no blocks for its leftover cells, which are returned.
-std::vector<int> EncodeWithoutLeftovers(ConfigModel& model) {
-  const std::vector<int> leftovers = LeftoverCells(model, WorkingBytes(model));
-  for (int c : leftovers) model.working[c] = 0;
-  EncodeImage(model);
-  return leftovers;
-}
-
-// Calls `at(a)` for the bytes of `count` leftover blocks from `start` in
-// `image`, up to the end of the macro area.
-template <typename At>
-void ForEachBlockByte(const ImageBytes& image, int start, size_t count, At at) {
-  int q = start;
-  for (size_t list = 0; list < 2 * count && q <= kMacroAreaEnd; ++list) {
-    const int next = q + 1 + image[q];
-    for (; q < next && q <= kMacroAreaEnd; ++q) at(q);
+// The macro lists of the block at `start` of `bytes`, as the decoder reads
+// it there: in a scratch image a first block fills the area up to `start`.
+MacroLists BlockAt(const ImageBytes& bytes, int start) {
+  ConfigModel scratch;
+  if (start > kMacroAreaEnd) return {};
+  std::copy(bytes.begin() + start, bytes.begin() + kMacroAreaEnd + 1,
+            scratch.working.begin() + start);
+  int cell = 0;
+  if (const int filled = start - kMacroAreaStart; filled > 0) {
+    const int make = std::min(255, filled - 2);
+    scratch.working[kMacroAreaStart] = static_cast<int16_t>(make);
+    scratch.working[kMacroAreaStart + 1 + make] = static_cast<int16_t>(filled - 2 - make);
+    scratch.working[cell] = scratch.codes[cell] = kMacroMarkerBase;
+    ++cell;
   }
+  scratch.working[cell] = scratch.codes[cell] = static_cast<int16_t>(kMacroMarkerBase + cell);
+  UnpackMacros(scratch);
+  return scratch.macros[cell];
 }
 
-// The leftover blocks of `image` as reserved bytes of `config`, where
-// writing it puts them: after the blocks it packs.
-void KeepLeftoverBlocks(const ImageBytes& image, ConfigText& config) {
-  ConfigModel written = BuildModel(config);
-  const std::vector<int> leftovers = EncodeWithoutLeftovers(written);
-  if (leftovers.empty()) return;
-  const int to = BlocksEnd(WorkingBytes(written), kCodeAreaEnd + 1);
-  const int from = BlocksEnd(image, leftovers.front());
-  ForEachBlockByte(image, from, leftovers.size(), [&](int a) {
-    const int at = a - from + to;
-    if (at <= kMacroAreaEnd && image[a] != 0) config.reserved[at] = image[a];
-  });
+// Gives each leftover cell of `model`, in cell order, a spare position
+// holding `block(i, start)`: the lists of the i-th leftover, whose block
+// writing starts at `start`. Leftovers past the spare positions stay as
+// they are.
+template <typename Block>
+void PlaceLeftovers(ConfigModel& model, const std::vector<int>& leftovers, Block block) {
+  const int first_spare = model.RowCount() * model.ColumnCount() + DiscreteInputCount(model);
+  for (size_t i = 0; i < leftovers.size(); ++i) {
+    const int spare = first_spare + static_cast<int>(i);
+    if (spare >= kMaxPositions) return;
+    ConfigModel trial = model;
+    for (size_t j = i; j < leftovers.size(); ++j) trial.working[leftovers[j]] = 0;
+    EncodeImage(trial);
+    model.macros[spare] = block(i, BlocksEnd(WorkingBytes(trial), leftovers[i]));
+    model.working[leftovers[i]] = model.codes[spare] =
+        static_cast<int16_t>(kMacroMarkerBase + spare);
+  }
 }
 
 // The reserved bytes of `config` as an image, 0 where it has none.
@@ -160,6 +164,28 @@ ImageBytes ReservedImage(const ConfigText& config) {
   ImageBytes bytes{};
   for (const auto& [address, byte] : config.reserved) bytes[address] = byte;
   return bytes;
+}
+
+// The leftover blocks of `image` as reserved bytes of `config`, where
+// writing puts them.
+void KeepLeftoverBlocks(const ImageBytes& image, ConfigText& config) {
+  ConfigModel model = BuildModel(config);
+  const std::vector<int> leftovers = LeftoverCells(model, WorkingBytes(model));
+  if (leftovers.empty()) return;
+  PlaceLeftovers(model, leftovers,
+                 [&](size_t i, int) { return BlockAt(image, BlocksEnd(image, leftovers[i])); });
+  EncodeImage(model);
+  const ImageBytes written = WorkingBytes(model);
+  for (const int cell : leftovers) {
+    if (!IsMacroMarker(written[cell])) continue;
+    int q = BlocksEnd(written, cell);
+    for (int list = 0; list < 2 && q <= kMacroAreaEnd; ++list) {
+      const int next = q + 1 + written[q];
+      for (; q < next && q <= kMacroAreaEnd; ++q) {
+        if (written[q] != 0) config.reserved[q] = written[q];
+      }
+    }
+  }
 }
 
 ConfigText Fields(const ConfigModel& model, const ImageBytes& image) {
@@ -276,15 +302,11 @@ ConfigModel BuildModel(const ConfigText& config) {
 
 ImageBytes BuildImage(const ConfigText& config) {
   ConfigModel model = BuildModel(config);
-  const ImageBytes before = WorkingBytes(model);
-  const std::vector<int> leftovers = EncodeWithoutLeftovers(model);
-  ImageBytes image = WorkingBytes(model);
-  if (leftovers.empty()) return image;
-  const int end = BlocksEnd(image, kCodeAreaEnd + 1);
-  for (int c : leftovers) image[c] = before[c];
+  const std::vector<int> leftovers = LeftoverCells(model, WorkingBytes(model));
   const ImageBytes reserved = ReservedImage(config);
-  ForEachBlockByte(reserved, end, leftovers.size(), [&](int a) { image[a] = reserved[a]; });
-  return image;
+  PlaceLeftovers(model, leftovers, [&](size_t, int start) { return BlockAt(reserved, start); });
+  EncodeImage(model);
+  return WorkingBytes(model);
 }
 
 std::optional<ConfigText> ReadConfig(const ImageBytes& image) {
@@ -313,11 +335,9 @@ ReservedBits ReservedBitsOf(const ConfigText& config) {
     bits.open[a] = static_cast<uint8_t>(~shown[a]);
     bits.value[a] = static_cast<uint8_t>(model.working[a] & ~shown[a]);
   }
-  // Past the packed blocks the macro area holds the leftover blocks.
-  ConfigModel written = model;
-  EncodeWithoutLeftovers(written);
+  // The reserved bytes of the macro area are the blocks of leftover macros.
   const ImageBytes reserved = ReservedImage(config);
-  for (int a = BlocksEnd(WorkingBytes(written), kCodeAreaEnd + 1); a <= kMacroAreaEnd; ++a) {
+  for (int a = kMacroAreaStart; a <= kMacroAreaEnd; ++a) {
     bits.open[a] = 0xFF;
     bits.value[a] = reserved[a];
   }

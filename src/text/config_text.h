@@ -54,12 +54,12 @@ struct ConfigText {
 
 // The readable form of what loading `image` and saving it again writes,
 // positions whose signals share a pin all sending the macro of their cell,
-// and macros left over from a larger layout in code cells past the
-// positions kept as they stand, in the reserved bytes; nullopt when the
-// decoder refuses the image.
+// and macros left over from a larger layout in code cells no position
+// reads kept as they stand, in the reserved bytes; nullopt when the decoder
+// refuses the image.
 std::optional<ConfigText> ReadConfig(const ImageBytes& image);
 // The image the encoder writes for `config`, the leftover macros of its
-// reserved bytes after the blocks it packs. The layout must be one the
+// reserved bytes packed in their cells' places. The layout must be one the
 // decoder accepts.
 ImageBytes BuildImage(const ConfigText& config);
 // The model that `config` loads into, before encoding: the fields, and the

@@ -2,6 +2,7 @@
 // simulators, its output, exit code, files and the simulator's trace.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -20,6 +21,7 @@
 
 #include "platform/posix/posix_serial.h"
 #include "platform/posix/uucp_lock.h"
+#include "support/bounded_run.h"
 #include "support/pty_app.h"
 #include "support/sim_process.h"
 
@@ -167,10 +169,15 @@ TEST(CliE2E, DownloadAndVerifyTakeTheJsonForm) {
   EXPECT_EQ(ReadWholeFile(dir.File("device.bin")), ReadWholeFile(dir.File("expected.cfg")));
 }
 
-// Starts qt77-config with `args` in `dir`, its output in out.txt and err.txt.
-pid_t StartCli(const TempDir& dir, const std::vector<std::string>& args) {
+// Starts qt77-config with `args` in `dir`, its output in out.txt and err.txt;
+// with `megabytes`, its address space held to that.
+pid_t StartCli(const TempDir& dir, const std::vector<std::string>& args, int megabytes = 0) {
   const pid_t pid = fork();
   if (pid != 0) return pid;
+  if (megabytes > 0 && kAddressSpaceCapped) {
+    const rlimit space{static_cast<rlim_t>(megabytes) << 20, static_cast<rlim_t>(megabytes) << 20};
+    setrlimit(RLIMIT_AS, &space);
+  }
   if (chdir(dir.path().c_str()) != 0) _exit(127);
   setenv("XDG_STATE_HOME", dir.File("state").c_str(), 1);
   setenv("XDG_CONFIG_HOME", dir.File("config").c_str(), 1);
@@ -678,7 +685,8 @@ TEST(CliE2E, TheBenchProgramsEachBoardOncePerPlugging) {
 // line, the boards plugged in before and after it are served, and the one
 // being written when Ctrl-C comes says where it stopped and where its old
 // image is. (Before, the bad board's lock aborted the whole bench.)
-// Limits: 30 s for the whole bench; the memory of one program run.
+// Limits: 10 s for each board to get its line, 10 s from Ctrl-C to the
+// end, 1 GB of address space for the program.
 TEST(CliE2E, TheBenchWithOneBadBoardServesTheOthers) {
   const std::string locks = DefaultLockFolders().front();
   if (access(locks.c_str(), W_OK) != 0) GTEST_SKIP() << locks << " cannot be written here";
@@ -691,8 +699,8 @@ TEST(CliE2E, TheBenchWithOneBadBoardServesTheOthers) {
   const std::string bad_lock = locks + "/" + UucpLockName(bad.device());
   std::filesystem::remove_all(bad_lock);
   ASSERT_EQ(mkdir(bad_lock.c_str(), 0755), 0);
-  const pid_t cli =
-      StartCli(dir, {"download", "new.cfg", "--watch", "--all", "-p", dir.File("by-id") + "/*"});
+  const pid_t cli = StartCli(
+      dir, {"download", "new.cfg", "--watch", "--all", "-p", dir.File("by-id") + "/*"}, 1024);
   const auto plug = [&dir](const std::string& device, const std::string& name) {
     std::filesystem::create_symlink(device, dir.File("by-id/" + name));
   };
@@ -706,11 +714,14 @@ TEST(CliE2E, TheBenchWithOneBadBoardServesTheOthers) {
   EXPECT_TRUE(err_has(dir.File("by-id/bad") + ": cannot open"));
   plug(slow.device(), "slow");
   EXPECT_TRUE(WaitFor(
-      [&] { return CountOf(Lines(ReadWholeFile(dir.File("trace-slow"))), 'W') >= 50; }, 20000));
+      [&] { return CountOf(Lines(ReadWholeFile(dir.File("trace-slow"))), 'W') >= 50; }, 10000));
   kill(cli, SIGINT);
-  const int code = ExitOf(cli);
+  int status = -1;
+  const bool ended = WaitFor([&] { return waitpid(cli, &status, WNOHANG) == cli; }, 10000);
+  if (!ended) kill(cli, SIGKILL);
   rmdir(bad_lock.c_str());
-  EXPECT_EQ(code, 1);
+  ASSERT_TRUE(ended) << "the bench hung after Ctrl-C";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
   EXPECT_EQ(Lines(ReadWholeFile(dir.File("out.txt"))),
             (std::vector<std::string>{dir.File("by-id/good") + ": written and verified (512 bytes)",
                                       "1 boards done, 2 failed"}));

@@ -49,19 +49,29 @@ bool SharedMacroCell(const ImageBytes& image) {
 
 // A macro cell that no position reads (left by a save with a larger
 // layout): saving packs a block for it again from whichever position its
-// value names, where the readable form keeps its block as it stands. With
-// `before_read`, only one that lies before a macro cell a position reads
-// (in a gap that signals of one kind on one pin leave), which the readable
-// form does not keep.
-bool UnreadMacroCell(const ImageBytes& image, bool before_read) {
+// value names, where the readable form keeps its block as it stands.
+bool UnreadMacroCell(const ImageBytes& image) {
   const std::vector<int> readers = Readers(image);
-  bool unread = false;
   for (int a = 0; a <= qt77::kCodeAreaEnd; ++a) {
-    if (!qt77::IsMacroMarker(image[a])) continue;
-    if (readers[static_cast<size_t>(a)] == 0) unread = true;
-    if (unread && (!before_read || readers[static_cast<size_t>(a)] > 0)) return true;
+    if (readers[static_cast<size_t>(a)] == 0 && qt77::IsMacroMarker(image[a])) return true;
   }
   return false;
+}
+
+// More macro cells that no position reads than positions the layout leaves
+// unused: the readable form keeps each one's block in an unused position,
+// and those past the last are packed again as saving packs them.
+bool MoreUnreadMacroCellsThanSpares(const ImageBytes& image) {
+  qt77::ConfigModel m;
+  qt77::ResetImage(m);
+  m.received = image;
+  if (!qt77::DecodeImage(m)) return false;
+  const int positions = m.RowCount() * m.ColumnCount() + qt77::DiscreteInputCount(m);
+  const std::vector<int> readers = Readers(image);
+  int unread = 0;
+  for (int a = 0; a <= qt77::kCodeAreaEnd; ++a)
+    unread += readers[static_cast<size_t>(a)] == 0 && qt77::IsMacroMarker(image[a]) ? 1 : 0;
+  return unread > qt77::kMaxPositions - positions;
 }
 
 void CheckImage(const uint8_t* data, size_t size) {
@@ -83,9 +93,9 @@ void CheckImage(const uint8_t* data, size_t size) {
     return;
   }
   const ImageBytes written = qt77::BuildImage(*back.config);
-  Require(written == saved || SharedMacroCell(image) || UnreadMacroCell(image, false),
+  Require(written == saved || SharedMacroCell(image) || UnreadMacroCell(image),
           "export and import differ from R then W");
-  if (UnreadMacroCell(written, true)) return;
+  if (MoreUnreadMacroCellsThanSpares(written)) return;
   // What import wrote is an image the program saves: it comes back as it is.
   const qt77::ImportResult again = qt77::ImportJson(qt77::ExportJson(*qt77::ReadConfig(written)));
   Require(again.config.has_value(), "import refused the export of a saved image");

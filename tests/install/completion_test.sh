@@ -5,7 +5,8 @@
 # that take a number no file, and the options that take a file must offer
 # files.
 # The zsh completion offers, for each form, exactly the options of its --help,
-# and parses where zsh is installed.
+# and parses where zsh is installed; there a real zsh is held to the same
+# devices, files and numbers (zsh_offers.zsh).
 # Usage: completion_test.sh BINARY COMPLETION-FILE ZSH-COMPLETION-FILE
 set -euo pipefail
 binary=$1
@@ -111,4 +112,30 @@ for sub in "" $subcommands; do
     fail "zsh's $function offers: $(echo $zsh_offered); '$command $sub --help' lists: $(echo $accepted)"
 done
 if command -v zsh >/dev/null && ! zsh -n "$zsh_file"; then fail "$zsh_file does not parse"; fi
+
+# The same through a real zsh where it is installed: serial devices only
+# after the port options, a file where no device matches, and no file after
+# an option that takes a number.
+zsh_offered() {
+  zsh -f "$(dirname "$0")/zsh_offers.zsh" "$(dirname "$zsh_file")" "$work/zsh" "$command $*" &&
+    { grep -v '^$' "$work/zsh" || true; }
+}
+if command -v zsh >/dev/null; then
+  for line in "${device_lines[@]}"; do
+    for candidate in $(zsh_offered "$line /dev/"); do
+      [ -c "$candidate" ] || fail "zsh: '$command $line /dev/' offers '$candidate', not a device"
+    done
+  done
+  grep -qxF board.cfg <<<"$(zsh_offered "${device_lines[0]} $work/bo")" ||
+    fail "zsh: '$command ${device_lines[0]} $work/bo' does not offer $work/board.cfg"
+  for sub in "" $subcommands; do
+    while read -r option joined; do
+      [ -n "$option" ] || continue
+      words="${sub:+$sub }$option${joined:+=}"
+      [ -n "$joined" ] || words+=" "
+      candidates=$(zsh_offered "$words$work/")
+      [ -z "$candidates" ] || fail "zsh: '$command $words$work/' offers files: $(echo $candidates)"
+    done < <("$binary" $sub --help | sed -n -E 's/^ +(-[^ ,]+,)?(--[-a-z0-9]+)( N|(\[=)[A-Z]+\]) .*/\2 \4/p')
+  done
+fi
 exit $status

@@ -2,6 +2,7 @@
 // anything is written, and a read-back that differs fails like a step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <filesystem>
 #include <vector>
@@ -117,6 +118,41 @@ TEST_F(DownloadChecks, WithBothChecksOnlyWhatDiffersIsWritten) {
   DownloadConfig(s);
   EXPECT_EQ(Letters(rig.port), "ERQ") << "the device already holds the image";
   EXPECT_EQ(Backups().size(), 1u) << "no new backup";
+}
+
+// D passes through the one place every transfer ends in: a board known by
+// its adapter's serial number keeps its backup under that number, and the
+// history and the log get the same record.
+TEST_F(DownloadChecks, ABoardsBackupAndRecordGoByItsAdapter) {
+  s.transfers.backup = true;
+  s.jobs.board = [](const std::string& port) {
+    return BoardIdentity{"/dev/serial/by-id/usb-A", port == "/dev/com1" ? "A10K3T9Q" : "",
+                         "0403:6001"};
+  };
+  rig.files.folders.insert("state");
+  s.jobs.history.file = "state/history.jsonl";
+  s.jobs.history.log = "bench.log";
+  DownloadConfig(s);
+  const std::vector<std::filesystem::path> kept = Backups();
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].filename(), KeptImageName("A10K3T9Q-", FakeClock::kStart));
+  const std::string record = rig.files.files["state/history.jsonl"];
+  EXPECT_EQ(std::count(record.begin(), record.end(), '\n'), 1);
+  EXPECT_NE(record.find("\"kind\":\"download\",\"port\":\"/dev/com1\""), std::string::npos)
+      << record;
+  EXPECT_NE(record.find("\"serial\":\"A10K3T9Q\""), std::string::npos) << record;
+  EXPECT_NE(record.find("\"result\":\"ok\""), std::string::npos) << record;
+  EXPECT_EQ(rig.files.files["bench.log"], record);
+}
+
+// A record that cannot be kept fails nothing, and the notice line says so.
+TEST_F(DownloadChecks, ARecordNotKeptIsSaidOnTheNoticeLine) {
+  rig.files.files["state"] = "a file where the state folder should be";
+  s.jobs.history.file = "state/history.jsonl";
+  const CommandEnd end = DownloadConfig(s);
+  EXPECT_EQ(Letters(rig.port), "EKWSQ");
+  EXPECT_FALSE(HasUnsavedWork(s)) << "the download itself succeeded";
+  EXPECT_EQ(end.notice, "state/history.jsonl: record not kept");
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ long long AddressSpace() {
   const rlim_t cap =
       static_cast<rlim_t>(AddressSpace() + (static_cast<long long>(limits.megabytes) << 20));
   const rlimit space{cap, cap};
-  setrlimit(RLIMIT_AS, &space);
+  if (kAddressSpaceCapped) setrlimit(RLIMIT_AS, &space);
   int code = 1;
   try {
     code = body();

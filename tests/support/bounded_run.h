@@ -9,6 +9,21 @@
 
 namespace qt77::test {
 
+// AddressSanitizer reserves terabytes of address space for its shadow, so
+// under it (make test-sanitize, whose programs are built the same way) the
+// memory limit is not set: the sanitizer watches the memory itself.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kAddressSpaceCapped = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kAddressSpaceCapped = false;
+#else
+inline constexpr bool kAddressSpaceCapped = true;
+#endif
+#else
+inline constexpr bool kAddressSpaceCapped = true;
+#endif
+
 struct Limits {
   int seconds = 10;     // wall time, until the child is killed
   int megabytes = 256;  // address space the child may add to what it had

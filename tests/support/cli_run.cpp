@@ -13,7 +13,7 @@ namespace qt77::test {
 
 CliRun RunCli(const std::vector<std::string>& args, FileStore& files, FakeClock& clock,
               const SerialPortMaker& ports, const SerialNumberLookup& serial_numbers,
-              const SerialDeviceLister& serial_devices) {
+              const SerialDeviceLister& serial_devices, const std::string& history_file) {
   const CommandLine line = ParseCommandLine(args);
   if (!line.action) return {kExitUsage, line.json ? UsageErrorJson(line) : "", line.error};
   std::ostringstream out;
@@ -22,6 +22,7 @@ CliRun RunCli(const std::vector<std::string>& args, FileStore& files, FakeClock&
   MachineServices machine(EnvironmentOfProcess());
   machine.HandTo(streams);
   streams.ports = ports;
+  streams.jobs.history.file = history_file;
   if (serial_numbers) streams.devices.serial_numbers = serial_numbers;
   if (serial_devices) streams.devices.list = serial_devices;
   const int code = line.action(streams);

@@ -23,10 +23,11 @@ struct CliRun {
 CliRun RunCli(const std::vector<std::string>& args, FileStore& files);
 // Over the files, clock and ports given: the device subcommands on fake ports,
 // with --serial looked up by `serial_numbers` when there is one.
-// -p auto chooses among `serial_devices` when there are any.
+// -p auto chooses among `serial_devices` when there are any. No history is
+// kept but in `history_file` (none, unless named), never the user's own.
 CliRun RunCli(const std::vector<std::string>& args, FileStore& files, FakeClock& clock,
               const SerialPortMaker& ports, const SerialNumberLookup& serial_numbers = {},
-              const SerialDeviceLister& serial_devices = {});
+              const SerialDeviceLister& serial_devices = {}, const std::string& history_file = "");
 // Over the real file system, for the end-to-end tests that pair the command
 // line with the simulator and the full-screen program.
 CliRun RunCli(const std::vector<std::string>& args);

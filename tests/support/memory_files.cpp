@@ -122,4 +122,24 @@ FileOutcome MemoryFileStore::Remove(const std::string& name) {
   return std::nullopt;
 }
 
+FileOutcome MemoryFileStore::AppendRecord(const std::string& name, std::string_view record,
+                                          long long rotate_at) {
+  const std::lock_guard<std::mutex> lock(appending_);
+  if (folders.count(name) != 0 || unwritable_logs.count(name) != 0)
+    return CannotWrite(name, "Permission denied");
+  const size_t slash = name.rfind('/');
+  if (slash != std::string::npos && slash > 0 && folders.count(name.substr(0, slash)) == 0) {
+    FileError missing = CannotWrite(name, "No such file or directory");
+    missing.cause = FileError::Cause::Missing;
+    return missing;
+  }
+  std::string& held = files[name];
+  if (!held.empty() && static_cast<long long>(held.size() + record.size()) > rotate_at) {
+    files[name + ".1"] = std::move(held);
+    held.clear();
+  }
+  held.append(record);
+  return std::nullopt;
+}
+
 }  // namespace qt77::test

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -45,6 +46,13 @@ class MemoryFileStore : public FileStore {
   // Names in `undeletable` fail, as a file in a read-only folder does.
   FileOutcome Remove(const std::string& name) override;
   std::set<std::string> undeletable;
+  // Under a mutex of the store, so that threads' records stay whole; a
+  // name in a folder that is not among `folders` is missing.
+  FileOutcome AppendRecord(const std::string& name, std::string_view record,
+                           long long rotate_at) override;
+
+ private:
+  std::mutex appending_;
 };
 
 }  // namespace qt77::test

@@ -93,6 +93,35 @@ TEST_F(DeviceCommands, DownloadBacksUpWritesAndVerifies) {
   EXPECT_EQ(v.code, kExitMismatch) << v.err;
 }
 
+// Every port's transfer leaves its record in the history, and with --log
+// in that file too; a failed one with its reason.
+TEST_F(DeviceCommands, EachTransferIsRecordedInTheHistoryAndTheLog) {
+  files_.files["new.cfg"] = AsText(start_up_);
+  files_.folders.insert("state");
+  const auto run = [this](const std::vector<std::string>& args) {
+    return test::RunCli(args, files_, clock_, OnePortPerName([this](bool) {
+                          return std::make_unique<PortOnFake>(fake_, notes_);
+                        }),
+                        {}, {}, "state/history.jsonl");
+  };
+  EXPECT_EQ(
+      run({"download", "new.cfg", "-p", "/dev/fake", "--no-backup", "--log", "b.log", "-q"}).code,
+      kExitOk);
+  fake_.open_failures = -1;
+  EXPECT_EQ(run({"verify", "new.cfg", "-p", "/dev/fake", "-q"}).code, kExitDevice);
+  const std::string history = files_.files["state/history.jsonl"];
+  const size_t first_end = history.find('\n');
+  ASSERT_NE(first_end, std::string::npos);
+  const std::string first = history.substr(0, first_end + 1);
+  EXPECT_NE(first.find("\"kind\":\"download\",\"port\":\"/dev/fake\""), std::string::npos);
+  EXPECT_NE(first.find("\"file\":\"new.cfg\""), std::string::npos) << first;
+  EXPECT_EQ(files_.files["b.log"], first) << "the log has the same line";
+  EXPECT_NE(history.find("\"kind\":\"verify\""), std::string::npos) << history;
+  EXPECT_NE(history.find("\"result\":\"failed\""), std::string::npos) << history;
+  const test::CliRun same = run({"verify", "new.cfg", "-p", "/dev/fake", "--log", "new.cfg"});
+  EXPECT_EQ(same.code, kExitUsage) << "the log would grow into the configuration";
+}
+
 // A download writes only the addresses that differ, --all writes them all,
 // and --force (a port another program holds) changes nothing of that.
 TEST_F(DeviceCommands, AllWritesEveryAddressAndForceOnlyOpens) {

@@ -80,7 +80,7 @@ TEST(KeptImage, APortsOldestBackupsGoTheNewestAndTheOneJustWrittenStay) {
       for (const char* name : kOthers) files.files[folder + "/" + name] = "other";
       BackupListing listing(files, folder);
       const ImageBytes image{1, 2, 3};
-      const KeptImage kept = KeepBackupImage(files, folder, "/dev/ttyUSB0", image, c.when, c.kept,
+      const KeptImage kept = KeepBackupImage(files, folder, {"ttyUSB0"}, image, c.when, c.kept,
                                              listed ? &listing : nullptr);
       ASSERT_EQ(kept.error, std::nullopt) << c.kept;
       EXPECT_EQ(kept.note, "") << c.kept;
@@ -115,8 +115,8 @@ TEST(KeptImage, ThePortsOfOneCommandLookAtTheFolderOnce) {
   }
   BackupListing listing(files, folder);
   for (const std::string& port : ports) {
-    const KeptImage kept =
-        KeepBackupImage(files, folder, port, ImageBytes{}, At(2026, 12, 23, 14, 5, 9), 2, &listing);
+    const KeptImage kept = KeepBackupImage(files, folder, {PortFileStem(port)}, ImageBytes{},
+                                           At(2026, 12, 23, 14, 5, 9), 2, &listing);
     EXPECT_EQ(kept.error, std::nullopt) << port;
   }
   EXPECT_EQ(files.listings, 1);
@@ -132,7 +132,7 @@ TEST(KeptImage, AFolderThatCannotBeMadeKeepsNothingAndRemovesNothing) {
   MemoryFileStore files;
   files.files["file"] = "";
   files.files["file/ttyUSB0-2026-12-20T09-00-00.cfg"] = "old";
-  const KeptImage kept = KeepBackupImage(files, "file/backups", "/dev/ttyUSB0", ImageBytes{}, 0, 1);
+  const KeptImage kept = KeepBackupImage(files, "file/backups", {"ttyUSB0"}, ImageBytes{}, 0, 1);
   EXPECT_EQ(kept.path, "");
   ASSERT_TRUE(kept.error);
   EXPECT_EQ(kept.error->Message(), "file: Not a directory");
@@ -145,12 +145,30 @@ TEST(KeptImage, AnOldBackupThatStaysIsNoted) {
   const std::string old = "backups/ttyUSB0-2026-12-20T09-00-00.cfg";
   files.files[old] = "old";
   files.undeletable.insert(old);
-  const KeptImage kept = KeepBackupImage(files, "backups", "/dev/ttyUSB0", ImageBytes{},
-                                         At(2026, 12, 23, 14, 5, 9), 1);
+  const KeptImage kept =
+      KeepBackupImage(files, "backups", {"ttyUSB0"}, ImageBytes{}, At(2026, 12, 23, 14, 5, 9), 1);
   EXPECT_EQ(kept.error, std::nullopt);
   EXPECT_EQ(kept.path, "backups/ttyUSB0-2026-12-23T14-05-09.cfg");
   EXPECT_EQ(kept.note, "an old backup was not removed: " + old + ": Permission denied");
   EXPECT_EQ(files.files[old], "old");
+}
+
+// A board is known by its adapter's serial number wherever it is plugged
+// in; the backups its port was named by before count among its own.
+TEST(KeptImage, ABoardsBackupsGoByItsSerialNumberAndItsPortsOldNamesCount) {
+  MemoryFileStore files;
+  const std::string folder = "backups";
+  files.files[folder + "/ttyUSB0-2026-12-20T09-00-00.cfg"] = "by port";
+  files.files[folder + "/A10K3T9Q-2026-12-21T09-00-00.cfg"] = "by board";
+  files.files[folder + "/B7-2026-12-19T09-00-00.cfg"] = "another board";
+  const KeptImage kept = KeepBackupImage(files, folder, {"A10K3T9Q", "ttyUSB0"}, ImageBytes{},
+                                         At(2026, 12, 23, 14, 5, 9), 2);
+  EXPECT_EQ(kept.path, folder + "/A10K3T9Q-2026-12-23T14-05-09.cfg");
+  EXPECT_EQ(NamesIn(files, folder), (std::set<std::string>{"A10K3T9Q-2026-12-21T09-00-00.cfg",
+                                                           "A10K3T9Q-2026-12-23T14-05-09.cfg",
+                                                           "B7-2026-12-19T09-00-00.cfg"}))
+      << "the oldest of the board's three, the one named by its port, went";
+  EXPECT_EQ(SerialFileStem("A1/B C"), "A1_B_C");
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ TEST(Settings, AValidFileSetsEveryKey) {
   const SettingsResult r = ParseSettings(
       "# my adapters\ncom1 = \"/dev/ttyUSB0\"\ncom2 = \"/dev/ttyACM0\"\n"
       "verify = true\nbackup = false\nport = \"/dev/ttyUSB3\"\nbackups_kept = 7\n"
-      "trace = \"line.txt\"\nretries = 3\n",
+      "trace = \"line.txt\"\nretries = 3\nhistory_max_bytes = 65536\n",
       "config.toml");
   ASSERT_EQ(r.error, "");
   EXPECT_EQ(r.settings.com1, "/dev/ttyUSB0");
@@ -39,6 +39,9 @@ TEST(Settings, AValidFileSetsEveryKey) {
   EXPECT_EQ(r.settings.backups_kept, 7);
   EXPECT_EQ(r.settings.trace, "line.txt");
   EXPECT_EQ(r.settings.retries, 3);
+  EXPECT_EQ(r.settings.history_max_bytes, 65536);
+  EXPECT_EQ(HistoryBytesOf(r.settings), 65536);
+  EXPECT_EQ(HistoryBytesOf({}), 10'000'000) << "10 MB where nothing sets it";
 }
 
 TEST(Settings, ABrokenFileNamesFileLineAndWhat) {
@@ -52,10 +55,12 @@ TEST(Settings, ABrokenFileNamesFileLineAndWhat) {
       {"com1 = \"\"\n", "config.toml:1: 'com1' names no device file"},
       {"speed = 9600\n",
        "config.toml:1: unknown key 'speed' (known: com1, com2, port, verify, backup, "
-       "backups_kept, trace, retries)"},
+       "backups_kept, trace, retries, history_max_bytes)"},
       {"retries = 11\n", "config.toml:1: 'retries' must be a whole number from 0 to 10"},
       {"retries = -1\n", "config.toml:1: 'retries' must be a whole number from 0 to 10"},
       {"trace = \"\"\n", "config.toml:1: 'trace' must name a file"},
+      {"history_max_bytes = 100\n",
+       "config.toml:1: 'history_max_bytes' must be a whole number from 4096 to"},
       {"port = 1\n", "config.toml:1: 'port' must be a string (a device file)"},
       {"backups_kept = 0\n", "config.toml:1: 'backups_kept' must be a whole number from 1 to"},
       {"backups_kept = 2.5\n", "config.toml:1: 'backups_kept' must be a whole number from 1 to"},

@@ -172,19 +172,6 @@ ConfigModel EditedModel(std::mt19937& random) {
   return m;
 }
 
-// True when two rows, two columns or two inputs of `m` share a pin.
-bool OneKindSharesAPin(const ConfigModel& m) {
-  const int rows = m.RowCount(), columns = m.ColumnCount();
-  for (const auto& [first, count] :
-       {std::pair{0, rows}, {rows, columns}, {rows + columns, kSignalCount - rows - columns}}) {
-    std::vector<int> pins(m.working.begin() + kPinAssignment + first,
-                          m.working.begin() + kPinAssignment + first + count);
-    std::sort(pins.begin(), pins.end());
-    if (std::adjacent_find(pins.begin(), pins.end()) != pins.end()) return true;
-  }
-  return false;
-}
-
 // Every image the program saves comes back byte for byte, shared pins and
 // macros left over from a larger layout included; the import warns just
 // where an input is on a matrix pin.
@@ -193,11 +180,10 @@ TEST(TextRoundTrip, GeneratedSavedImagesComeBackByteForByte) {
   int shared = 0, leftover = 0;
   for (int n = 0; n < 600; ++n) {
     ConfigModel m = EditedModel(random);
-    if (n % 3 == 0 && !OneKindSharesAPin(m)) {
-      // Saved before with a larger matrix: the code cells past the
-      // positions keep the macros that save wrote there. (Where signals of
-      // one kind share a pin, such a macro may lie between the cells of the
-      // positions, and is not kept.)
+    if (n % 3 == 0) {
+      // Saved before with a larger matrix: the code cells that no position
+      // reads (past the positions, and between them where signals of one
+      // kind share a pin) keep the macros that save wrote there.
       ConfigModel wide = m;
       wide.working[kRowCount] = wide.working[kColumnCount] = 12;
       EncodeImage(wide);

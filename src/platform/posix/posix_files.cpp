@@ -4,6 +4,7 @@
 #include "platform/posix/posix_files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -324,5 +325,71 @@ std::vector<std::string> PosixFileStore::FilesIn(const std::string& folder) {
 }
 
 FileOutcome PosixFileStore::Remove(const std::string& name) { return RemoveFile(name); }
+
+namespace {
+// The record file opened for appending and locked, still the file under
+// its name (not one that another program's rotation renamed away); -1,
+// errno saying why, when it cannot be.
+int OpenLockedForAppend(const std::string& name) {
+  constexpr int kAttempts = 40;  // rotations seen in a row before giving up
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    // Non-blocking, so that a FIFO with no reader fails instead of hanging.
+    const int fd =
+        open(name.c_str(),
+             O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    if (fd < 0) return -1;
+    struct stat open_st {};
+    if (fstat(fd, &open_st) != 0 || !S_ISREG(open_st.st_mode)) {
+      close(fd);
+      errno = EINVAL;  // a record goes only into a regular file
+      return -1;
+    }
+    int locked;
+    do {
+      locked = flock(fd, LOCK_EX);
+    } while (locked != 0 && errno == EINTR);
+    struct stat named_st {};
+    if (locked == 0 && stat(name.c_str(), &named_st) == 0 && named_st.st_ino == open_st.st_ino &&
+        named_st.st_dev == open_st.st_dev)
+      return fd;
+    const int error = errno;
+    close(fd);
+    if (locked != 0) {
+      errno = error;
+      return -1;
+    }
+  }
+  errno = EAGAIN;
+  return -1;
+}
+
+// Renames a full record file to name.1 when `more` bytes would take it
+// past `rotate_at`; true when the open file is the one to write to still.
+bool RotateIfFull(int fd, const std::string& name, size_t more, long long rotate_at) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || st.st_size == 0) return true;
+  if (st.st_size + static_cast<long long>(more) <= rotate_at) return true;
+  return rename(name.c_str(), (name + ".1").c_str()) != 0;
+}
+}  // namespace
+
+FileOutcome PosixFileStore::AppendRecord(const std::string& name, std::string_view record,
+                                         long long rotate_at) {
+  int fd = OpenLockedForAppend(name);
+  if (fd >= 0 && !RotateIfFull(fd, name, record.size(), rotate_at)) {
+    close(fd);  // its lock goes with it: the new file is locked instead
+    fd = OpenLockedForAppend(name);
+  }
+  if (fd < 0) {
+    FileError error = CannotWrite(name, std::strerror(errno));
+    if (errno == ENOENT) error.cause = FileError::Cause::Missing;  // its folder is not there
+    return error;
+  }
+  const bool written = WriteBytes(fd, record);
+  const int error = errno;
+  close(fd);
+  if (!written) return CannotWrite(name, std::strerror(error));
+  return std::nullopt;
+}
 
 }  // namespace qt77

@@ -28,6 +28,10 @@ class PosixFileStore : public FileStore {
   FileOutcome MakePrivateFolders(const std::string& path) override;
   std::vector<std::string> FilesIn(const std::string& folder) override;
   FileOutcome Remove(const std::string& name) override;
+  // flock on the file itself; a file renamed away by another program's
+  // rotation while this one waited is opened again under its name.
+  FileOutcome AppendRecord(const std::string& name, std::string_view record,
+                           long long rotate_at) override;
 };
 
 }  // namespace qt77

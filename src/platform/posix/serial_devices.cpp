@@ -133,6 +133,8 @@ SerialDeviceInfo DescribeWithoutHolder(const std::string& path) {
 }
 }  // namespace
 
+SerialDeviceInfo DescribeAdapter(const std::string& path) { return DescribeWithoutHolder(path); }
+
 std::vector<SerialDeviceInfo> DescribeSerialDevices(const std::vector<std::string>& paths) {
   std::vector<SerialDeviceInfo> devices;
   for (const std::string& path : paths) devices.push_back(DescribeWithoutHolder(path));

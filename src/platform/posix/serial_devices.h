@@ -16,6 +16,9 @@ namespace qt77 {
 std::vector<SerialDeviceInfo> ListSerialDevices(const std::string& root = "");
 // What is known of one device file, named by the user (a pseudo-terminal too).
 SerialDeviceInfo DescribeSerialDevice(const std::string& path);
+// The same without looking for a process that holds it: the USB adapter
+// behind it (serial number, vendor:product, by-id name) from sysfs alone.
+SerialDeviceInfo DescribeAdapter(const std::string& path);
 // The same of every file in `paths`, in their order, with one pass over the
 // process table for all their holders.
 std::vector<SerialDeviceInfo> DescribeSerialDevices(const std::vector<std::string>& paths);

@@ -1,6 +1,8 @@
 // The XDG base folders of the program's settings and state.
 #include "platform/posix/user_dirs.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 
 namespace qt77 {
@@ -41,6 +43,17 @@ std::string StateFolder(const UserEnvironment& env) {
 std::string BackupFolder(const UserEnvironment& env) {
   const std::string state = StateFolder(env);
   return state.empty() ? "" : state + "/backups";
+}
+
+std::string HistoryFile(const UserEnvironment& env) {
+  const std::string state = StateFolder(env);
+  return state.empty() ? "" : state + "/history.jsonl";
+}
+
+std::string HostName() {
+  char name[256] = {};
+  if (gethostname(name, sizeof name - 1) != 0) return "";
+  return name;
 }
 
 }  // namespace qt77

@@ -26,5 +26,10 @@ std::string StateFolder(const UserEnvironment& env);
 // Where a download first saves the device's configuration: the state
 // folder's backups/; empty likewise.
 std::string BackupFolder(const UserEnvironment& env);
+// The record of every transfer: the state folder's history.jsonl; empty
+// likewise.
+std::string HistoryFile(const UserEnvironment& env);
+// The machine's name (gethostname), empty when it has none.
+std::string HostName();
 
 }  // namespace qt77

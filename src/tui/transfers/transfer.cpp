@@ -90,6 +90,12 @@ void WaitForAnyKey(Session& s) {
   WaitKey(s);
 }
 
+// A transfer whose record could not be kept says so on the notice line
+// (the file's name comes in the locale's encoding); empty otherwise.
+std::string RecordNotice(const TransferReport& result) {
+  if (!result.record_not_kept) return "";
+  return FitNotice(LocaleToCp437(result.record_not_kept->name), ": record not kept");
+}
 }  // namespace
 
 CommandEnd UploadConfig(Session& s) {
@@ -112,7 +118,7 @@ CommandEnd UploadConfig(Session& s) {
     ClearBox(s, kStatusBox);
   }
   DrawConfigTable(s);
-  return {MenuEntry::MenuKeyWait, notice};
+  return {MenuEntry::MenuKeyWait, notice.empty() ? RecordNotice(result) : notice};
 }
 
 CommandEnd DownloadConfig(Session& s) {
@@ -142,7 +148,7 @@ CommandEnd DownloadConfig(Session& s) {
     }
     ClearBox(s, kStatusBox);
   }
-  return {MenuEntry::MenuKeyWait, notice};
+  return {MenuEntry::MenuKeyWait, notice.empty() ? RecordNotice(result) : notice};
 }
 
 }  // namespace qt77
