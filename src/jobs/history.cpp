@@ -6,6 +6,7 @@
 #include "jobs/sha256.h"
 #include "qt77_version.h"
 #include "text/json_reading.h"
+#include "text/printable.h"
 
 namespace qt77 {
 
@@ -129,8 +130,9 @@ std::string RecordLine(const TransferRequest& request, const TransferReport& rep
   j["seconds"] = report.seconds;
   j["backup"] = TextOrNull(report.backup);
   j["retries"] = report.retries;
-  // Names in another encoding than UTF-8 come out with U+FFFD in their place.
-  return j.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+  // Names in another encoding than UTF-8 come out with U+FFFD in their
+  // place, and no control character of theirs raw.
+  return JsonControlsEscaped(j.dump(-1, ' ', false, Json::error_handler_t::replace)) + "\n";
 }
 
 std::vector<FileError> KeepRecord(FileStore& files, const HistorySetup& history,

@@ -5,11 +5,6 @@
 // the menu's upload and download, and for the default download of a file
 // that differs from the device in one byte or not at all.
 // Prints figures only; never fails on them.
-#include <fcntl.h>
-#include <poll.h>
-#include <termios.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +14,7 @@
 #include <vector>
 
 #include "platform/posix/posix_serial.h"
+#include "support/lock_step_client.h"
 #include "support/pty_app.h"
 #include "support/session_fixture.h"
 #include "support/sim_process.h"
@@ -32,66 +28,6 @@ constexpr int kRuns = 3;
 
 double SecondsSince(BenchClock::time_point start) {
   return std::chrono::duration<double>(BenchClock::now() - start).count();
-}
-
-// The quiet window the program keeps after the last reply of a phase.
-constexpr int kQuietMs = 25;
-
-// The lock-step client: each command written, one poll, one read; an entry
-// of length 0 is the quiet window, one poll that must time out.
-extern "C" int LockStep(const char* device, const unsigned char* commands, const int* lengths,
-                        int count) {
-  int fd = open(device, O_RDWR | O_NOCTTY);
-  if (fd < 0) return -1;
-  struct termios t;
-  tcgetattr(fd, &t);
-  cfmakeraw(&t);
-  cfsetspeed(&t, B9600);
-  tcsetattr(fd, TCSANOW, &t);
-  int answered = 0;
-  for (int i = 0; i < count; commands += lengths[i], ++i) {
-    struct pollfd p = {fd, POLLIN, 0};
-    if (lengths[i] == 0) {
-      if (poll(&p, 1, kQuietMs) != 0) break;
-      continue;
-    }
-    if (write(fd, commands, lengths[i]) != lengths[i]) break;
-    if (commands[0] == 'Q') continue;
-    unsigned char byte;
-    if (poll(&p, 1, 1000) != 1 || read(fd, &byte, 1) != 1) break;
-    ++answered;
-  }
-  close(fd);
-  return answered;
-}
-
-struct Script {
-  std::string bytes;
-  std::vector<int> lengths;
-  int replies = 0;
-  void Add(std::string command) {
-    lengths.push_back(static_cast<int>(command.size()));
-    bytes += command;
-    if (command != "Q") ++replies;
-  }
-  void AddQuiet() { lengths.push_back(0); }
-  void AddAddressed(char letter, int address, int value = -1) {
-    std::string c{letter, static_cast<char>(address / 256), static_cast<char>(address % 256)};
-    if (value >= 0) c.push_back(static_cast<char>(value));
-    Add(c);
-  }
-};
-
-void AddWrite(Script& s) {
-  s.Add("K");
-  for (int a = 0; a < 512; ++a) s.AddAddressed('W', a, 0);
-  s.Add("S");
-  s.AddQuiet();
-}
-
-void AddRead(Script& s) {
-  for (int a = 0; a < 512; ++a) s.AddAddressed('R', a);
-  s.AddQuiet();
 }
 
 // E, K, W 0..511, S, R 0..511, Q: the download with verify and no backup.
@@ -126,9 +62,7 @@ double TimeClient(const Script& script) {
   SimProcess sim(QT77_SIM_BIN, {"--baud", "9600"});
   if (sim.device().empty()) return -1;
   const auto start = BenchClock::now();
-  const int answered =
-      LockStep(sim.device().c_str(), reinterpret_cast<const unsigned char*>(script.bytes.data()),
-               script.lengths.data(), static_cast<int>(script.lengths.size()));
+  const int answered = LockStep(sim.device(), script);
   const double seconds = SecondsSince(start);
   return answered == script.replies ? seconds : -1;
 }
@@ -153,23 +87,6 @@ double TimeDownload(int count, const std::string& file, const std::string& optio
   const int status = std::system(command.c_str());
   const double seconds = SecondsSince(start);
   return status == 0 ? seconds : -1;
-}
-
-// E, the backup read, then the changed address between K and S and the
-// read-back, or nothing when nothing changed.
-Script OnlyChangesScript(bool one_changed) {
-  Script s;
-  s.Add("E");
-  AddRead(s);
-  if (one_changed) {
-    s.Add("K");
-    s.AddAddressed('W', 300, 1);
-    s.Add("S");
-    s.AddQuiet();
-    AddRead(s);
-  }
-  s.Add("Q");
-  return s;
 }
 
 // The menu's U or D over the termios port, the screen kept in memory.

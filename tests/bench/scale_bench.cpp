@@ -3,8 +3,9 @@
 // and read), how often the process table is looked through for the programs
 // that hold a port, and how a download with backup and verify scales from
 // one simulator paced at 9600 baud to 256 at once, in wall time and in CPU
-// per port, with a backups folder of 200 old backups a port. Prints figures
-// only; never fails on them.
+// per port, with a backups folder of 200 old backups a port, next to as many
+// minimal lock-step clients at once. Prints figures only; never fails on
+// them.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -18,10 +19,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/ports/port_kinds.h"
 #include "storage/kept_image.h"
+#include "support/lock_step_client.h"
 #include "support/pty_app.h"
 #include "support/session_fixture.h"
 #include "support/sim_process.h"
@@ -147,16 +150,17 @@ void PrintCallsPerCommand(const TempDir& dir, const std::string& self) {
   for (const auto& run : runs) {
     // A run the machine's other load spoils (a late reply) is run again.
     LineCalls c;
+    int status = 0;
     for (int attempt = 0; attempt < 3 && c.commands == 0; ++attempt) {
       SimProcess sim(QT77_SIM_BIN, {"--baud", "9600"});
       if (sim.device().empty()) continue;
-      const int status =
-          Traced(trace, "env XDG_STATE_HOME='" + dir.File("state") + "' " + run.command +
-                            sim.device() + " >/dev/null 2>" + dir.File("calls.err"));
-      if (status == 0) c = CallsOnLine(trace, sim.device());
+      // verify finds the byte that differs: its status says nothing here.
+      status = Traced(trace, "env XDG_STATE_HOME='" + dir.File("state") + "' " + run.command +
+                                 sim.device() + " >/dev/null 2>" + dir.File("calls.err"));
+      c = CallsOnLine(trace, sim.device());
     }
     if (c.commands == 0) {
-      std::printf("  %-26s did not complete: %s\n", run.name,
+      std::printf("  %-26s did not complete (status %d): %s\n", run.name, status,
                   ReadWholeFile(dir.File("calls.err")).c_str());
     } else {
       std::printf("  %-26s %.2f a command (%ld commands), and %ld other calls in all\n", run.name,
@@ -218,11 +222,29 @@ Cost TimeDownload(const TempDir& dir, int count) {
   return {seconds, CpuMsOfChildren() - cpu_before};
 }
 
+// The same commands from as many lock-step clients at once, each on a
+// thread of this program: what the line and the simulators allow.
+Cost TimeClients(int count) {
+  const std::vector<std::unique_ptr<SimProcess>> sims = StartSims(count);
+  if (sims.empty()) return {};
+  const Script script = OnlyChangesScript(true);
+  std::vector<int> answered(sims.size());
+  std::vector<std::thread> clients;
+  const auto start = BenchClock::now();
+  for (size_t i = 0; i < sims.size(); ++i)
+    clients.emplace_back([&, i] { answered[i] = LockStep(sims[i]->device(), script); });
+  for (std::thread& client : clients) client.join();
+  const double seconds = std::chrono::duration<double>(BenchClock::now() - start).count();
+  for (const int replies : answered)
+    if (replies != script.replies) return {};
+  return {seconds, 0};
+}
+
 // The best of two runs: the machine's other load only ever adds time.
-Cost Best(const TempDir& dir, int count) {
+Cost Best(const std::function<Cost()>& run) {
   Cost best;
-  for (int run = 0; run < 2; ++run) {
-    const Cost cost = TimeDownload(dir, count);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const Cost cost = run();
     if (cost.seconds < 0) return {};
     if (best.seconds < 0 || cost.seconds < best.seconds) best = cost;
   }
@@ -230,19 +252,22 @@ Cost Best(const TempDir& dir, int count) {
 }
 
 void PrintScaling(const TempDir& dir) {
-  std::printf("download (backup, verify, 1 byte changed), %d old backups a port:\n", kOldBackups);
-  double one = -1;
+  std::printf(
+      "download (backup, verify, 1 byte changed), %d old backups a port, against as\n"
+      "many lock-step clients at once (goal: 256 ports within 1.03x of one):\n",
+      kOldBackups);
+  Cost one, one_client;
   for (const int count : {1, 16, 64, 256}) {
-    const Cost cost = Best(dir, count);
-    if (cost.seconds < 0) {
+    const Cost ours = Best([&] { return TimeDownload(dir, count); });
+    const Cost clients = Best([&] { return TimeClients(count); });
+    if (ours.seconds < 0 || clients.seconds < 0) {
       std::printf("  %3d ports: did not complete\n", count);
       continue;
     }
-    if (count == 1) one = cost.seconds;
-    std::printf(
-        "  %3d ports: %.3f s, %.4fx the wall time of one (goal 1.03x at 256), "
-        "CPU %.1f ms a port\n",
-        count, cost.seconds, one > 0 ? cost.seconds / one : 0.0, cost.cpu_ms / count);
+    if (count == 1) one = ours, one_client = clients;
+    std::printf("  %3d ports: %.3f s, %.4fx one; clients %.3f s, %.4fx one; CPU %.1f ms a port\n",
+                count, ours.seconds, ours.seconds / one.seconds, clients.seconds,
+                clients.seconds / one_client.seconds, ours.cpu_ms / count);
   }
 }
 

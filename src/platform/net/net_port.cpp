@@ -282,6 +282,9 @@ bool NetSerialPort::Pump() {
     if (const std::string answers = decoder_.TakeAnswers(); !answers.empty()) SendRaw(answers);
     if (fault != StreamFault::None) break;
     if (taken >= kPumpBytes) return true;  // the rest waits for the next look
+    // A short read took all the socket held: asking again would only cost
+    // a system call per reply.
+    if (static_cast<size_t>(n) < sizeof bytes) return true;
   }
   closed_ = true;
   return false;
@@ -303,6 +306,12 @@ int NetSerialPort::Waiting() {
   if (fd_ < 0) return -1;
   if (!closed_) Pump();
   if (closed_ && (queue_->empty() || decoder_.fault() != StreamFault::None)) return -1;
+  return static_cast<int>(queue_->size());
+}
+
+int NetSerialPort::Pending() {
+  if (fd_ < 0 || decoder_.fault() != StreamFault::None) return -1;
+  if (closed_ && queue_->empty()) return -1;
   return static_cast<int>(queue_->size());
 }
 

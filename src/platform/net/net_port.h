@@ -29,6 +29,8 @@ class NetSerialPort : public SerialPort {
   void Close() override;
   bool Write(std::string_view bytes) override;
   int Waiting() override;
+  // What has come and is not read yet, without a look at the socket.
+  int Pending() override;
   int ReadByte() override;  // constant time
   WaitResult WaitForByte(int timeout_ms) override;
   LineTrouble Trouble() const override;
