@@ -26,6 +26,7 @@
 #include "platform/posix/posix_serial.h"
 #include "platform/posix/serial_system.h"
 #include "platform/posix/uucp_lock.h"
+#include "support/case_name.h"
 #include "support/pty_app.h"
 #include "support/pty_pair.h"
 #include "support/sim_process.h"
@@ -259,6 +260,8 @@ struct NameCase {
   const char* expected;
 };
 
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.device; }
+
 class LockNames : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(LockNames, AreThePathBelowDevWithSlashesAsUnderscores) {
@@ -269,7 +272,8 @@ INSTANTIATE_TEST_SUITE_P(Table, LockNames,
                          ::testing::Values(NameCase{"/dev/ttyUSB7", "LCK..ttyUSB7"},
                                            NameCase{"/dev/pts/93", "LCK..pts_93"},
                                            NameCase{"/dev/./pts/94", "LCK..pts_94"},
-                                           NameCase{"/tmp/qt77-none/ttyV0", "LCK..ttyV0"}));
+                                           NameCase{"/tmp/qt77-none/ttyV0", "LCK..ttyV0"}),
+                         CaseName());
 
 TEST(UucpLocks, ALinkIsLockedByTheDeviceItLeadsTo) {
   Pty pty;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
 #include "support/session_fixture.h"
 #include "tui/main_screen.h"
 
@@ -131,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(ConfigEditor, PinLetters,
                                            LetterCase{'x', 16, 'X'}, LetterCase{'q', 23, 'Q'},
                                            LetterCase{'Y', 69, 'A'}, LetterCase{'y', 69, 'A'},
                                            LetterCase{'z', 69, 'A'}, LetterCase{'7', 69, 'A'},
-                                           LetterCase{'-', 69, 'A'}));
+                                           LetterCase{'-', 69, 'A'}),
+                         CaseName());
 
 TEST_F(ConfigEditorTest, ATypedBlankKeepsThePin) {
   s.model.working[kPinAssignment] = kPinCodes[3];

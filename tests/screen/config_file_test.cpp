@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "model/image.h"
+#include "support/case_name.h"
 #include "support/session_fixture.h"
 #include "support/sheet_models.h"
 #include "tui/files/image_io.h"
@@ -172,7 +173,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, ReplaceQuestion,
                          ::testing::Values(ReplaceAnswer{"Y", true}, ReplaceAnswer{"y", true},
                                            ReplaceAnswer{"N", false}, ReplaceAnswer{"\r", false},
                                            ReplaceAnswer{"\x1b", false},
-                                           ReplaceAnswer{kDown, false}));
+                                           ReplaceAnswer{kDown, false}),
+                         CaseName());
 
 TEST_F(ConfigFileScreen, NameTypedWithBlanksIsUsedWithoutThem) {
   Run("Wa b c\r");

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
+
 namespace qt77 {
 namespace {
 
@@ -193,6 +195,8 @@ struct CountCase {
   bool accepted;
 };
 
+void PrintTo(const CountCase& c, std::ostream* os) { *os << c.rows << "x" << c.columns; }
+
 class ImageCounts : public ::testing::TestWithParam<CountCase> {};
 
 TEST_P(ImageCounts, CountsAboveTwentyThreeOrSummingAboveTwentyFourAreRefused) {
@@ -220,7 +224,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ImageCounts,
                                            CountCase{255, 0, false}, CountCase{23, 1, true},
                                            CountCase{1, 23, true}, CountCase{12, 12, true},
                                            CountCase{12, 13, false}, CountCase{23, 2, false},
-                                           CountCase{0, 0, true}));
+                                           CountCase{0, 0, true}),
+                         test::CaseName());
 
 // Every cell of a 12 by 12 matrix carries a macro with full lists.
 class ImageOverflow : public ImageCodec {

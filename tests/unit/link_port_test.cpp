@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "device/engine.h"
+#include "support/case_name.h"
 #include "support/link_rig.h"
 #include "tui/screen.h"
 #include "tui/transfers/transfer.h"
@@ -28,6 +29,12 @@ struct OpenCase {
   size_t expected_attempts;
   const char* device;
 };
+
+void PrintTo(const OpenCase& c, std::ostream* os) {
+  *os << "COM" << c.PortNumber;
+  if (c.failures < 0) *os << " never opening";
+  if (c.failures >= 0) *os << " failing " << c.failures << " times";
+}
 
 class LinkOpen : public ::testing::TestWithParam<OpenCase> {};
 
@@ -53,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(Table, LinkOpen,
                                            OpenCase{1, 1, true, 2, "/dev/com1"},
                                            OpenCase{2, 2, true, 3, "/dev/com2"},
                                            OpenCase{1, 3, false, 3, "/dev/com1"},
-                                           OpenCase{2, -1, false, 3, "/dev/com2"}));
+                                           OpenCase{2, -1, false, 3, "/dev/com2"}),
+                         CaseName());
 
 TEST_F(LinkPort, AStepWritesItsBytesUnchangedAndASendThatFailsIsNoReply) {
   const std::string command("W\x01\x00\x0d", 4);
@@ -71,6 +79,11 @@ struct ShortWaitCase {
   WaitResult expected;
   int64_t expected_end_ms;
 };
+
+void PrintTo(const ShortWaitCase& c, std::ostream* os) {
+  if (c.arrives_ms < 0) *os << "nothing comes";
+  if (c.arrives_ms >= 0) *os << "a byte at " << c.arrives_ms << " ms";
+}
 
 class LinkShortWait : public ::testing::TestWithParam<ShortWaitCase> {};
 
@@ -93,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(Table, LinkShortWait,
                                            ShortWaitCase{1899, WaitResult::Ready, 1899},
                                            ShortWaitCase{1901, WaitResult::Timeout, 1900},
                                            ShortWaitCase{2000, WaitResult::Timeout, 1900},
-                                           ShortWaitCase{-1, WaitResult::Timeout, 1900}));
+                                           ShortWaitCase{-1, WaitResult::Timeout, 1900}),
+                         CaseName());
 
 TEST_F(LinkPort, ShortWaitEndsAtOnceOnALineErrorOrAVanishedPort) {
   port.FailNextCheck();

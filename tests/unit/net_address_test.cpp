@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/net/net_port.h"
+#include "support/case_name.h"
 
 namespace qt77::test {
 namespace {
@@ -14,6 +15,8 @@ struct AddressCase {
   const char* host;
   const char* port;
 };
+
+void PrintTo(const AddressCase& c, std::ostream* os) { *os << c.name; }
 
 class NetAddresses : public ::testing::TestWithParam<AddressCase> {};
 
@@ -37,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
                       AddressCase{"tcp://:3001", false, NetProtocol::Raw, "", ""},
                       AddressCase{"rfc2217://cab-12:", false, NetProtocol::Raw, "", ""},
                       AddressCase{"/dev/ttyUSB0", false, NetProtocol::Raw, "", ""},
-                      AddressCase{"telnet://cab-12:23", false, NetProtocol::Raw, "", ""}));
+                      AddressCase{"telnet://cab-12:23", false, NetProtocol::Raw, "", ""}),
+    CaseName());
 
 struct ProblemCase {
   const char* name;

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "platform/posix/file_group.h"
+#include "support/case_name.h"
 
 namespace qt77 {
 namespace {
@@ -342,7 +343,8 @@ INSTANTIATE_TEST_SUITE_P(
         PlantedLink{"folder owner's link in a sticky 1777 folder", 01777, 65534, 65534, true},
         PlantedLink{"another user's link, folder not sticky", 0777, 0, 65534, true},
         PlantedLink{"another user's link, sticky folder not world-writable", 01775, 0, 65534,
-                    true}));
+                    true}),
+    test::CaseName());
 
 TEST_F(PosixFiles, RefusedLinkAlsoStopsAChainOfLinks) {
   if (geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs root";
