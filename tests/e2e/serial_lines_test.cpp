@@ -363,6 +363,18 @@ TEST(PortHolders, UnseenProcessesAreSaidOnlyForABusyPortOrASilentDevice) {
   close(held);
 }
 
+// A missing device is missing, even while another program that tries the
+// same name holds its lock (here init, always alive).
+TEST(UucpLocks, AMissingDeviceIsMissingWhateverLocksItsName) {
+  TempDir locks;
+  FakeDriver driver;
+  WriteWholeFile(locks.File(UucpLockName("/dev/qt77-none")), TenColumns(1));
+  PosixSerialPort port(Options(&driver, locks.path()));
+  const OpenResult refused = port.Open("/dev/qt77-none");
+  ASSERT_TRUE(refused.refusal);
+  EXPECT_EQ(refused.refusal->error, ENOENT);
+}
+
 // A device that many hold open but that is no terminal (/dev/null) is not
 // a serial device, not a busy one.
 TEST(PortHolders, AHeldDeviceThatIsNoTerminalIsNotASerialDevice) {

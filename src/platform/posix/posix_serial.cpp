@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -152,6 +153,10 @@ bool PosixSerialPort::TryOpen(const std::string& device) {
   // A program that holds the port without any lock (cat, a terminal
   // program) would take the replies: it is named before anything is sent.
   if (!force_ && RefusedByHolder(device)) return false;
+  // A name that leads nowhere is a missing device, not one that is busy
+  // because another program (trying the same name) holds its lock just now.
+  struct stat found {};
+  if (stat(device.c_str(), &found) != 0 && errno == ENOENT) return FailOpen(ENOENT, device);
   const LockAttempt lock = lock_.Take(device);
   if (lock.state == LockState::Held) {
     refusal_.holder_pid = lock.pid;
