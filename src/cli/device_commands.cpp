@@ -64,8 +64,7 @@ std::string FailureText(const PortReport& pr) {
   const TransferReport& r = pr.report;
   // Over the network it is the connection that went, not (as far as can be
   // seen) the device.
-  std::string text =
-      Describe(*r.failure, IsNetworkName(pr.request.port) ? LineKind::Network : LineKind::Device);
+  std::string text = Describe(*r.failure, LineKindOf(pr.request.port));
   if (std::holds_alternative<Mismatch>(*r.failure)) return text;
   const char command = CommandOf(*r.failure);
   if (command == 'W' || command == 'S') text += "; the device may hold a partial image";

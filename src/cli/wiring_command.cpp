@@ -39,10 +39,6 @@ std::string LineFailedText(bool flood) {
                : "the line failed; the test ended there";
 }
 
-LineKind LineKindOf(const std::string& port) {
-  return IsNetworkName(port) ? LineKind::Network : LineKind::Device;
-}
-
 // A failure of the test: its line on stderr, the names in it escaped, and
 // with --json one object on standard output, as the other device commands
 // give. The exit code.

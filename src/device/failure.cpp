@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/net_name.h"
+
 namespace qt77 {
 
 namespace {
@@ -216,6 +218,10 @@ std::string AddressRanges(const std::vector<int>& addresses) {
     i = last + 1;
   }
   return text;
+}
+
+LineKind LineKindOf(const std::string& port) {
+  return IsNetworkName(port) ? LineKind::Network : LineKind::Device;
 }
 
 std::string Describe(const DeviceFailure& failure, LineKind line) {

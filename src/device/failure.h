@@ -106,6 +106,8 @@ enum class LineKind { Device, Network };
 // /dev/ttyUSB0: in use by picocom (PID 812)", "the connection was dropped
 // at R at address 9" (a network port's Vanished).
 std::string Describe(const DeviceFailure& failure, LineKind line = LineKind::Device);
+// The line to the port of this name: a network name's is Network.
+LineKind LineKindOf(const std::string& port);
 
 // Ascending addresses as ranges, each run of neighbours joined:
 // "17-20, 100, 508-511".

@@ -101,14 +101,28 @@ bool TracingPort::Write(std::string_view bytes) {
 }
 
 int TracingPort::Waiting() {
-  const int waiting = port_.Waiting();
-  if (waiting < 0) trace_.Event("the line failed or the port went away");
-  return waiting < 0 ? waiting : waiting + static_cast<int>(held_.size());
+  int waiting = port_.Waiting();
+  if (waiting < 0) {
+    trace_.Event("the line failed or the port went away");
+    return waiting;
+  }
+  if (waiting > 0 && !awaiting_) {
+    waiting -= Name(unasked_, waiting);
+    trace_.Flush();
+  }
+  return waiting + static_cast<int>(held_.size());
 }
 
+// Right after a reply, what came with it: bytes there are more than the
+// reply's one byte, and the step fails on them, so they are named first.
 int TracingPort::Pending() {
-  const int pending = port_.Pending();
-  return pending < 0 ? pending : pending + static_cast<int>(held_.size());
+  int pending = port_.Pending();
+  if (pending < 0) return pending;
+  if (pending > 0 && !awaiting_) {
+    SaySilence();
+    pending -= Name(last_sent_.empty() ? unasked_ : "extra after the reply", pending);
+  }
+  return pending + static_cast<int>(held_.size());
 }
 
 int TracingPort::ReadByte() {
@@ -144,15 +158,23 @@ WaitResult TracingPort::WaitForByte(int timeout_ms) {
 // Bytes that no command asked for: what they are, read now to be named.
 void TracingPort::TakeUnasked() {
   SaySilence();
+  Name(unasked_, port_.Waiting());
+  trace_.Flush();  // rare in a transfer; the only lines of a port that only listens
+}
+
+// Reads up to `count` bytes to hold them, names them in one line, and
+// says how many it read.
+int TracingPort::Name(const std::string& label, int count) {
   std::string named;
-  for (int n = port_.Waiting(); n > 0; --n) {
+  int read = 0;
+  for (; read < count; ++read) {
     const int byte = port_.ReadByte();
     if (byte < 0) break;
     held_.push_back(static_cast<char>(byte));
     named += " 0x" + Hex(static_cast<uint8_t>(byte));
   }
-  trace_.Event(unasked_ + ": " + Count(held_.size(), "byte", "bytes") + named);
-  trace_.Flush();  // rare in a transfer; the only lines of a port that only listens
+  trace_.Event(label + ": " + Count(static_cast<size_t>(read), "byte", "bytes") + named);
+  return read;
 }
 
 // The waits that passed without the awaited reply, said as one line.

@@ -75,6 +75,7 @@ class TracingPort : public SerialPort {
 
  private:
   void TakeUnasked();
+  int Name(const std::string& label, int count);
   void SaySilence();
 
   SerialPort& port_;

@@ -2,6 +2,7 @@
 // and the upload saved through storage/, the report, and the hook.
 #include "jobs/transfer_job.h"
 
+#include "device/failure.h"
 #include "jobs/history.h"
 #include "platform/clock.h"
 #include "storage/image_file.h"
@@ -88,7 +89,13 @@ TransferResult Transfer(SerialPort& port, const JobServices& services,
     }
     if (progress) progress(phase, address);
   };
-  return RunTransfer(traced, request.port, plan, marked);
+  TransferResult result = RunTransfer(traced, request.port, plan, marked);
+  // What failed the transfer ends its trace, after the line's last bytes.
+  if (result.failure) {
+    trace->Mark("failed: " + Describe(*result.failure, LineKindOf(request.port)));
+    trace->Flush();
+  }
+  return result;
 }
 }  // namespace
 

@@ -75,20 +75,41 @@ TEST_F(LineTraceTest, WhatTheLineDidBesidesIsNamed) {
   ASSERT_TRUE(report.failure.has_value());
   EXPECT_EQ(ReasonCode(*report.failure), std::string("extra-byte"));
   std::vector<std::string> lines = Lines("t.txt");
-  ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ(lines[lines.size() - 2], "0.527 ! quiet window: 1 byte 0x5A")
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[lines.size() - 3], "0.527 ! quiet window: 1 byte 0x5A")
       << "15 ms after R 01 FF went out";
-  EXPECT_EQ(lines.back(), "0.527 # closed") << "no Q after a failed transfer";
+  EXPECT_EQ(lines[lines.size() - 2], "0.527 # closed") << "no Q after a failed transfer";
+  EXPECT_EQ(lines.back(), "0.527 # failed: an extra byte at R at address 511");
 
   fake_.respond = [](const SentCommand&) { return Reply{}; };
   files_.files.clear();
   TraceFiles silent(files_, clock_, "t.txt", false);
   Upload(silent);
   lines = Lines("t.txt");
-  ASSERT_EQ(lines.size(), 5u);
+  ASSERT_EQ(lines.size(), 6u);
   EXPECT_EQ(lines[2], "0.000 > E");
   EXPECT_EQ(lines[3], "1.900 ! no reply in 1900 ms");
   EXPECT_EQ(lines[4], "1.900 # closed");
+  EXPECT_EQ(lines[5], "1.900 # failed: the device does not answer");
+}
+
+// A second byte that came with the reply is read at once, so the trace
+// names it before the step fails on it, and the failure ends the trace.
+TEST_F(LineTraceTest, AByteThatCameWithTheReplyIsNamed) {
+  fake_.respond = [](const SentCommand& c) -> std::optional<Reply> {
+    if (c.letter() == 'R' && c.address() == 5) return Reply{{1, 0x05}, {1, 0x00}};
+    return std::nullopt;
+  };
+  TraceFiles traces(files_, clock_, "t.txt", false);
+  const TransferReport report = Upload(traces);
+  ASSERT_TRUE(report.failure.has_value());
+  EXPECT_EQ(ReasonCode(*report.failure), std::string("extra-byte"));
+  const std::vector<std::string> lines = Lines("t.txt");
+  ASSERT_GE(lines.size(), 5u);
+  const std::vector<std::string> end = {
+      "0.006 > R 00 05", "0.007 < 05", "0.007 ! extra after the reply: 1 byte 0x00",
+      "0.007 # closed", "0.007 # failed: an extra byte at R at address 5"};
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 5, lines.end()), end);
 }
 
 // Several ports: a file each, named by the port; the bytes on the wire are
