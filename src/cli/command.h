@@ -130,6 +130,10 @@ CLI::Validator WholeNumber(int low, int high);
 // The checks of a file name and of a device's name: an empty one (-o '')
 // is a usage complaint before anything is read or opened.
 CLI::Validator FileName();
+// The check of a file the command only ever writes as a file (--trace,
+// --log): an empty name or - (which elsewhere is standard input or output)
+// is a usage complaint.
+CLI::Validator WrittenFileName();
 CLI::Validator DeviceName();
 
 // --keep-backups N, of the program and of download.

@@ -64,6 +64,16 @@ CLI::Validator FileName() {
       "", "file name");
 }
 
+CLI::Validator WrittenFileName() {
+  return CLI::Validator(
+      [](const std::string& value) {
+        if (value == "-")
+          return std::string("needs a file name: - (standard output) is not one here");
+        return value.empty() ? std::string("needs a file name") : std::string();
+      },
+      "", "written file name");
+}
+
 CLI::Validator WholeNumber(int low, int high) {
   const std::string range =
       "takes a whole number from " + std::to_string(low) + " to " + std::to_string(high);
@@ -88,11 +98,12 @@ void AddKeepBackups(CLI::App& app, std::optional<int>& kept) {
 }
 
 void AddLogOption(CLI::App& app, std::string& log, const std::string& what) {
-  app.add_option(
-         "--log", log,
-         "append the record of " + what + " to FILE too, as to\nthe history (qt77-config history)")
+  app.add_option("--log", log,
+                 "append the record of " + what +
+                     " to FILE too, as to\nthe history (qt77-config history); FILE is a file, "
+                     "never\nstandard output (-)")
       ->type_name("FILE")
-      ->check(FileName());
+      ->check(WrittenFileName());
 }
 
 namespace {

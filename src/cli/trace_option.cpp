@@ -37,9 +37,10 @@ void AddTraceOption(CLI::App& sub, std::string& name) {
   sub.add_option("--trace", name,
                  "write every command and reply on the line to FILE, timed in ms from\n"
                  "the start (several ports: a file each, named by the port, as\n"
-                 "line.ttyUSB0.txt for line.txt)")
+                 "line.ttyUSB0.txt for line.txt); FILE is a file, never standard\n"
+                 "output (-)")
       ->type_name("FILE")
-      ->check(FileName());
+      ->check(WrittenFileName());
 }
 
 }  // namespace qt77
