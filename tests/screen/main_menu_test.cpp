@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <sstream>
 
+#include "cli/command_line.h"
 #include "support/session_fixture.h"
 #include "tui/help/help_page.h"
 #include "tui/main_screen.h"
@@ -259,6 +261,23 @@ TEST(MainMenu, F1ShowsTheHelpPageAndAnyKeyReturns) {
   back.RunMenu();
   for (int r = 1; r <= 25; ++r) EXPECT_EQ(back.Row(r), menu.Row(r)) << "row " << r;
   EXPECT_EQ(back.terminal.beeps(), 0);
+}
+
+// The help page names every subcommand the program's --help lists.
+TEST(MainMenu, HelpPageNamesEverySubcommand) {
+  std::string page;
+  for (int n = 1; n <= kHelpPageLines; ++n) page += std::string(HelpPageLineAt(n).text) + ", ";
+  std::istringstream help(ProgramHelp());
+  std::string line;
+  while (std::getline(help, line) && line != "Subcommands:") {
+  }
+  int named = 0;
+  while (std::getline(help, line) && !line.empty()) {
+    const std::string name = line.substr(2, line.find(' ', 2) - 2);
+    EXPECT_NE(page.find(" " + name + ","), std::string::npos) << name;
+    ++named;
+  }
+  EXPECT_GT(named, 0) << "the list of subcommands was found";
 }
 
 TEST(MainMenu, HelpLinesFitTheScreen) {

@@ -31,7 +31,7 @@ constexpr std::array<HelpPageLine, kHelpPageLines> kLines = {{
     {"picker", "the arrows select a key, Enter takes it, Esc leaves it"},
     {"", ""},
     {"", "Without the screen (qt77-config SUBCOMMAND --help)"},
-    {"devices", "ports, upload, download, verify, test"},
+    {"devices", "ports, upload, download, verify, test, history"},
     {"files", "show, export, import, diff"},
     {"", ""},
 }};
