@@ -18,5 +18,10 @@ add_test(NAME Setup.InstallsWhatATargetLacks
 add_test(NAME Package.DebInstallsAndRuns
   COMMAND bash ${QT77_INSTALL_TESTS}/package_test.sh ${CMAKE_COMMAND}
     ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR} ${PROJECT_VERSION})
+foreach(test ManPage.qt77-config ManPage.qt77-sim Completion.qt77-config Completion.qt77-sim
+    Readme.ExamplesRunAsWritten Setup.InstallsWhatATargetLacks Package.DebInstallsAndRuns)
+  qt77_test_home(home ${test})
+  set_tests_properties(${test} PROPERTIES ENVIRONMENT "${home}")
+endforeach()
 set_tests_properties(ManPage.qt77-config ManPage.qt77-sim Package.DebInstallsAndRuns
   PROPERTIES SKIP_RETURN_CODE 77)

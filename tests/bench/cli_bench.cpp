@@ -148,6 +148,7 @@ int main() {
   using namespace qt77::test;
   std::printf("cli bench: simulators paced at 9600 baud, best of %d runs\n", kRuns);
   TempDir dir;
+  UseUserFoldersIn(dir);
   const std::string file = dir.File("image.cfg");
   std::string image(512, '\0');
   image[300] = 1;

@@ -96,6 +96,7 @@ void PortsFigures() {
 
 int main() {
   const qt77::test::TempDir dir;
+  qt77::test::UseUserFoldersIn(dir);
   qt77::test::WriteWholeFile(dir.File("full.cfg"), qt77::test::FullImage());
   const std::string exported = std::string(QT77_CONFIG_BIN) + " export " + dir.File("full.cfg") +
                                " -o " + dir.File("full.json");

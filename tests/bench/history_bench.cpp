@@ -64,9 +64,10 @@ void Run() {
   start = BenchClock::now();
   for (int n = 0; n < kRecords; ++n) DescribeAdapter("/dev/null");
   const double lookup_us = MicrosecondsSince(start, kRecords);
-  std::printf("record    per transfer %.1f us: the line with its SHA-256 %.1f us, the append "
-              "under the lock %.1f us, the adapter's look-up %.1f us (limit 1000 us)\n",
-              make_us + append_us + lookup_us, make_us, append_us, lookup_us);
+  std::printf(
+      "record    per transfer %.1f us: the line with its SHA-256 %.1f us, the append "
+      "under the lock %.1f us, the adapter's look-up %.1f us (limit 1000 us)\n",
+      make_us + append_us + lookup_us, make_us, append_us, lookup_us);
 
   // 8 ports at once, each its own line, all into one history.
   constexpr int kPorts = 8;

@@ -279,6 +279,7 @@ int main(int argc, char** argv) {
   if (argc == 3) return RunMenuCommand(argv[1], argv[2]);
   std::printf("scale bench: simulators paced at 9600 baud\n");
   TempDir dir;
+  UseUserFoldersIn(dir);
   std::string image(512, '\0');
   image[300] = 1;
   WriteWholeFile(dir.File("image.cfg"), image);

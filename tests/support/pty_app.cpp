@@ -144,8 +144,7 @@ PtyApp::PtyApp(std::vector<std::string> argv, PtyOptions options) : impl_(new Im
     setenv("TERM", "xterm-256color", 1);
     setenv("LANG", "C.UTF-8", 1);
     setenv("LC_ALL", "C.UTF-8", 1);
-    setenv("XDG_CONFIG_HOME", impl_->user_folders.File("config").c_str(), 1);
-    setenv("XDG_STATE_HOME", impl_->user_folders.File("state").c_str(), 1);
+    UseUserFoldersIn(impl_->user_folders);
     for (const std::string& e : options.env) putenv(strdup(e.c_str()));
     if (!options.working_directory.empty() && chdir(options.working_directory.c_str()) != 0)
       _exit(126);
@@ -338,6 +337,11 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
   std::error_code ec;
   std::filesystem::remove_all(path_, ec);
+}
+
+void UseUserFoldersIn(const TempDir& dir) {
+  setenv("XDG_STATE_HOME", dir.File("state").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", dir.File("config").c_str(), 1);
 }
 
 std::string ReadWholeFile(const std::string& path) {

@@ -111,6 +111,11 @@ class TempDir {
   std::string path_;
 };
 
+// XDG_STATE_HOME and XDG_CONFIG_HOME of this process, and so of every
+// program it starts, name folders in `dir`: a bench's runs record their
+// transfers there, never in the home folder of whoever runs the bench.
+void UseUserFoldersIn(const TempDir& dir);
+
 std::string ReadWholeFile(const std::string& path);
 // The entries of `folder`, sorted; none when it does not exist.
 std::vector<std::string> FilesIn(const std::string& folder);
