@@ -325,6 +325,7 @@ std::optional<PortJob> MakeJob(const TransferArgs& args, CliStreams& io, int& co
   job.request.retries = args.retries.value_or(0);
   // A dry run is a read and a compare: it never sends "K", "W" or "S".
   if (args.dry_run) job.request.kind = Kind::Verify;
+  job.request.dry_run = args.dry_run;
   job.force_open = args.force;
   const Refuser who{KindName(args.kind), args.json};
   if (const std::string problem = UsageProblem(args, io); !problem.empty()) {

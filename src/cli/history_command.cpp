@@ -33,12 +33,16 @@ std::string ResultText(const Json& record) {
   return reason.empty() || reason == result ? result : result + " (" + reason + ")";
 }
 
-// What a download changed: "35 bytes changed", "already held".
+// What a download changed: "35 bytes changed", "already held"; what a dry
+// run found: "would change 3 bytes", "would change nothing".
 std::string ChangedText(const Json& record) {
   if (!record.contains("changed") || !record["changed"].is_number_integer()) return "";
   const long long changed = record["changed"].get<long long>();
+  const std::string bytes = std::to_string(changed) + (changed == 1 ? " byte" : " bytes");
+  if (Text(record, "kind") == "dry-run")
+    return changed == 0 ? "would change nothing" : "would change " + bytes;
   if (changed == 0) return Text(record, "result") == "ok" ? "already held" : "";
-  return std::to_string(changed) + (changed == 1 ? " byte changed" : " bytes changed");
+  return bytes + " changed";
 }
 
 // The columns of one record: time, kind, port, serial number, result, file,

@@ -25,6 +25,7 @@ struct WiringArgs {
   std::string file;  // empty: upload the configuration from the port
   std::string port;
   std::string trace;  // --trace FILE: the upload's exchange, and the codes in line mode
+  std::string log;    // --log FILE: the upload's record, as in the history
   bool plain = false, json = false;
 };
 
@@ -69,6 +70,7 @@ std::optional<ConfigText> TestConfig(const WiringArgs& args, CliStreams& io, Lin
   const StopWatch signals = ListenForStop(io);
   request.stop = signals.Request();
   JobSetup setup = io.jobs;
+  setup.history.log = args.log;
   if (trace != nullptr) setup.trace = [trace](const std::string&) { return trace; };
   const TransferReport result = RunJob(*serial.front(), {io.files, io.clock, setup}, request);
   code = kExitDevice;
@@ -220,6 +222,9 @@ int RunWiringTest(WiringArgs args, CliStreams& io) {
     return Refuse(io, who, Refusal::Usage, "--trace traces the line of -p PORT: give one");
   if (const std::string problem = TraceOverwrites(args.trace, args.file, "read"); !problem.empty())
     return Refuse(io, who, Refusal::Usage, problem);
+  if (!args.log.empty() && !args.file.empty() && args.file != "-" && SameFile(args.log, args.file))
+    return Refuse(io, who, Refusal::Usage,
+                  "--log names " + args.log + ", the command's configuration file");
   const TraceOption traces = OpenTraces(args.trace, {args.port}, io);
   if (!traces.error.empty()) return Refuse(io, who, Refusal::File, traces.error);
   LineTrace* trace = traces.files != nullptr ? traces.files->For(args.port) : nullptr;
@@ -247,6 +252,7 @@ void AddWiringCommand(CLI::App& app, CliAction& chosen) {
                 "no full screen: one line per arrival on standard output, then the summary");
   sub->add_flag("--json", args->json, "print the summary as one JSON object");
   AddTraceOption(*sub, args->trace);
+  AddLogOption(*sub, args->log, "its upload (without FILE)");
   sub->footer(ExitStatusText(
       {{"0", "every position the configuration uses was seen, and nothing else"},
        {"1", "a position was not seen, an unexpected key or code came, or the port failed"},

@@ -28,8 +28,20 @@ Json DigestOf(const TransferRequest& request, const TransferReport& report) {
   return Sha256Hex(std::string(report.read.begin(), report.read.end()));
 }
 
-// Download: the addresses written (0 when the device held the image already).
+// A dry run that read the board did what it should, whether the board
+// differs or not: what a download would change is its finding.
+bool DryRunFinding(const TransferRequest& request, const TransferReport& report) {
+  return request.dry_run && report.failure && std::holds_alternative<Mismatch>(*report.failure);
+}
+
+// Download: the addresses written (0 when the device held the image
+// already); dry run: the bytes a download would change.
 Json ChangedOf(const TransferRequest& request, const TransferReport& report) {
+  if (request.dry_run) {
+    if (DryRunFinding(request, report))
+      return std::get<Mismatch>(*report.failure).differences.size();
+    return report.failure ? Json() : Json(0);
+  }
   if (request.kind != TransferKind::Download) return nullptr;
   return report.changed ? report.written : 0;
 }
@@ -115,7 +127,7 @@ std::string RecordLine(const TransferRequest& request, const TransferReport& rep
   Json j{{"time", UtcTime(when)},
          {"version", kProgramVersion},
          {"host", TextOrNull(host)},
-         {"kind", KindName(request.kind)},
+         {"kind", request.dry_run ? "dry-run" : KindName(request.kind)},
          {"port", request.port},
          {"by_id", TextOrNull(board.by_id)},
          {"serial", TextOrNull(board.serial)},
@@ -123,9 +135,10 @@ std::string RecordLine(const TransferRequest& request, const TransferReport& rep
          {"file", TextOrNull(request.file)}};
   j["sha256"] = DigestOf(request, report);
   j["changed"] = ChangedOf(request, report);
-  j["verified"] = report.verified;
-  j["result"] = StatusOf(report);
-  const char* reason = ReasonCodeOf(report);
+  j["verified"] = report.verified && !request.dry_run;
+  const bool finding = DryRunFinding(request, report);
+  j["result"] = finding ? "ok" : StatusOf(report);
+  const char* reason = finding ? nullptr : ReasonCodeOf(report);
   j["reason"] = reason != nullptr ? Json(reason) : Json();
   j["seconds"] = report.seconds;
   j["backup"] = TextOrNull(report.backup);

@@ -39,7 +39,10 @@ struct TransferRequest {
   std::string backup_file;  // download: keep the old image here, not in the backups folder
   int open_attempts = 1;    // the face's: opens tried back to back
   int retries = 0;          // the subcommands': "R" or "W" sent again after no reply in time
-  StopRequest stop;         // asked before every step
+  // A verify that stands for download --dry-run: recorded as a "dry-run",
+  // whose differences are its finding, not a failure.
+  bool dry_run = false;
+  StopRequest stop;  // asked before every step
 };
 
 // The device's old image could not be kept; nothing was written.

@@ -107,8 +107,11 @@ TEST_F(DeviceCommands, EachTransferIsRecordedInTheHistoryAndTheLog) {
   EXPECT_EQ(
       run({"download", "new.cfg", "-p", "/dev/fake", "--no-backup", "--log", "b.log", "-q"}).code,
       kExitOk);
+  fake_.image[kSerialSettings] ^= 1;
+  EXPECT_EQ(run({"download", "new.cfg", "-p", "/dev/fake", "--dry-run"}).code, 1);
   fake_.open_failures = -1;
   EXPECT_EQ(run({"verify", "new.cfg", "-p", "/dev/fake", "-q"}).code, kExitDevice);
+  EXPECT_EQ(run({"test", "-p", "/dev/fake", "--plain", "--log", "t.log"}).code, kExitDevice);
   const std::string history = files_.files["state/history.jsonl"];
   const size_t first_end = history.find('\n');
   ASSERT_NE(first_end, std::string::npos);
@@ -118,6 +121,12 @@ TEST_F(DeviceCommands, EachTransferIsRecordedInTheHistoryAndTheLog) {
   EXPECT_EQ(files_.files["b.log"], first) << "the log has the same line";
   EXPECT_NE(history.find("\"kind\":\"verify\""), std::string::npos) << history;
   EXPECT_NE(history.find("\"result\":\"failed\""), std::string::npos) << history;
+  EXPECT_NE(history.find("\"kind\":\"dry-run\""), std::string::npos) << history;
+  EXPECT_NE(history.find("\"changed\":1,\"verified\":false,\"result\":\"ok\""), std::string::npos)
+      << "a dry run that finds a byte to change went as it should: " << history;
+  // test's upload goes to its log too.
+  EXPECT_NE(files_.files["t.log"].find("\"kind\":\"upload\""), std::string::npos);
+  EXPECT_NE(history.rfind(files_.files["t.log"]), std::string::npos);
   const test::CliRun same = run({"verify", "new.cfg", "-p", "/dev/fake", "--log", "new.cfg"});
   EXPECT_EQ(same.code, kExitUsage) << "the log would grow into the configuration";
 }
@@ -224,9 +233,10 @@ TEST_F(DeviceCommands, AnErrorOnOnePortEndsThatPortAlone) {
                        bad = nlohmann::json::parse(lines[1]);
   EXPECT_EQ(good.value("status", ""), "ok") << lines[0];
   EXPECT_EQ(bad.value("reason", ""), "unexpected-error") << lines[1];
-  EXPECT_EQ(bad.value("message", ""),
-            "the transfer ended on an error of the program's own after W at address 4: out of luck; "
-            "the device may hold a partial image");
+  EXPECT_EQ(
+      bad.value("message", ""),
+      "the transfer ended on an error of the program's own after W at address 4: out of luck; "
+      "the device may hold a partial image");
   EXPECT_EQ(fake_.image, start_up_) << "the other port's device was written";
   EXPECT_FALSE(throwing.is_open()) << "the port that failed is closed";
 }

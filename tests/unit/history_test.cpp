@@ -76,6 +76,46 @@ TEST(Record, SaysWhatWasDoneToWhichBoardWithWhichImage) {
   EXPECT_TRUE(failed["serial"].is_null()) << "a port with no adapter known";
 }
 
+// download --dry-run is a record of its own kind: the bytes it found that
+// a download would change are its finding, not a failed verify, and the
+// history's line says so.
+TEST(Record, ADryRunSaysWhatADownloadWouldChange) {
+  TransferRequest request;
+  request.kind = TransferKind::Verify;
+  request.dry_run = true;
+  request.port = "/dev/ttyUSB0";
+  const struct {
+    Outcome failure;
+    const char* result;
+    Json reason;
+    Json changed;
+    const char* line;
+  } cases[] = {
+      {Mismatch{{{17, 0, 1}, {505, 2, 3}}}, "ok", nullptr, 2, "would change 2 bytes"},
+      {std::nullopt, "ok", nullptr, 0, "would change nothing"},
+      {NoReply{17, 'R'}, "failed", "no-reply", nullptr, ""},
+  };
+  MemoryFileStore files;
+  for (const auto& c : cases) {
+    TransferReport report;
+    report.failure = c.failure;
+    report.verified = !c.failure;
+    const std::string line = RecordLine(request, report, {}, "", FakeClock::kStart);
+    const Json j = Json::parse(line);
+    EXPECT_EQ(j["kind"], "dry-run");
+    EXPECT_EQ(j["result"], c.result);
+    EXPECT_EQ(j["reason"], c.reason);
+    EXPECT_EQ(j["changed"], c.changed);
+    EXPECT_EQ(j["verified"], false) << "a dry run verifies nothing";
+    files.files["state/history.jsonl"] = line;
+    FakeClock clock;
+    const CliRun text = RunCli({"history"}, files, clock, {}, {}, {}, "state/history.jsonl");
+    const std::string result = j["reason"].is_null() ? c.result : "failed (no-reply)";
+    EXPECT_EQ(text.out, UtcTime(FakeClock::kStart) + "  dry-run  /dev/ttyUSB0  -  " + result +
+                            "  -" + (*c.line != 0 ? std::string("  ") + c.line : "") + "\n");
+  }
+}
+
 constexpr int kPorts = 8, kTransfers = 25;
 
 // 8 ports in each of 2 programs record their transfers at once through the
