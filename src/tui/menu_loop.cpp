@@ -61,14 +61,14 @@ CommandEnd Quit(Session& s, MenuState& menu) {
   menu.kept_at_quit = KeepUnsavedWork(s);
   if (!menu.kept_at_quit->error) return {MenuEntry::Exit, ""};
   Beep(s);
-  return {MenuEntry::MenuKeyWait, UnsavedNotice(menu.kept_at_quit->error->Message())};
+  return {MenuEntry::MenuKeyWait, UnsavedNotice(*menu.kept_at_quit->error)};
 }
 
 using Command = CommandEnd (*)(Session&);
 
 // Runs a command that may change the configuration and records what it
 // changed. R and U that replaced work not kept anywhere keep it as unsaved
-// work (the history holds it too) and name the file.
+// work (the history holds it too) and name the file after their own notice.
 CommandEnd Recorded(Session& s, MenuState& menu, char letter, Command command) {
   const ConfigModel before = s.model;
   const bool unsaved = HasUnsavedWork(s);
@@ -76,7 +76,7 @@ CommandEnd Recorded(Session& s, MenuState& menu, char letter, Command command) {
   if (SameConfiguration(before, s.model)) return end;
   menu.history.Record(ChangeWords(letter, before, s.model), before, s.model);
   if (unsaved && (letter == 'R' || letter == 'U')) {
-    end.notice = KeptWorkNotice(KeepConfiguration(s, before));
+    end.notice = KeptWorkNotice(KeepConfiguration(s, before), end.notice);
   }
   return end;
 }

@@ -81,12 +81,28 @@ std::string PortErrorNotice(const PortError& e, const std::string& group) {
                    ": " + (e.system_text.empty() ? "cannot open" : Lowered(Shown(e.system_text))));
 }
 
-// The reason of a failure's message, after its last ": ", in lower case and
-// the screen's code page.
-std::string ReasonOf(const std::string& error) {
-  const size_t colon = error.rfind(": ");
-  const std::string reason = colon == std::string::npos ? error : error.substr(colon + 2);
-  return Lowered(Shown(reason));
+// Why a file failed, in lower case and the screen's code page: the reason
+// it carries, or its whole line when it carries none.
+std::string ReasonOf(const FileError& error) {
+  return Lowered(Shown(error.reason.empty() ? error.Message() : error.reason));
+}
+
+// What became of the work R or U replaced: in full, and in brief for beside
+// another notice, where the kept file is named by its time, which tells it
+// from the others in its folder.
+struct KeptWords {
+  std::string full, brief;
+};
+
+KeptWords KeptWordsOf(const KeptImage& kept) {
+  if (kept.error)
+    return {"work not kept: " + FitNotice(ReasonOf(*kept.error), "; Ctrl-Z", 24),
+            "work not kept; Ctrl-Z"};
+  const std::string name = Shown(kept.path.substr(kept.path.rfind('/') + 1));
+  const size_t time = name.rfind('T');
+  return {"kept " + FitNotice(name, "", kNoticeWidth - 5),
+          "kept " + (time == std::string::npos ? FitNotice(name, "", 16)
+                                               : kEllipsis + name.substr(time))};
 }
 
 std::string MismatchNotice(const Mismatch& m) {
@@ -173,22 +189,30 @@ std::string FileNotice(FileStep step, const std::string& name, const std::string
   return "";
 }
 
-std::string UnsavedNotice(const std::string& error) {
+std::string UnsavedNotice(const FileError& error) {
   return FitNotice("unsaved: " + ReasonOf(error), "; Q quits");
 }
 
-std::string KeptWorkNotice(const KeptImage& kept) {
-  if (kept.error)
-    return "work not kept: " + FitNotice(ReasonOf(kept.error->Message()), "; Ctrl-Z", 24);
-  const std::string name = Shown(kept.path.substr(kept.path.rfind('/') + 1));
-  return "kept " + FitNotice(name, "", kNoticeWidth - 5);
+std::string JoinedNotice(const std::string& first, const std::string& second) {
+  if (first.empty()) return second;
+  if (second.empty()) return first;
+  return FitNotice(first, "; " + second);
 }
 
-std::string TypedNameNotice(const std::string& name, int width, bool cut, bool blanks_dropped) {
-  if (!cut && !blanks_dropped) return "";
+std::string KeptWorkNotice(const KeptImage& kept, const std::string& notice) {
+  const KeptWords words = KeptWordsOf(kept);
+  const bool fits = notice.empty() || notice.size() + 2 + words.full.size() <= kNoticeWidth;
+  return JoinedNotice(notice, fits ? words.full : words.brief);
+}
+
+std::string TypedNameNotice(const std::string& name, int width, bool cut, bool blanks_dropped,
+                            const std::string& notice) {
+  if (!cut && !blanks_dropped) return notice;
   const std::string why = !blanks_dropped ? "cut to " + std::to_string(width)
                           : cut           ? "cut, no blanks"
                                           : "no blanks";
+  // The command's own notice names the file it used.
+  if (!notice.empty()) return JoinedNotice(notice, why);
   const std::string head = why + ": used ";
   return head + FitNotice(name, "", kNoticeWidth - head.size());
 }

@@ -43,15 +43,22 @@ enum class FileStep { CannotOpen, ReadFailed, WriteFailed };
 // `reason`, when known, is the system's word for why ("No space left on
 // device").
 std::string FileNotice(FileStep step, const std::string& name, const std::string& reason = "");
-// Q could not keep the unsaved work (`error` says why, its reason after
-// the last ": "): the reason, and that Q again quits.
-std::string UnsavedNotice(const std::string& error);
-// R or U kept the work it replaced (its file named), or could not.
-std::string KeptWorkNotice(const KeptImage& kept);
+// Q could not keep the unsaved work (`error` says why): the reason, and that
+// Q again quits.
+std::string UnsavedNotice(const FileError& error);
+// Two notices on the one line, "first; second": the second whole, the
+// first shortened from the left to fit; either alone when the other is empty.
+std::string JoinedNotice(const std::string& first, const std::string& second);
+// R or U kept the work it replaced (its file named), or could not; after the
+// command's own `notice` when it left one, the file then named by its time
+// where the whole name does not fit beside it.
+std::string KeptWorkNotice(const KeptImage& kept, const std::string& notice = "");
 // The file name W or R used when the name field lost something of what was
-// typed (`cut` to the field's `width`, blanks dropped), and why; empty when
-// it lost nothing.
-std::string TypedNameNotice(const std::string& name, int width, bool cut, bool blanks_dropped);
+// typed (`cut` to the field's `width`, blanks dropped), and why. After the
+// command's own `notice` (which names the file it used) only why is added.
+// Nothing lost: `notice` as it is.
+std::string TypedNameNotice(const std::string& name, int width, bool cut, bool blanks_dropped,
+                            const std::string& notice = "");
 // A file longer than an image; `length` -1 when it was not counted to its end.
 std::string TooLongNotice(const std::string& name, long long length);
 // A file whose row and column counts describe no layout.

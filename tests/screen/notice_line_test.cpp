@@ -248,10 +248,61 @@ TEST_F(NoticeLineScreen, ANameTheFieldChangedIsNamed) {
     run.RunMenu();
     EXPECT_EQ(run.Text(25, 41, 79), Padded(c.expected)) << "R " << c.typed;
   }
-  SessionFixture failed;
-  failed.terminal.Type("Rno such\r");
-  failed.RunMenu();
-  EXPECT_EQ(failed.Text(25, 41, 79), Padded("nosuch: cannot open")) << "the failure says more";
+  // A failure names the file it used; why the name differs from what was
+  // typed follows it.
+  const struct {
+    std::string typed;
+    std::string expected;
+  } failures[] = {
+      {"no such", "nosuch: cannot open; no blanks"},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXY", "...KLMNOPQRSTUY: cannot open; cut to 22"},
+  };
+  for (const auto& c : failures) {
+    SessionFixture failed;
+    failed.terminal.Type("R" + c.typed + "\r");
+    failed.RunMenu();
+    EXPECT_EQ(failed.Text(25, 41, 79), Padded(c.expected)) << "the failure says more";
+  }
+}
+
+// R and U that kept the work they replaced name the kept file after their own
+// notice, by its time where the whole name does not fit.
+TEST(KeptWorkNotice, FollowsTheCommandsOwnNotice) {
+  const KeptImage kept{"state/unsaved-2026-12-23T14-05-09.cfg", std::nullopt};
+  const KeptImage again{"state/unsaved-2026-12-23T14-05-09-2.cfg", std::nullopt};
+  const KeptImage failed{"", FileError{FileError::Code::CannotWrite, "state/u.cfg", "disk full"}};
+  const struct {
+    const KeptImage& kept;
+    std::string notice;
+    std::string expected;
+  } cases[] = {
+      {kept, "", "kept unsaved-2026-12-23T14-05-09.cfg"},
+      {kept, "...state/history.jsonl: record not kept", "...cord not kept; kept ...T14-05-09.cfg"},
+      {again, "no blanks: used mya.cfg", "...sed mya.cfg; kept ...T14-05-09-2.cfg"},
+      {failed, "", "work not kept: disk full; Ctrl-Z"},
+      {failed, "history.jsonl: record not kept", "...cord not kept; work not kept; Ctrl-Z"},
+  };
+  for (const auto& c : cases) {
+    const std::string notice = KeptWorkNotice(c.kept, c.notice);
+    EXPECT_EQ(notice, c.expected) << c.notice;
+    EXPECT_LE(notice.size(), 39u) << notice;
+  }
+}
+
+// Q that cannot keep the work says the reason the failure carries, whatever
+// its file is called; a failure without one is said whole.
+TEST(UnsavedNotice, SaysTheReasonTheFailureCarries) {
+  using Code = FileError::Code;
+  const struct {
+    FileError error;
+    std::string expected;
+  } cases[] = {
+      {FileError{Code::CannotWrite, "state/u.cfg", "Disk full"}, "unsaved: disk full; Q quits"},
+      {FileError{Code::CannotWrite, "a: u.cfg", ""}, "unsaved: cannot write a: u.cfg; Q quits"},
+      {FileError{Code::NotKept, "", "no state folder (HOME is not set)"},
+       "...te folder (home is not set); Q quits"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(UnsavedNotice(c.error), c.expected) << c.error.Message();
 }
 
 }  // namespace

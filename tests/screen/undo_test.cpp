@@ -152,6 +152,36 @@ TEST(UnsavedWork, KeptBeforeAFileReplacesIt) {
   EXPECT_TRUE(HasUnsavedWork(f.session));
 }
 
+// The notice line keeps R's and U's own notice beside the kept file's name.
+TEST(UnsavedWork, TheKeptFileFollowsTheCommandsNotice) {
+  SessionFixture f;
+  f.session.UnsavedFolder = "state";
+  f.files.files["mya.cfg"] = FileBytes(ImageOf(ExamplePanel()));
+  Keys(f, {"o", kRight, kEscKey, "r", "m", "y", " ", "a", ".", "c", "f", "g", kEnterKey, "x"});
+  const std::vector<std::string> kept = Kept(f.files);
+  ASSERT_EQ(kept.size(), 1u);
+  const std::string time = kept[0].substr(kept[0].rfind('T'));
+  EXPECT_EQ(f.Text(25, 41, 79), Padded("... used mya.cfg; kept ..." + time));
+  EXPECT_EQ(f.session.model.RowCount(), 2) << "the file was read";
+
+  LinkRig rig;
+  rig.session.UnsavedFolder = "state";
+  rig.files.files["hist"] = "a file where the history's folder should be";
+  rig.session.jobs.history.file = "hist/history.jsonl";
+  rig.port.image = ImageOf(ExamplePanel());
+  rig.session.model.working[kTypematicSettings] = 44;
+  MenuState menu;
+  rig.terminal.Type("ux");
+  try {
+    RunMainMenu(rig.session, menu);
+  } catch (const ScriptEnded&) {
+  }
+  const std::vector<std::string> before_upload = Kept(rig.files);
+  ASSERT_EQ(before_upload.size(), 1u);
+  EXPECT_EQ(menu.notice,
+            "...cord not kept; kept ..." + before_upload[0].substr(before_upload[0].rfind('T')));
+}
+
 TEST(UnsavedWork, KeptBeforeAnUploadReplacesIt) {
   LinkRig rig;
   Session& s = rig.session;

@@ -148,12 +148,11 @@ void LoadJsonFile(Session& s, OpenConfigFile& file) {
   DecodeImage(s);
 }
 
-// The command's notice, or when it has none and the name field lost
-// something of what was typed, the name used and why.
-CommandEnd EndFileCommand(const FieldResult& name, std::string notice) {
-  if (notice.empty())
-    notice = TypedNameNotice(name.text, kNameWidth, name.cut, name.blanks_dropped);
-  return {MenuEntry::MenuKeyWait, notice};
+// The command's notice; when the name field lost something of what was
+// typed, the name used and why, after that notice when there is one.
+CommandEnd EndFileCommand(const FieldResult& name, const std::string& notice) {
+  return {MenuEntry::MenuKeyWait,
+          TypedNameNotice(name.text, kNameWidth, name.cut, name.blanks_dropped, notice)};
 }
 }  // namespace
 
