@@ -91,10 +91,6 @@ inline std::vector<SerialDeviceInfo> SerialDevicesOf(const CliStreams& io) {
   return io.devices.list ? io.devices.list() : std::vector<SerialDeviceInfo>{};
 }
 
-// Whether two file names name one file: the same file where both exist,
-// the same path otherwise.
-bool SameFile(const std::string& a, const std::string& b);
-
 // The process's exit codes; diff uses 0 for same, 1 for different, 3 for a
 // file error, as diff(1) does.
 inline constexpr int kExitOk = 0;

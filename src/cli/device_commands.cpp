@@ -5,7 +5,6 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -233,8 +232,7 @@ std::string SharedPortProblem(const TransferArgs& args, const CliStreams& io) {
       if (a == b || (numbers[k] && numbers[k] == numbers[i]))
         return a + " and " + b + " are the same device";
       if (args.kind == Kind::Upload && stems[k] == stems[i])
-        return a + " and " + b + " would both be saved as " +
-               (std::filesystem::path(args.file) / (stems[k] + ".cfg")).string();
+        return a + " and " + b + " would both be saved as " + SavedFileIn(args.file, stems[k]);
     }
   }
   return {};
@@ -243,18 +241,19 @@ std::string SharedPortProblem(const TransferArgs& args, const CliStreams& io) {
 // An output that would overwrite an input or another output; empty when
 // none does.
 std::string OverwriteProblem(const TransferArgs& args, const CliStreams& io) {
-  if (args.kind == Kind::Download && !args.backup.empty() && SameFile(args.backup, args.file))
+  if (args.kind == Kind::Download && !args.backup.empty() &&
+      io.files.SameFile(args.backup, args.file))
     return "--backup names " + args.backup + ", the file being downloaded";
   // The log grows by a line a port: it must not be the configuration.
-  if (!args.log.empty() && args.file != "-" && SameFile(args.log, args.file))
+  if (!args.log.empty() && args.file != "-" && io.files.SameFile(args.log, args.file))
     return "--log names " + args.log + ", the command's configuration file";
-  if (!args.log.empty() && !args.backup.empty() && SameFile(args.log, args.backup))
+  if (!args.log.empty() && !args.backup.empty() && io.files.SameFile(args.log, args.backup))
     return "--log and --backup name one file";
-  if (std::string problem =
-          TraceOverwrites(args.trace, args.file, args.kind == Kind::Upload ? "written" : "read");
+  if (std::string problem = TraceOverwrites(io.files, args.trace, args.file,
+                                            args.kind == Kind::Upload ? "written" : "read");
       !problem.empty())
     return problem;
-  if (!args.trace.empty() && !args.backup.empty() && SameFile(args.trace, args.backup))
+  if (!args.trace.empty() && !args.backup.empty() && io.files.SameFile(args.trace, args.backup))
     return "--trace and --backup name one file";
   return SharedPortProblem(args, io);
 }
@@ -279,7 +278,7 @@ std::string UsageProblem(const TransferArgs& args, const CliStreams& io) {
   if (!args.backup.empty() && args.take_backup == false)
     return "--backup and --no-backup exclude each other";
   if (args.kind == Kind::Upload && many && args.file == "-") return "'-o -' takes one --port";
-  if (args.kind == Kind::Upload && many && !std::filesystem::is_directory(args.file))
+  if (args.kind == Kind::Upload && many && !io.files.IsFolder(args.file))
     return "with several ports, -o names a folder";
   return OverwriteProblem(args, io);
 }

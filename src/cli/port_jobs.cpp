@@ -2,7 +2,6 @@
 // threads that serve many ports at once.
 #include "cli/port_jobs.h"
 
-#include <filesystem>
 #include <thread>
 
 #include "cli/progress_board.h"
@@ -10,12 +9,16 @@
 
 namespace qt77 {
 
+std::string SavedFileIn(const std::string& folder, const std::string& stem) {
+  if (folder.empty()) return stem + ".cfg";
+  return folder + (folder.back() == '/' ? "" : "/") + stem + ".cfg";
+}
+
 TransferRequest RequestOn(const PortJob& job, const std::string& device) {
   TransferRequest request = job.request;
   request.port = device;
   if (request.kind != TransferKind::Upload) return request;
-  if (job.output_is_folder)
-    request.file = (std::filesystem::path(request.file) / (PortFileStem(device) + ".cfg")).string();
+  if (job.output_is_folder) request.file = SavedFileIn(request.file, PortFileStem(device));
   request.save_to = request.file == "-" ? "" : request.file;
   return request;
 }

@@ -40,6 +40,9 @@ struct JobPlatform {
 
 // The job's request on `device`: upload into a folder saves ttyUSB0.cfg there.
 TransferRequest RequestOn(const PortJob& job, const std::string& device);
+// The file a port's upload is saved as in `folder`: "up/ttyUSB0.cfg" for
+// the stem "ttyUSB0".
+std::string SavedFileIn(const std::string& folder, const std::string& stem);
 // The transfer of `job` on `device` over `port`. Asked to stop, it ends
 // with an Interrupted failure and no closing "Q"; the port is closed either
 // way.

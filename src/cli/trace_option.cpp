@@ -27,8 +27,9 @@ int FinishTraces(const TraceOption& traces, CliStreams& io, int code) {
   return code;
 }
 
-std::string TraceOverwrites(const std::string& trace, const std::string& file, const char* being) {
-  if (trace.empty() || file.empty() || NamesStandardInput(file) || !SameFile(trace, file))
+std::string TraceOverwrites(FileStore& files, const std::string& trace, const std::string& file,
+                            const char* being) {
+  if (trace.empty() || file.empty() || NamesStandardInput(file) || !files.SameFile(trace, file))
     return {};
   return "--trace names " + trace + ", the file being " + being;
 }

@@ -30,7 +30,8 @@ int FinishTraces(const TraceOption& traces, CliStreams& io, int code);
 
 // The usage complaint when the trace would write over `file`, the
 // configuration being `being` ("read", "written"); empty otherwise.
-std::string TraceOverwrites(const std::string& trace, const std::string& file, const char* being);
+std::string TraceOverwrites(FileStore& files, const std::string& trace, const std::string& file,
+                            const char* being);
 
 void AddTraceOption(CLI::App& sub, std::string& name);
 

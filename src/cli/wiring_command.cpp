@@ -220,9 +220,11 @@ int RunWiringTest(WiringArgs args, CliStreams& io) {
     return Refuse(io, who, Refusal::Usage, problem);
   if (!args.trace.empty() && args.port.empty())
     return Refuse(io, who, Refusal::Usage, "--trace traces the line of -p PORT: give one");
-  if (const std::string problem = TraceOverwrites(args.trace, args.file, "read"); !problem.empty())
+  if (const std::string problem = TraceOverwrites(io.files, args.trace, args.file, "read");
+      !problem.empty())
     return Refuse(io, who, Refusal::Usage, problem);
-  if (!args.log.empty() && !args.file.empty() && args.file != "-" && SameFile(args.log, args.file))
+  if (!args.log.empty() && !args.file.empty() && args.file != "-" &&
+      io.files.SameFile(args.log, args.file))
     return Refuse(io, who, Refusal::Usage,
                   "--log names " + args.log + ", the command's configuration file");
   const TraceOption traces = OpenTraces(args.trace, {args.port}, io);

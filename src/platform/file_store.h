@@ -109,6 +109,11 @@ class FileStore {
   // True when something other than a folder stands under `name`, whether or
   // not it can be read: a save there would write over it.
   virtual bool Exists(const std::string& name) = 0;
+  // True when `name` is a folder (or a link to one).
+  virtual bool IsFolder(const std::string& name) = 0;
+  // Whether two names name one file: the same file where both exist, the
+  // same path otherwise.
+  virtual bool SameFile(const std::string& a, const std::string& b) = 0;
   // Makes `path` and every missing folder above it, private to the user;
   // else the folder that could not be made and why.
   virtual FileOutcome MakePrivateFolders(const std::string& path) = 0;

@@ -1,5 +1,7 @@
 #include "support/memory_files.h"
 
+#include <filesystem>
+
 namespace qt77::test {
 
 namespace {
@@ -96,6 +98,14 @@ CreatedFile MemoryFileStore::OpenWrite(const std::string& name) {
 }
 
 bool MemoryFileStore::Exists(const std::string& name) { return files.count(name) != 0; }
+
+bool MemoryFileStore::IsFolder(const std::string& name) {
+  return name == "." || folders.count(name) != 0;
+}
+
+bool MemoryFileStore::SameFile(const std::string& a, const std::string& b) {
+  return std::filesystem::path(a).lexically_normal() == std::filesystem::path(b).lexically_normal();
+}
 
 FileOutcome MemoryFileStore::MakePrivateFolders(const std::string& path) {
   for (size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {

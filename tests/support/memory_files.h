@@ -39,6 +39,10 @@ class MemoryFileStore : public FileStore {
   // Each Write lands in `files` at once.
   CreatedFile OpenLog(const std::string& name) override;
   bool Exists(const std::string& name) override;
+  // Among `folders`, or ".".
+  bool IsFolder(const std::string& name) override;
+  // The same name once "." and ".." parts are taken out.
+  bool SameFile(const std::string& a, const std::string& b) override;
   // Fails, as mkdir does, where a file stands in the way.
   FileOutcome MakePrivateFolders(const std::string& path) override;
   // The files whose names are `folder` + "/" + a name without a slash.

@@ -318,6 +318,37 @@ TEST_F(DeviceCommands, TraceWritesTheExchangeToItsFile) {
   EXPECT_EQ(files_.files["new.cfg"], AsText(start_up_));
 }
 
+// The names the command line's checks compare are the file store's to
+// answer: a folder for several ports' uploads, one file under two names.
+TEST_F(DeviceCommands, TheFileStoreAnswersWhetherNamesAreFoldersOrOneFile) {
+  files_.files["new.cfg"] = AsText(start_up_);
+  files_.folders.insert("up");
+  const struct {
+    std::vector<std::string> args;
+    const char* err;  // the usage complaint, or nullptr for none
+  } cases[] = {
+      {{"upload", "-p", "/dev/fake", "-p", "/dev/ttyS9", "-o", "down"},
+       "qt77-config: with several ports, -o names a folder\n"},
+      {{"upload", "-p", "/dev/fake", "-p", "fake", "-o", "up"},
+       "qt77-config: /dev/fake and fake would both be saved as up/fake.cfg\n"},
+      {{"download", "new.cfg", "-p", "/dev/fake", "--backup", "./new.cfg"},
+       "qt77-config: --backup names ./new.cfg, the file being downloaded\n"},
+      {{"verify", "new.cfg", "-p", "/dev/fake", "--log", "up/../new.cfg"},
+       "qt77-config: --log names up/../new.cfg, the command's configuration file\n"},
+      {{"upload", "-p", "/dev/fake", "-p", "/dev/ttyS9", "-o", "up", "-q"}, nullptr},
+  };
+  for (const auto& c : cases) {
+    const test::CliRun r = Run(c.args);
+    if (c.err != nullptr) {
+      EXPECT_EQ(r.code, kExitUsage) << c.args.back();
+      EXPECT_EQ(r.err, c.err);
+    } else {
+      EXPECT_NE(r.code, kExitUsage) << r.err;
+      EXPECT_EQ(files_.files.count("up/fake.cfg"), 1u) << "saved in the folder";
+    }
+  }
+}
+
 // --retries sends a step whose reply was dropped again; the summary says
 // how many, and so does --json. Above 10 is a usage error.
 TEST_F(DeviceCommands, RetriesSendADroppedStepAgain) {

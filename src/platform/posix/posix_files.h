@@ -24,6 +24,10 @@ class PosixFileStore : public FileStore {
   CreatedFile OpenLog(const std::string& name) override;
   // stat finds it and it is not a folder; readable or not.
   bool Exists(const std::string& name) override;
+  bool IsFolder(const std::string& name) override;
+  // Where both exist, the same device and inode; else the same path once
+  // made absolute, links resolved as far as they go.
+  bool SameFile(const std::string& a, const std::string& b) override;
   // Mode 0700 for each folder made, as mkdir -p -m 0700 does.
   FileOutcome MakePrivateFolders(const std::string& path) override;
   std::vector<std::string> FilesIn(const std::string& folder) override;
