@@ -1,9 +1,7 @@
-// What ncurses reads turned into the program's keystrokes: the PC scan codes
-// of the named, function and modified keys, and the characters of code page
-// 437.
+// What a terminal reads turned into the program's keystrokes: the PC scan
+// codes of the named, function and modified keys, and the characters of
+// code page 437.
 #include "platform/key_decoding.h"
-
-#include <curses.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -16,21 +14,22 @@ namespace qt77 {
 namespace {
 
 constexpr KeyDefinition kExtraKeys[] = {
-    {"\033[A", KEY_UP},     {"\033[B", KEY_DOWN},   {"\033[C", KEY_RIGHT}, {"\033[D", KEY_LEFT},
-    {"\033OA", KEY_UP},     {"\033OB", KEY_DOWN},   {"\033OC", KEY_RIGHT}, {"\033OD", KEY_LEFT},
-    {"\033OQ", KEY_F(2)},   {"\033[12~", KEY_F(2)}, {"\033[3~", KEY_DC},   {"\033OP", KEY_F(1)},
-    {"\033[11~", KEY_F(1)}, {"\033[H", KEY_HOME},   {"\033[F", KEY_END},   {"\033OH", KEY_HOME},
-    {"\033OF", KEY_END},
+    {"\033[A", NamedKey::Up},     {"\033[B", NamedKey::Down},    {"\033[C", NamedKey::Right},
+    {"\033[D", NamedKey::Left},   {"\033OA", NamedKey::Up},      {"\033OB", NamedKey::Down},
+    {"\033OC", NamedKey::Right},  {"\033OD", NamedKey::Left},    {"\033OQ", FunctionKey(2)},
+    {"\033[12~", FunctionKey(2)}, {"\033[3~", NamedKey::Delete}, {"\033OP", FunctionKey(1)},
+    {"\033[11~", FunctionKey(1)}, {"\033[H", NamedKey::Home},    {"\033[F", NamedKey::End},
+    {"\033OH", NamedKey::Home},   {"\033OF", NamedKey::End},
 };
 
 // The sequences a terminal sends for its named keys, besides kExtraKeys.
 constexpr KeyDefinition kSequenceKeys[] = {
-    {"\033[2~", KEY_IC},     {"\033[5~", KEY_PPAGE},  {"\033[6~", KEY_NPAGE},
-    {"\033[1~", KEY_HOME},   {"\033[4~", KEY_END},    {"\033[Z", KEY_BTAB},
-    {"\033OR", KEY_F(3)},    {"\033OS", KEY_F(4)},    {"\033[13~", KEY_F(3)},
-    {"\033[14~", KEY_F(4)},  {"\033[15~", KEY_F(5)},  {"\033[17~", KEY_F(6)},
-    {"\033[18~", KEY_F(7)},  {"\033[19~", KEY_F(8)},  {"\033[20~", KEY_F(9)},
-    {"\033[21~", KEY_F(10)}, {"\033[23~", KEY_F(11)}, {"\033[24~", KEY_F(12)},
+    {"\033[2~", NamedKey::Insert}, {"\033[5~", NamedKey::PageUp}, {"\033[6~", NamedKey::PageDown},
+    {"\033[1~", NamedKey::Home},   {"\033[4~", NamedKey::End},    {"\033[Z", NamedKey::BackTab},
+    {"\033OR", FunctionKey(3)},    {"\033OS", FunctionKey(4)},    {"\033[13~", FunctionKey(3)},
+    {"\033[14~", FunctionKey(4)},  {"\033[15~", FunctionKey(5)},  {"\033[17~", FunctionKey(6)},
+    {"\033[18~", FunctionKey(7)},  {"\033[19~", FunctionKey(8)},  {"\033[20~", FunctionKey(9)},
+    {"\033[21~", FunctionKey(10)}, {"\033[23~", FunctionKey(11)}, {"\033[24~", FunctionKey(12)},
 };
 
 // PC scan codes of F1 to F12 alone, with Shift, with Ctrl and with Alt.
@@ -51,33 +50,30 @@ char FunctionScanCode(int n) {
   return static_cast<char>(kFunctionScanCodes[kModifierRow[group]][(n - 1) % 12]);
 }
 
-// Scan code characters of the extended keys ncurses names; a shifted cursor
-// key gives the same code as the key alone, as on a PC.
+// Scan code characters of the cursor-pad keys.
 struct NamedScanCode {
-  int key;
+  NamedKey key;
   int scan;
 };
 constexpr NamedScanCode kNamedScanCodes[] = {
-    {KEY_UP, 'H'},    {KEY_SR, 'H'},    {KEY_DOWN, 'P'},   {KEY_SF, 'P'},        {KEY_LEFT, 'K'},
-    {KEY_SLEFT, 'K'}, {KEY_RIGHT, 'M'}, {KEY_SRIGHT, 'M'}, {KEY_HOME, 'G'},      {KEY_SHOME, 'G'},
-    {KEY_END, 'O'},   {KEY_SEND, 'O'},  {KEY_PPAGE, 'I'},  {KEY_SPREVIOUS, 'I'}, {KEY_NPAGE, 'Q'},
-    {KEY_SNEXT, 'Q'}, {KEY_IC, 'R'},    {KEY_SIC, 'R'},    {KEY_DC, 'S'},        {KEY_SDC, 'S'},
-    {KEY_BTAB, 15},
+    {NamedKey::Up, 'H'},     {NamedKey::Down, 'P'},     {NamedKey::Left, 'K'},
+    {NamedKey::Right, 'M'},  {NamedKey::Home, 'G'},     {NamedKey::End, 'O'},
+    {NamedKey::PageUp, 'I'}, {NamedKey::PageDown, 'Q'}, {NamedKey::Insert, 'R'},
+    {NamedKey::Delete, 'S'}, {NamedKey::BackTab, 15},
 };
 
-char ScanCodeOf(int key) {
+char ScanCodeOf(NamedKey key) {
   for (const NamedScanCode& n : kNamedScanCodes) {
     if (n.key == key) return static_cast<char>(n.scan);
   }
-  if (key > KEY_F0 && key <= KEY_F(63)) return FunctionScanCode(key - KEY_F0);
+  const int n = static_cast<int>(key) - static_cast<int>(NamedKey::F1) + 1;
+  if (n >= 1 && n <= kFunctionKeys) return FunctionScanCode(n);
   return 0;
 }
 
-// The terminfo name of a key that ncurses numbers beyond its own codes
-// ("kUP5" for Ctrl-Up); empty when it has none.
-std::string ExtendedKeyName(int key) {
-  const char* name = key > KEY_MAX ? keyname(key) : nullptr;
-  return name != nullptr ? name : "";
+std::string ScanKeystroke(char scan) {
+  if (scan == 0) return {};
+  return std::string{'\0', scan};
 }
 
 int UnicodeToCp437(int ch) {
@@ -88,16 +84,9 @@ int UnicodeToCp437(int ch) {
   return -1;
 }
 
-std::string NamedKeystroke(int code) {
-  if (code == KEY_BACKSPACE) return "\b";
-  if (code == KEY_ENTER) return "\r";
-  char scan = ScanCodeOf(code);
-  if (scan == 0) scan = ModifiedKeyScanCode(ExtendedKeyName(code));
-  if (scan == 0) return {};
-  return std::string{'\0', scan};
-}
+}  // namespace
 
-std::string CharacterKeystroke(int code) {
+std::string KeystrokeOfCharacter(int code) {
   if (code == 0) return std::string{'\0', 3};  // Ctrl-@, as a PC gives it
   if (code == 127 || code == 8) return "\b";
   if (code == 10 || code == 13) return "\r";
@@ -105,8 +94,6 @@ std::string CharacterKeystroke(int code) {
   if (cp437 <= 0) return {};
   return std::string(1, static_cast<char>(cp437));
 }
-
-}  // namespace
 
 char ModifiedKeyScanCode(std::string_view name) {
   struct CursorKey {
@@ -129,22 +116,23 @@ char ModifiedKeyScanCode(std::string_view name) {
   return 0;
 }
 
-CursesKeyCodes CursesKeys() {
-  return {KEY_UP, KEY_DOWN,      KEY_LEFT,  KEY_RIGHT, KEY_DC, KEY_END,
-          KEY_SR, KEY_BACKSPACE, KEY_ENTER, KEY_BTAB,  KEY_F0};
+std::string KeystrokeOf(NamedKey key) {
+  if (key == NamedKey::Backspace) return "\b";
+  if (key == NamedKey::Enter) return "\r";
+  return ScanKeystroke(ScanCodeOf(key));
 }
 
-std::string KeystrokeOf(bool named, int code) {
-  return named ? NamedKeystroke(code) : CharacterKeystroke(code);
+std::string KeystrokeOfName(std::string_view terminfo_name) {
+  return ScanKeystroke(ModifiedKeyScanCode(terminfo_name));
 }
 
 std::span<const KeyDefinition> ExtraKeyDefinitions() { return kExtraKeys; }
 
 namespace {
-// The curses code of the sequence `bytes` starts with: its code and length
-// when whole, 0 and -1 when `bytes` may still grow into one, 0 and 0 when
-// it starts none.
-std::pair<int, int> SequenceAt(std::string_view bytes) {
+// The named key of the sequence `bytes` starts with: the key and its length
+// when whole, None and -1 when `bytes` may still grow into one, None and 0
+// when it starts none.
+std::pair<NamedKey, int> SequenceAt(std::string_view bytes) {
   bool growing = false;
   for (const std::span<const KeyDefinition> table :
        {std::span<const KeyDefinition>(kExtraKeys),
@@ -152,11 +140,11 @@ std::pair<int, int> SequenceAt(std::string_view bytes) {
     for (const KeyDefinition& key : table) {
       const std::string_view sequence = key.sequence;
       if (bytes.substr(0, sequence.size()) == sequence)
-        return {key.code, static_cast<int>(sequence.size())};
+        return {key.key, static_cast<int>(sequence.size())};
       if (sequence.substr(0, bytes.size()) == bytes) growing = true;
     }
   }
-  return {0, growing ? -1 : 0};
+  return {NamedKey::None, growing ? -1 : 0};
 }
 
 // The length of the UTF-8 character `lead` begins; 1 for a stray byte.
@@ -189,15 +177,15 @@ std::vector<std::string> KeySequenceDecoder::Decode(bool final) {
     std::string key;
     size_t used = 1;
     if (pending_[0] == '\033') {
-      const auto [code, length] = SequenceAt(pending_);
+      const auto [named, length] = SequenceAt(pending_);
       if (length < 0 && !final) break;
       if (length > 0) used = static_cast<size_t>(length);
-      key = length > 0 ? NamedKeystroke(code) : CharacterKeystroke(27);
+      key = length > 0 ? KeystrokeOf(named) : KeystrokeOfCharacter(27);
     } else {
       used = Utf8Length(static_cast<unsigned char>(pending_[0]));
       if (pending_.size() < used && !final) break;
       used = std::min(used, pending_.size());
-      key = CharacterKeystroke(Utf8CodePoint(std::string_view(pending_).substr(0, used)));
+      key = KeystrokeOfCharacter(Utf8CodePoint(std::string_view(pending_).substr(0, used)));
     }
     pending_.erase(0, used);
     if (!key.empty()) keys.push_back(std::move(key));

@@ -1,4 +1,4 @@
-// Key decoding: what ncurses reads (a named key code or a character) turned
+// Key decoding: what a terminal reads (a named key or a character) turned
 // into the program's keystrokes, the PC scan codes of the named and modified
 // keys, and the cursor-key sequences defined where terminfo lacks them.
 #pragma once
@@ -10,26 +10,50 @@
 
 namespace qt77 {
 
-// Curses' codes of some named keys, for the key decoding's tests, which may
-// not include curses. Function key n is f0 + n.
-struct CursesKeyCodes {
-  int up, down, left, right, del, end, shift_up, backspace, enter, back_tab, f0;
+// The named keys a terminal reads, numbered by this interface: a backend
+// maps its own key codes to these. A shifted cursor-pad key is the key
+// alone, as on a PC. Function key n (1 to 63, as terminfo numbers them) is
+// FunctionKey(n).
+enum class NamedKey : int {
+  None,
+  Up,
+  Down,
+  Left,
+  Right,
+  Home,
+  End,
+  PageUp,
+  PageDown,
+  Insert,
+  Delete,
+  BackTab,
+  Backspace,
+  Enter,
+  F1 = 64,  // to F63 = 126
 };
-CursesKeyCodes CursesKeys();
+constexpr int kFunctionKeys = 63;
+constexpr NamedKey FunctionKey(int n) {
+  return n >= 1 && n <= kFunctionKeys
+             ? static_cast<NamedKey>(static_cast<int>(NamedKey::F1) + n - 1)
+             : NamedKey::None;
+}
 
 // The PC scan code of a cursor-pad key with modifiers from its terminfo name
 // ("kUP5" is Ctrl-Up, "kDC3" Alt-Del); as on a PC, Alt wins over Ctrl and
 // Shift changes nothing. 0 for any other name.
 char ModifiedKeyScanCode(std::string_view name);
 
-// The keystroke of one key read: a curses key code when `named`, else the
-// code point of a character. Empty for a key the program has no use for.
-std::string KeystrokeOf(bool named, int code);
+// The keystroke of a named key, of a key by its terminfo name (as
+// ModifiedKeyScanCode reads it), and of a character by its code point.
+// Each is empty for a key the program has no use for.
+std::string KeystrokeOf(NamedKey key);
+std::string KeystrokeOfName(std::string_view terminfo_name);
+std::string KeystrokeOfCharacter(int code_point);
 
-// A key sequence and the curses key code it stands for.
+// A key sequence and the named key it stands for.
 struct KeyDefinition {
   const char* sequence;
-  int code;
+  NamedKey key;
 };
 // Cursor keys, F1, F2, Del, Home and End in both families (ESC [ and ESC O),
 // to be defined where the terminal's terminfo entry lacks them.

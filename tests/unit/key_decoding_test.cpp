@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ncurses/curses_keys.h"
 #include "support/scripted_terminal.h"
 
 namespace qt77::test {
@@ -78,7 +79,7 @@ TEST(KeyDecoding, ExtraSequencesCoverBothCursorKeyFamiliesOnce) {
   std::multiset<int> codes;
   for (const KeyDefinition& d : ExtraKeyDefinitions()) {
     EXPECT_TRUE(sequences.insert(d.sequence).second) << d.sequence + 1;
-    codes.insert(d.code);
+    codes.insert(CursesCodeOf(d.key));
   }
   for (int code : {k.up, k.down, k.left, k.right, k.f0 + 1, k.f0 + 2}) {
     EXPECT_EQ(codes.count(code), 2u) << code;  // ESC [ and ESC O

@@ -15,7 +15,7 @@
 #include <cwchar>
 
 #include "platform/cp437.h"
-#include "platform/key_decoding.h"
+#include "platform/ncurses/curses_keys.h"
 
 // After the project headers: terminfo names its capabilities as macros.
 #include <term.h>
@@ -90,7 +90,7 @@ NcursesTerminal::NcursesTerminal(bool colour) {
   typeahead(-1);
   set_escdelay(25);
   for (const KeyDefinition& k : ExtraKeyDefinitions()) {
-    if (key_defined(k.sequence) == 0) define_key(k.sequence, k.code);
+    if (key_defined(k.sequence) == 0) define_key(k.sequence, CursesCodeOf(k.key));
   }
   if (colour && has_colors()) {
     start_color();
