@@ -337,14 +337,20 @@ TEST_F(DeviceCommands, TheFileStoreAnswersWhetherNamesAreFoldersOrOneFile) {
        "qt77-config: --log names up/../new.cfg, the command's configuration file\n"},
       {{"upload", "-p", "/dev/fake", "-p", "/dev/ttyS9", "-o", "up", "-q"}, nullptr},
   };
+  // Ports of their own, each refusing to open: two ports' transfers run at
+  // once, and the checks come before any port opens.
+  const SerialPortMaker refusing = OnePortPerName([this](bool) {
+    auto port = std::make_unique<test::FakeSerialPort>(clock_);
+    port->open_failures = -1;
+    return port;
+  });
   for (const auto& c : cases) {
-    const test::CliRun r = Run(c.args);
+    const test::CliRun r = test::RunCli(c.args, files_, clock_, refusing);
     if (c.err != nullptr) {
       EXPECT_EQ(r.code, kExitUsage) << c.args.back();
       EXPECT_EQ(r.err, c.err);
     } else {
-      EXPECT_NE(r.code, kExitUsage) << r.err;
-      EXPECT_EQ(files_.files.count("up/fake.cfg"), 1u) << "saved in the folder";
+      EXPECT_EQ(r.code, kExitDevice) << "past the checks: " << r.err;
     }
   }
 }
