@@ -45,8 +45,14 @@ LineTrace::LineTrace(std::unique_ptr<OutputFile> file, Clock& clock, int64_t sta
 LineTrace::~LineTrace() {
   Flush();
   if (file_ == nullptr) return;
-  if (const FileOutcome failed = file_->Close(); failed && failure_.empty())
-    failure_ = failed->reason.empty() ? "a write error" : failed->reason;
+  KeepFailure(file_->Close());
+}
+
+// The first failure stays: later ones follow from it.
+void LineTrace::KeepFailure(FileOutcome failed) {
+  if (!failed || failure_) return;
+  failure_ = std::move(failed);
+  if (failure_->reason.empty()) failure_->reason = "a write error";
 }
 
 void LineTrace::Line(char kind, std::string_view text) {
@@ -65,8 +71,7 @@ void LineTrace::Mark(std::string_view text) { Line('#', text); }
 
 void LineTrace::Flush() {
   if (lines_.empty() || file_ == nullptr) return;
-  if (const FileOutcome failed = file_->Write(lines_); failed && failure_.empty())
-    failure_ = failed->reason.empty() ? "a write error" : failed->reason;
+  KeepFailure(file_->Write(lines_));
   lines_.clear();
 }
 

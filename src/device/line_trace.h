@@ -28,21 +28,24 @@ class LineTrace {
   LineTrace(const LineTrace&) = delete;
   LineTrace& operator=(const LineTrace&) = delete;
 
-  void Sent(std::string_view bytes);                       // "> R 01 2C": the letter, then hex
-  void Received(uint8_t byte);                             // "< 5A"
-  void Event(std::string_view text);                       // "! text": what the line did
-  void Mark(std::string_view text);                        // "# text": where the transfer is
-  void Flush();                                            // the lines so far, to the file
-  const std::string& Failure() const { return failure_; }  // the file's write error
+  void Sent(std::string_view bytes);  // "> R 01 2C": the letter, then hex
+  void Received(uint8_t byte);        // "< 5A"
+  void Event(std::string_view text);  // "! text": what the line did
+  void Mark(std::string_view text);   // "# text": where the transfer is
+  void Flush();                       // the lines so far, to the file
+  // The file's first write error, its reason never empty; nullopt while
+  // every line reached the file.
+  const FileOutcome& Failure() const { return failure_; }
 
  private:
   void Line(char kind, std::string_view text);
+  void KeepFailure(FileOutcome failed);
 
   std::unique_ptr<OutputFile> file_;
   Clock& clock_;
   int64_t start_ms_;
   std::string lines_;
-  std::string failure_;
+  FileOutcome failure_;
 };
 
 // The trace of a port's transfers, or nullptr for none.

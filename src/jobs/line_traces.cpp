@@ -62,8 +62,8 @@ std::vector<std::string> TraceFiles::Problems() {
   for (const auto& [file, why] : refused_)
     problems.push_back("cannot write the trace " + file + ": " + why);
   for (const auto& [file, trace] : traces_) {
-    if (!trace->Failure().empty())
-      problems.push_back("cannot write the trace " + file + ": " + trace->Failure());
+    if (const FileOutcome& failed = trace->Failure())
+      problems.push_back("cannot write the trace " + file + ": " + failed->reason);
   }
   return problems;
 }

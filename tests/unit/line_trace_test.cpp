@@ -112,6 +112,34 @@ TEST_F(LineTraceTest, AByteThatCameWithTheReplyIsNamed) {
   EXPECT_EQ(std::vector<std::string>(lines.end() - 5, lines.end()), end);
 }
 
+// A trace file that fails keeps its first failure, as the store said it
+// (or "a write error" where it could not say), for the run's end to report.
+TEST_F(LineTraceTest, TheFirstWriteErrorIsKept) {
+  struct FullDisk : OutputFile {
+    explicit FullDisk(std::string first) : first(std::move(first)) {}
+    FileOutcome WriteByte(uint8_t) override {
+      return FileError{FileError::Code::CannotWrite, "t.txt",
+                       writes++ == 0 ? first : "Input/output error"};
+    }
+    FileOutcome Close() override { return std::nullopt; }
+    std::string first;
+    int writes = 0;
+  };
+  for (const auto& [reason, kept] :
+       {std::pair<std::string, std::string>{"No space left on device", "No space left on device"},
+        {"", "a write error"}}) {
+    LineTrace trace(std::make_unique<FullDisk>(reason), clock_, 0);
+    EXPECT_FALSE(trace.Failure().has_value());
+    for (const char* mark : {"open /dev/ttyUSB0", "closed"}) {
+      trace.Mark(mark);
+      trace.Flush();
+    }
+    ASSERT_TRUE(trace.Failure().has_value());
+    EXPECT_EQ(trace.Failure()->code, FileError::Code::CannotWrite);
+    EXPECT_EQ(trace.Failure()->reason, kept);
+  }
+}
+
 // Several ports: a file each, named by the port; the bytes on the wire are
 // those of an untraced transfer.
 TEST_F(LineTraceTest, EachPortHasItsFileAndTheWireIsTheSame) {
