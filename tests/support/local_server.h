@@ -1,16 +1,20 @@
 // A TCP server on the loopback address for the network port tests: it takes
 // one connection and does what `serve` does with it (nothing: it never
-// answers), on a thread of its own.
+// answers), in a process of its own. Not a thread: the tests fork children
+// (bounded cases), and a fork while another thread is in the allocator or
+// still starting can leave the child waiting on a lock nobody will free,
+// which the sanitizer builds' allocator shows as a hang.
 #pragma once
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
 #include <string_view>
-#include <thread>
 
 namespace qt77::test {
 
@@ -26,16 +30,21 @@ class LocalServer {
     listen(fd_, 4);
     getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &size);
     port_ = ntohs(a.sin_port);
-    thread_ = std::thread([this, serve] {
-      const int client = accept(fd_, nullptr, nullptr);
-      if (client < 0) return;
+    pid_ = fork();
+    if (pid_ != 0) return;
+    const int client = accept(fd_, nullptr, nullptr);
+    if (client >= 0) {
       serve(client);
       close(client);
-    });
+    }
+    _exit(0);
   }
+  // The test is done with the server by now: it goes, whatever it was doing.
   ~LocalServer() {
-    shutdown(fd_, SHUT_RDWR);
-    thread_.join();
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
     close(fd_);
   }
   LocalServer(const LocalServer&) = delete;
@@ -45,7 +54,7 @@ class LocalServer {
  private:
   int fd_ = -1;
   int port_ = 0;
-  std::thread thread_;
+  pid_t pid_ = -1;
 };
 
 // Sends all of `bytes` to the client; false once it has gone.
