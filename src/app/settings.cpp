@@ -45,6 +45,9 @@ std::string TakeKey(const std::string& path, std::string_view key, const toml::n
   if (key == "trace") {
     const std::optional<std::string> file = value.value_exact<std::string>();
     if (!file || file->empty()) return where + "'trace' must name a file";
+    // As for --trace: the trace is a file, never standard output.
+    if (*file == "-")
+      return where + "'trace' must name a file: - (standard output) is not one here";
     out.trace = *file;
     return "";
   }

@@ -59,6 +59,8 @@ TEST(Settings, ABrokenFileNamesFileLineAndWhat) {
       {"retries = 11\n", "config.toml:1: 'retries' must be a whole number from 0 to 10"},
       {"retries = -1\n", "config.toml:1: 'retries' must be a whole number from 0 to 10"},
       {"trace = \"\"\n", "config.toml:1: 'trace' must name a file"},
+      {"trace = \"-\"\n",
+       "config.toml:1: 'trace' must name a file: - (standard output) is not one here"},
       {"history_max_bytes = 100\n",
        "config.toml:1: 'history_max_bytes' must be a whole number from 4096 to"},
       {"port = 1\n", "config.toml:1: 'port' must be a string (a device file)"},
