@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "model/image.h"
-#include "platform/cp437.h"
 #include "tui/config/config_editor.h"
 #include "tui/files/config_file.h"
 #include "tui/help/help_page.h"
@@ -28,7 +27,7 @@ void StartUp(Session& s) {
 bool OpenStartFile(Session& s, MenuState& menu, const std::string& path, const ImageBytes& image,
                    const std::string& note) {
   const ConfigModel before = s.model;
-  const std::string name = LocaleToCp437(path);
+  const std::string name = ShownText(path);
   s.model.received = image;
   if (!DecodeImage(s.model)) {
     s.model = before;
@@ -39,7 +38,7 @@ bool OpenStartFile(Session& s, MenuState& menu, const std::string& path, const I
   s.StartFile = path;
   menu.history.Record(ChangeWords(0, before, s.model, name), before, s.model);
   menu.notice = note.empty() ? "opened " + FitNotice(name, "", kNoticeWidth - 7)
-                             : FitNotice(LocaleToCp437(note), "");
+                             : FitNotice(ShownText(note), "");
   return true;
 }
 

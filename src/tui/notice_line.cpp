@@ -16,11 +16,6 @@ namespace {
 
 constexpr const char* kEllipsis = "...";
 
-// A name or text from outside (a device, a process, the system) in the
-// screen's code page, its control characters, C1 ones too, escaped as the
-// command line shows them; a byte that is no character is a "?".
-std::string Shown(const std::string& text) { return LocaleToCp437(EscapedText(ValidUtf8(text))); }
-
 std::string Lowered(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -40,18 +35,18 @@ std::string AtStep(const std::string& what, int address, const char* joiner, cha
 }
 
 std::string PortErrorNotice(const PortError& e, const std::string& group) {
-  const std::string device = e.device.empty() ? "port" : Shown(e.device);
+  const std::string device = e.device.empty() ? "port" : ShownText(e.device);
   switch (e.reason) {
     case PortReason::NoSuchDevice:
       return FitNotice(device, ": no such device");
     case PortReason::PermissionDenied:
       return FitNotice(device, group.empty() ? ": permission denied"
-                                             : ": permission denied (" + Shown(group) + ")");
+                                             : ": permission denied (" + ShownText(group) + ")");
     case PortReason::InUse:
       if (e.holder_pid == 0) return FitNotice(device, ": in use by another program");
       return FitNotice(device, ": in use by " +
-                                   (e.holder_name.empty() ? "pid" : Shown(e.holder_name)) + " (" +
-                                   std::to_string(e.holder_pid) + ")");
+                                   (e.holder_name.empty() ? "pid" : ShownText(e.holder_name)) +
+                                   " (" + std::to_string(e.holder_pid) + ")");
     case PortReason::NotSerial:
       return FitNotice(device, ": not a serial port");
     case PortReason::Refused:
@@ -67,7 +62,7 @@ std::string PortErrorNotice(const PortError& e, const std::string& group) {
     case PortReason::NoRoute:
       return FitNotice(device, ": no route to host");
     case PortReason::BadLock:
-      return FitNotice(device, ": lock file " + Shown(e.lock_problem));
+      return FitNotice(device, ": lock file " + ShownText(e.lock_problem));
     case PortReason::Flooded:
       return FitNotice(device, ": server floods the line");
     case PortReason::ProtocolError:
@@ -77,14 +72,14 @@ std::string PortErrorNotice(const PortError& e, const std::string& group) {
     case PortReason::Other:
       break;
   }
-  return FitNotice(device,
-                   ": " + (e.system_text.empty() ? "cannot open" : Lowered(Shown(e.system_text))));
+  return FitNotice(
+      device, ": " + (e.system_text.empty() ? "cannot open" : Lowered(ShownText(e.system_text))));
 }
 
 // Why a file failed, in lower case and the screen's code page: the reason
 // it carries, or its whole line when it carries none.
 std::string ReasonOf(const FileError& error) {
-  return Lowered(Shown(error.reason.empty() ? error.Message() : error.reason));
+  return Lowered(ShownText(error.reason.empty() ? error.Message() : error.reason));
 }
 
 // What became of the work R or U replaced: in full, and in brief for beside
@@ -98,7 +93,7 @@ KeptWords KeptWordsOf(const KeptImage& kept) {
   if (kept.error)
     return {"work not kept: " + FitNotice(ReasonOf(*kept.error), "; Ctrl-Z", 24),
             "work not kept; Ctrl-Z"};
-  const std::string name = Shown(kept.path.substr(kept.path.rfind('/') + 1));
+  const std::string name = ShownText(kept.path.substr(kept.path.rfind('/') + 1));
   const size_t time = name.rfind('T');
   return {"kept " + FitNotice(name, "", kNoticeWidth - 5),
           "kept " + (time == std::string::npos ? FitNotice(name, "", 16)
@@ -117,7 +112,9 @@ struct FailureText {
   const std::string& device;
   const std::string& group;
   std::string operator()(const PortError& e) const { return PortErrorNotice(e, group); }
-  std::string operator()(const NoAnswer&) const { return FitNotice(Shown(device), ": no answer"); }
+  std::string operator()(const NoAnswer&) const {
+    return FitNotice(ShownText(device), ": no answer");
+  }
   std::string operator()(const NoReply& e) const {
     return AtStep("no reply", e.address, " to ", e.command);
   }
@@ -125,7 +122,7 @@ struct FailureText {
     return AtStep("extra byte", e.address, " after ", e.command);
   }
   std::string operator()(const Vanished& e) const {
-    if (e.address == kNoAddress) return FitNotice(Shown(device), ": device gone");
+    if (e.address == kNoAddress) return FitNotice(ShownText(device), ": device gone");
     return "device gone at " + PercentAt(e.address);
   }
   std::string operator()(const ServerFault& e) const {
@@ -137,11 +134,15 @@ struct FailureText {
     return AtStep("interrupted", e.address, " before ", e.command);
   }
   std::string operator()(const Unexpected& e) const {
-    return "error: " + FitNotice(Shown(e.what), "", kNoticeWidth - 7);
+    return "error: " + FitNotice(ShownText(e.what), "", kNoticeWidth - 7);
   }
 };
 
 }  // namespace
+
+std::string ShownText(const std::string& text) {
+  return LocaleToCp437(EscapedText(ValidUtf8(text)));
+}
 
 std::string FitNotice(const std::string& subject, const std::string& rest, size_t width) {
   if (subject.size() + rest.size() <= width) return subject + rest;
@@ -153,7 +154,7 @@ std::string FitNotice(const std::string& subject, const std::string& rest, size_
 
 std::string PortNotice(int port_number, const std::string& device) {
   const std::string port = "COM" + std::to_string(port_number) + " ";
-  return port + FitNotice(Shown(device), "", kNoticeWidth - port.size());
+  return port + FitNotice(ShownText(device), "", kNoticeWidth - port.size());
 }
 
 std::string DeviceNotice(const DeviceFailure& failure, const std::string& device,
@@ -176,7 +177,7 @@ std::string LayoutProblem(int rows, int columns) {
 
 std::string FileNotice(FileStep step, const std::string& name, const std::string& reason) {
   if (name.empty()) return "no file name given";
-  const std::string why = Lowered(Shown(reason));
+  const std::string why = Lowered(ShownText(reason));
   switch (step) {
     case FileStep::CannotOpen:
       return FitNotice(name, why.empty() ? ": cannot open" : ": cannot open, " + why);

@@ -22,6 +22,11 @@ inline constexpr int kNoticeWidth = 39;
 std::string FitNotice(const std::string& subject, const std::string& rest,
                       size_t width = kNoticeWidth);
 
+// A name or text from outside (a file name, a device, a process, the system)
+// in the screen's code page, its control characters, C1 ones too, escaped as
+// the command line shows them; a byte that is no character is a "?".
+std::string ShownText(const std::string& text);
+
 // "COM1 /dev/ttyUSB0"; a long device name loses its start, the port's name
 // stays.
 std::string PortNotice(int port_number, const std::string& device);

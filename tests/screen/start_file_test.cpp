@@ -84,6 +84,16 @@ TEST(StartFile, ALongPathIsShortenedFromTheLeftOnTheNoticeLine) {
   EXPECT_EQ(ReadConfigByName(f.files, path).image, EncodedConfiguration(f.session.model));
 }
 
+// A control character in the file's name reaches the screen escaped, not
+// as the byte itself.
+TEST(StartFile, AControlCharacterInThePathIsShownEscaped) {
+  Started f("a\x1b[2Jb.cfg");
+  f.Keys({});
+  EXPECT_EQ(f.Notice(), Padded("opened a\\x1b[2Jb.cfg"));
+  f.Keys({kCtrlS});
+  EXPECT_EQ(f.Notice(), Padded("saved a\\x1b[2Jb.cfg"));
+}
+
 TEST(StartFile, AFailedSaveKeepsTheOldFileAndSaysWhy) {
   Started f("p.cfg");
   const std::string before = f.files.files["p.cfg"];

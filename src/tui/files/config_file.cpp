@@ -197,7 +197,7 @@ CommandEnd SaveStartFile(Session& s) {
     return {MenuEntry::MenuKeyWait, "no file named at start: W saves"};
   }
   const bool dropped = EncodeImage(s.model);
-  const std::string name = LocaleToCp437(s.StartFile);
+  const std::string name = ShownText(s.StartFile);
   const FileOutcome failed =
       SaveFile(s.platform.files, s.StartFile, SavedBytes(WorkingBytes(s.model), s.StartFile));
   if (failed) {

@@ -8,7 +8,6 @@
 #include "jobs/transfer_job.h"
 #include "model/image.h"
 #include "platform/clock.h"
-#include "platform/cp437.h"
 #include "tui/files/image_io.h"
 #include "tui/main_screen.h"
 #include "tui/notice_line.h"
@@ -91,10 +90,10 @@ void WaitForAnyKey(Session& s) {
 }
 
 // A transfer whose record could not be kept says so on the notice line
-// (the file's name comes in the locale's encoding); empty otherwise.
+// (the file's name comes from outside); empty otherwise.
 std::string RecordNotice(const TransferReport& result) {
   if (!result.record_not_kept) return "";
-  return FitNotice(LocaleToCp437(result.record_not_kept->name), ": record not kept");
+  return FitNotice(ShownText(result.record_not_kept->name), ": record not kept");
 }
 }  // namespace
 
@@ -132,8 +131,8 @@ CommandEnd DownloadConfig(Session& s) {
   const TransferReport result = Run(s, request);
   std::string notice;
   if (result.backup_not_kept) {
-    // The backup folder's name comes in the locale's encoding.
-    notice = FitNotice(LocaleToCp437(result.backup_not_kept->error.Message()), "");
+    // The backup folder's name comes from outside.
+    notice = FitNotice(ShownText(result.backup_not_kept->error.Message()), "");
     ShowDataError(s);
     ClearBox(s, kStatusBox);
   } else if (result.failure) {
