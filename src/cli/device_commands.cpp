@@ -351,7 +351,7 @@ std::optional<PortJob> MakeJob(const TransferArgs& args, CliStreams& io, int& co
 
 // What a port's job keeps its images in, times itself by and talks over.
 JobPlatform PlatformOf(const CliStreams& io, const JobSetup& setup) {
-  return {io.files, io.clock, io.ports, setup};
+  return {{io.files, io.clock, setup}, io.ports};
 }
 
 ProgressStyle ProgressStyleOf(const TransferArgs& args, const CliStreams& io) {

@@ -78,9 +78,7 @@ PortReport RunPortJob(SerialPort& port, const JobPlatform& platform, const std::
   };
   const TransferRequest request = RequestOn(job, device);
   PortReport r = Guarded(request, at, [&] {
-    return PortReport{
-        request, RunJob(port, {platform.files, platform.clock, platform.setup, platform.backups},
-                        request, noted)};
+    return PortReport{request, RunJob(port, platform.services, request, noted)};
   });
   if (r.report.failure && std::holds_alternative<Unexpected>(*r.report.failure)) port.Close();
   // The port's warnings (a slow USB adapter) go with its summary line.
@@ -109,9 +107,9 @@ std::vector<PortReport> RunOnPorts(const std::vector<std::string>& ports, const 
       reports[i] = EndedByError(RequestOn(job, ports[i]), {}, e.what());
     return reports;
   }
-  BackupListing listing(platform.files, platform.setup.backup_folder);
-  const JobPlatform shared{platform.files, platform.clock, platform.ports, platform.setup,
-                           &listing};
+  BackupListing listing(platform.services.files, platform.services.setup.backup_folder);
+  JobPlatform shared = platform;
+  shared.services.backups = &listing;
   std::vector<std::thread> threads;
   for (size_t i = 0; i < ports.size(); ++i) {
     threads.emplace_back([&, i] {

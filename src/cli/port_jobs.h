@@ -10,8 +10,6 @@
 
 namespace qt77 {
 
-class Clock;
-class FileStore;
 class ProgressBoard;
 
 // A subcommand's transfer, the same on every port: the request (its port
@@ -28,14 +26,11 @@ struct PortReport {
   TransferReport report;
 };
 
-// What a port's job keeps its images in, times itself by, talks over and
-// passes its reports through.
+// What a port's job keeps its images in, times itself by and passes its
+// reports through (the transfer policy's services), and what it talks over.
 struct JobPlatform {
-  FileStore& files;
-  Clock& clock;
+  JobServices services;
   const SerialPortMaker& ports;
-  const JobSetup& setup;
-  BackupListing* backups = nullptr;  // the backups folder, listed once for all the ports
 };
 
 // The job's request on `device`: upload into a folder saves ttyUSB0.cfg there.
