@@ -28,6 +28,16 @@ void Keys(SessionFixture& f, const std::vector<std::string>& keys) {
   f.RunMenu();
 }
 
+// Types `keys` into the menu loop over the rig's link, which goes on from
+// where it stood until the script ends.
+void Typed(LinkRig& rig, MenuState& menu, const std::string& keys) {
+  rig.terminal.Type(keys);
+  try {
+    RunMainMenu(rig.session, menu);
+  } catch (const ScriptEnded&) {
+  }
+}
+
 // The files kept in the unsaved work folder, by name.
 std::vector<std::string> Kept(const MemoryFileStore& files) {
   std::vector<std::string> kept;
@@ -171,11 +181,7 @@ TEST(UnsavedWork, TheKeptFileFollowsTheCommandsNotice) {
   rig.port.image = ImageOf(ExamplePanel());
   rig.session.model.working[kTypematicSettings] = 44;
   MenuState menu;
-  rig.terminal.Type("ux");
-  try {
-    RunMainMenu(rig.session, menu);
-  } catch (const ScriptEnded&) {
-  }
+  Typed(rig, menu, "ux");
   const std::vector<std::string> before_upload = Kept(rig.files);
   ASSERT_EQ(before_upload.size(), 1u);
   EXPECT_EQ(menu.notice,
@@ -190,29 +196,17 @@ TEST(UnsavedWork, KeptBeforeAnUploadReplacesIt) {
   s.model.working[kTypematicSettings] = 44;
   const ConfigModel edited = s.model;
   MenuState menu;
-  rig.terminal.Type("ux");
-  try {
-    RunMainMenu(s, menu);
-  } catch (const ScriptEnded&) {
-  }
+  Typed(rig, menu, "ux");
   const std::vector<std::string> kept = Kept(rig.files);
   ASSERT_EQ(kept.size(), 1u);
   EXPECT_EQ(rig.files.files[kept[0]], FileBytes(EncodedConfiguration(edited)));
   EXPECT_EQ(menu.notice, "kept " + kept[0].substr(std::string("state/").size()));
   EXPECT_FALSE(HasUnsavedWork(s)) << "the uploaded configuration is the kept one";
   const ConfigModel uploaded = s.model;
-  rig.terminal.Type(kUndo);
-  try {
-    RunMainMenu(s, menu);
-  } catch (const ScriptEnded&) {
-  }
+  Typed(rig, menu, kUndo);
   EXPECT_TRUE(SameConfiguration(s.model, edited));
   EXPECT_EQ(menu.notice, "undone: U, upload");
-  rig.terminal.Type(kRedo);
-  try {
-    RunMainMenu(s, menu);
-  } catch (const ScriptEnded&) {
-  }
+  Typed(rig, menu, kRedo);
   EXPECT_TRUE(SameConfiguration(s.model, uploaded));
 }
 
