@@ -41,22 +41,14 @@ bool SaveOutput(const TextArgs& args, std::string_view bytes, CliStreams& io) {
   return !error;
 }
 
-// Reads `name` in either form or says why not. Its warnings go to stderr
-// and are added to `warnings`.
-std::optional<ConfigText> Load(const std::string& name, const TextArgs& args, CliStreams& io,
-                               std::vector<std::string>& warnings) {
+// Reads `name` in either form or says why not; its warnings go to stderr
+// and stay in the file read.
+ConfigFile Load(const std::string& name, const TextArgs& args, CliStreams& io) {
   ConfigFile file = ReadConfigByName(io.files, name);
   if (!file.config) Refuse(io, args.Who(), Refusal::File, file.error->Message());
-  for (const std::string& warning : file.warnings) {
+  for (const std::string& warning : file.warnings)
     io.err << "qt77-config: warning: " << EscapedText(warning) << "\n";
-    warnings.push_back(warning);
-  }
-  return std::move(file.config);
-}
-
-std::optional<ConfigText> Load(const std::string& name, const TextArgs& args, CliStreams& io) {
-  std::vector<std::string> warnings;
-  return Load(name, args, io, warnings);
+  return file;
 }
 
 // `j` with a "warnings" list when there are any.
@@ -67,7 +59,7 @@ nlohmann::ordered_json WithWarnings(nlohmann::ordered_json j,
 }
 
 int Show(const TextArgs& args, CliStreams& io) {
-  const std::optional<ConfigText> config = Load(args.file, args, io);
+  const std::optional<ConfigText> config = Load(args.file, args, io).config;
   if (!config) return kExitFile;
   if (args.svg)
     return WriteSheetFile(*config, {args.file, args.out, SheetDate(io.clock.CalendarTime())},
@@ -77,7 +69,7 @@ int Show(const TextArgs& args, CliStreams& io) {
 }
 
 int Export(const TextArgs& args, CliStreams& io) {
-  const std::optional<ConfigText> config = Load(args.file, args, io);
+  const std::optional<ConfigText> config = Load(args.file, args, io).config;
   if (!config) return kExitFile;
   if (args.out.empty() || args.out == kStandardOutput) {
     io.out << ExportJson(*config);
@@ -92,10 +84,9 @@ int Import(const TextArgs& args, CliStreams& io) {
   if (args.json && args.out == kStandardOutput)
     return Refuse(io, args.Who(), Refusal::Usage,
                   "--json prints the outcome on standard output: -o - cannot go there too");
-  std::vector<std::string> warnings;
-  const std::optional<ConfigText> config = Load(args.file, args, io, warnings);
-  if (!config) return kExitFile;
-  const ImageBytes image = BuildImage(*config);
+  const ConfigFile file = Load(args.file, args, io);
+  if (!file.config) return kExitFile;
+  const ImageBytes image = BuildImage(*file.config);
   if (args.out == kStandardOutput) {
     io.out.write(reinterpret_cast<const char*>(image.data()),
                  static_cast<std::streamsize>(image.size()));
@@ -103,8 +94,8 @@ int Import(const TextArgs& args, CliStreams& io) {
   }
   if (!SaveOutput(args, std::string(image.begin(), image.end()), io)) return kExitFile;
   if (args.json)
-    io.out << JsonLine(
-        WithWarnings({{"command", "import"}, {"status", "ok"}, {"output", args.out}}, warnings));
+    io.out << JsonLine(WithWarnings({{"command", "import"}, {"status", "ok"}, {"output", args.out}},
+                                    file.warnings));
   return kExitOk;
 }
 
@@ -123,16 +114,18 @@ int Diff(const TextArgs& args, CliStreams& io) {
   if (NamesStandardInput(args.file) && NamesStandardInput(args.other))
     return Refuse(io, args.Who(), Refusal::Usage,
                   "standard input (-) can stand for A or B, not both");
-  std::vector<std::string> warnings;
-  const std::optional<ConfigText> before = Load(args.file, args, io, warnings);
-  const std::optional<ConfigText> after =
-      before ? Load(args.other, args, io, warnings) : std::nullopt;
-  if (!after) return kExitFile;
-  const std::vector<Change> changes = DiffChanges(*before, *after);
+  const ConfigFile a = Load(args.file, args, io);
+  const ConfigFile b = a.config ? Load(args.other, args, io) : ConfigFile{};
+  if (!b.config) return kExitFile;
+  const ConfigText& before = *a.config;
+  const ConfigText& after = *b.config;
+  std::vector<std::string> warnings = a.warnings;
+  warnings.insert(warnings.end(), b.warnings.begin(), b.warnings.end());
+  const std::vector<Change> changes = DiffChanges(before, after);
   if (args.json) {
     io.out << JsonLine(DiffJson(changes, warnings));
   } else {
-    for (const std::string& line : DiffLines(*before, *after)) io.out << line << "\n";
+    for (const std::string& line : DiffLines(before, after)) io.out << line << "\n";
   }
   return changes.empty() ? kExitSame : kExitDifferent;
 }
