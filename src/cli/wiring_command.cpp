@@ -53,16 +53,22 @@ int TestFailed(CliStreams& io, bool json, const std::string& reason, const std::
   return kExitDevice;
 }
 
-// The configuration from the file, or read from the device; nullopt after
-// the complaint, with the exit code in `code`.
-std::optional<ConfigText> TestConfig(const WiringArgs& args, CliStreams& io, LineTrace* trace,
-                                     int& code) {
+// The configuration a test matches presses against; nullopt after the
+// complaint, whose exit code `code` is.
+struct TestConfigResult {
+  std::optional<ConfigText> config;
+  int code = kExitOk;
+};
+
+// The configuration from the file, or read from the device.
+TestConfigResult TestConfig(const WiringArgs& args, CliStreams& io, LineTrace* trace) {
   if (!args.file.empty()) {
     ConfigFile file = ReadConfigByName(io.files, args.file);
+    int code = kExitOk;
     if (!file.config) code = Refuse(io, {"test", args.json}, Refusal::File, file.error->Message());
     for (const std::string& warning : file.warnings)
       io.err << "qt77-config: warning: " << EscapedText(warning) << "\n";
-    return std::move(file.config);
+    return {std::move(file.config), code};
   }
   const std::vector<std::unique_ptr<SerialPort>> serial = io.ports({args.port}, false);
   TransferRequest request;  // an upload; nothing else goes to the device
@@ -73,17 +79,15 @@ std::optional<ConfigText> TestConfig(const WiringArgs& args, CliStreams& io, Lin
   setup.history.log = args.log;
   if (trace != nullptr) setup.trace = [trace](const std::string&) { return trace; };
   const TransferReport result = RunJob(*serial.front(), {io.files, io.clock, setup}, request);
-  code = kExitDevice;
-  if (result.failure) {
-    code = TestFailed(io, args.json, ReasonCode(*result.failure),
-                      args.port + ": " + Describe(*result.failure, LineKindOf(args.port)));
-    return std::nullopt;
-  }
+  if (result.failure)
+    return {std::nullopt,
+            TestFailed(io, args.json, ReasonCode(*result.failure),
+                       args.port + ": " + Describe(*result.failure, LineKindOf(args.port)))};
   std::optional<ConfigText> config = ReadConfig(result.read);
   if (!config)
-    code = TestFailed(io, args.json, RefusalReason(Refusal::File),
-                      args.port + ": the device's configuration is not valid");
-  return config;
+    return {std::nullopt, TestFailed(io, args.json, RefusalReason(Refusal::File),
+                                     args.port + ": the device's configuration is not valid")};
+  return {std::move(config), kExitOk};
 }
 
 void Print(const PressMatcher& matcher, const std::vector<Arrival>& arrivals, std::ostream& out) {
@@ -193,14 +197,14 @@ std::string ChoosePort(WiringArgs& args, CliStreams& io) {
 // The test once its port and trace are settled.
 int TestWith(const WiringArgs& args, CliStreams& io, LineTrace* trace) {
   const Refuser who{"test", args.json};
-  int code = kExitOk;
-  const std::optional<ConfigText> config = TestConfig(args, io, trace, code);
-  if (!config) return code;
-  if (config->rs232 && args.port.empty())
+  const TestConfigResult tested = TestConfig(args, io, trace);
+  if (!tested.config) return tested.code;
+  const ConfigText& config = *tested.config;
+  if (config.rs232 && args.port.empty())
     return Refuse(io, who, Refusal::Usage,
                   "the configuration sends RS-232 codes: give -p PORT, the serial port they "
                   "arrive on");
-  PressMatcher matcher(*config);
+  PressMatcher matcher(config);
   TestOutcome outcome;
   if (args.plain || !io.test_page) {
     outcome = RunLineMode(matcher, args.port, io, trace);
