@@ -313,8 +313,14 @@ int RefuseMissing(CliStreams& io, const TransferArgs& args, const std::string& m
   return kExitDevice;
 }
 
-// The job, with the file checked as R checks it; nullopt after a complaint.
-std::optional<PortJob> MakeJob(const TransferArgs& args, CliStreams& io, int& code) {
+// A subcommand's job; nullopt after the complaint, whose exit code `code` is.
+struct MadeJob {
+  std::optional<PortJob> job;
+  int code = kExitOk;
+};
+
+// The job, with the file checked as R checks it.
+MadeJob MakeJob(const TransferArgs& args, CliStreams& io) {
   PortJob job;
   job.request.kind = args.kind;
   job.request.file = args.file;
@@ -327,26 +333,21 @@ std::optional<PortJob> MakeJob(const TransferArgs& args, CliStreams& io, int& co
   job.request.dry_run = args.dry_run;
   job.force_open = args.force;
   const Refuser who{KindName(args.kind), args.json};
-  if (const std::string problem = UsageProblem(args, io); !problem.empty()) {
-    code = Refuse(io, who, Refusal::Usage, problem);
-    return std::nullopt;
-  }
+  if (const std::string problem = UsageProblem(args, io); !problem.empty())
+    return {std::nullopt, Refuse(io, who, Refusal::Usage, problem)};
   if (args.kind == Kind::Upload) {
     job.output_is_folder = PortCount(args) > 1;
-    return job;
+    return {std::move(job)};
   }
   const ConfigFile file = ReadConfigByName(io.files, args.file);
-  if (!file.config) {
-    code = Refuse(io, who, Refusal::File, file.error->Message());
-    return std::nullopt;
-  }
+  if (!file.config) return {std::nullopt, Refuse(io, who, Refusal::File, file.error->Message())};
   if (!file.note.empty() && !args.quiet)
     io.err << "qt77-config: " << EscapedText(file.note) << "\n";
   for (const std::string& warning : file.warnings) {
     if (!args.quiet) io.err << "qt77-config: warning: " << EscapedText(warning) << "\n";
   }
   job.request.image = file.image;
-  return job;
+  return {std::move(job)};
 }
 
 // What a port's job keeps its images in, times itself by and talks over.
@@ -439,9 +440,9 @@ int RunTransferCommand(const TransferArgs& given, CliStreams& io) {
     return kExitUsage;
   }
   TransferArgs args = WithDefaults(given, defaults.settings);
-  int code = kExitOk;
-  std::optional<PortJob> job = MakeJob(args, io, code);
-  if (!job) return code;
+  MadeJob made = MakeJob(args, io);
+  if (!made.job) return made.code;
+  PortJob& job = *made.job;
   // The adapter must be there from the start: --wait waits for it to open.
   if (const std::string problem =
           ReplaceAutoPort(args.ports, [&io] { return SerialDevicesOf(io); });
@@ -460,7 +461,7 @@ int RunTransferCommand(const TransferArgs& given, CliStreams& io) {
   // A serial number or auto may pick a port also named by -p, or by another one.
   if (const std::string problem = SharedPortProblem(args, io); !problem.empty())
     return Refuse(io, {KindName(args.kind), args.json}, Refusal::Usage, problem);
-  job->request.stop = stop;
+  job.request.stop = stop;
   io.jobs.history.rotate_at = HistoryBytesOf(defaults.settings);
   io.jobs.history.log = args.log;
   // A bench's boards come and go under patterns: each has a file of its own.
@@ -470,12 +471,11 @@ int RunTransferCommand(const TransferArgs& given, CliStreams& io) {
     return Refuse(io, {KindName(args.kind), args.json}, Refusal::File, traces.error);
   JobSetup setup = io.jobs;
   if (traces.files != nullptr) setup.trace = traces.files->Source();
-  if (args.watch) return FinishTraces(traces, io, RunWatch(args, *job, io, setup, presence));
+  if (args.watch) return FinishTraces(traces, io, RunWatch(args, job, io, setup, presence));
   ProgressBoard board(
-      io.err, ProgressStyleOf(args, io), args.ports, PassesOf(job->request),
+      io.err, ProgressStyleOf(args, io), args.ports, PassesOf(job.request),
       [&io] { return static_cast<double>(io.clock.NowMs()) / 1000; }, io.err_columns);
-  const std::vector<PortReport> reports =
-      RunOnPorts(args.ports, *job, board, PlatformOf(io, setup));
+  const std::vector<PortReport> reports = RunOnPorts(args.ports, job, board, PlatformOf(io, setup));
   const bool to_stdout = args.kind == Kind::Upload && args.file == "-";
   for (const PortReport& r : reports) {
     PrintNotes(r, args, io.err);
